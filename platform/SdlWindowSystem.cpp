@@ -1,0 +1,266 @@
+#include "platform/SdlWindowSystem.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace wd {
+
+namespace {
+
+std::string toUtf8(const std::wstring& text) {
+    std::string out;
+    for (wchar_t wc : text) {
+        auto c = static_cast<std::uint32_t>(wc);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Keys are reported with the virtual-key codes the widgets expect; the keypad types digits too.
+std::uint32_t virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_0 && key <= SDLK_9) return vk::Digit0 + static_cast<std::uint32_t>(key - SDLK_0);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return vk::Digit0 + 1 + static_cast<std::uint32_t>(key - SDLK_KP_1);
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<std::uint32_t>(key - SDLK_a);
+    switch (key) {
+    case SDLK_KP_0: return vk::Digit0;
+    case SDLK_PERIOD:
+    case SDLK_KP_PERIOD: return vk::FullStop;
+    case SDLK_DELETE: return vk::Delete;
+    case SDLK_BACKSPACE: return vk::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return vk::Enter;
+    case SDLK_LEFT: return vk::Left;
+    case SDLK_RIGHT: return vk::Right;
+    case SDLK_UP: return 38;
+    case SDLK_DOWN: return 40;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_TAB: return 9;
+    default: return 0;
+    }
+}
+
+std::uint16_t clampCoordinate(Sint32 v) {
+    if (v < 0) return 0;
+    if (v > 0xFFFF) return 0xFFFF;
+    return static_cast<std::uint16_t>(v);
+}
+
+} // namespace
+
+bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
+    if (!videoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        videoStarted = true;
+    }
+    requested = request;
+    // The drawing surface of a window is fixed when the window is made, so the request is given here.
+    int bits = request.colourBits >= 24 ? 8 : 5;
+    bool ok = SDL_GL_SetAttribute(SDL_GL_RED_SIZE, bits) == 0 && SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, bits) == 0 &&
+              SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, bits) == 0 &&
+              SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depthBits) == 0 &&
+              SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0) == 0 &&
+              SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, request.doubleBuffer ? 1 : 0) == 0 &&
+              SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) == 0 &&
+              SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2) == 0 &&
+              SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1) == 0;
+    return ok;
+}
+
+bool SdlWindowSystem::unregisterClass() {
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+    }
+    return true;
+}
+
+NativeHandle SdlWindowSystem::createWindow(const std::wstring& title, int x, int y, int width, int height) {
+    window = SDL_CreateWindow(toUtf8(title).c_str(), x, y, width, height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    return window;
+}
+
+bool SdlWindowSystem::destroyWindow(NativeHandle handle) {
+    if (!handle) return false;
+    SDL_DestroyWindow(static_cast<SDL_Window*>(handle));
+    if (handle == window) window = nullptr;
+    return true;
+}
+
+NativeHandle SdlWindowSystem::getDeviceContext(NativeHandle handle) {
+    // The window's native drawable stands for its device context.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!handle || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(handle), &info)) return nullptr;
+    return handle;
+}
+
+bool SdlWindowSystem::releaseDeviceContext(NativeHandle handle, NativeHandle deviceContext) {
+    return handle != nullptr && deviceContext == handle;
+}
+
+int SdlWindowSystem::choosePixelFormat(NativeHandle deviceContext, const PixelFormatRequest&) {
+    if (!deviceContext) return 0;
+    Uint32 format = SDL_GetWindowPixelFormat(static_cast<SDL_Window*>(deviceContext));
+    if (format == SDL_PIXELFORMAT_UNKNOWN) return 0;
+    return static_cast<int>(format);
+}
+
+bool SdlWindowSystem::setPixelFormat(NativeHandle deviceContext, int format) {
+    if (!deviceContext || format == 0) return false;
+    return (SDL_GetWindowFlags(static_cast<SDL_Window*>(deviceContext)) & SDL_WINDOW_OPENGL) != 0;
+}
+
+NativeHandle SdlWindowSystem::createRenderingContext(NativeHandle deviceContext) {
+    if (!deviceContext) return nullptr;
+    SDL_GLContext context = SDL_GL_CreateContext(static_cast<SDL_Window*>(deviceContext));
+    if (!context) return nullptr;
+    int depth = 0;
+    int doubleBuffer = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+    if (depth < requested.depthBits || (requested.doubleBuffer && !doubleBuffer)) {
+        SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    return context;
+}
+
+bool SdlWindowSystem::makeCurrent(NativeHandle deviceContext, NativeHandle renderingContext) {
+    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(deviceContext), renderingContext) == 0;
+}
+
+bool SdlWindowSystem::deleteRenderingContext(NativeHandle renderingContext) {
+    if (!renderingContext) return false;
+    SDL_GL_DeleteContext(renderingContext);
+    return true;
+}
+
+void SdlWindowSystem::showWindow(NativeHandle handle) { SDL_ShowWindow(static_cast<SDL_Window*>(handle)); }
+
+void SdlWindowSystem::bringToFront(NativeHandle handle) { SDL_RaiseWindow(static_cast<SDL_Window*>(handle)); }
+
+void SdlWindowSystem::setFocus(NativeHandle handle) { SDL_SetWindowInputFocus(static_cast<SDL_Window*>(handle)); }
+
+bool SdlWindowSystem::translate(const void* raw, WindowMessage& message) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    message = WindowMessage{};
+    switch (event.type) {
+    case SDL_QUIT: // the close gesture of the last window, SIGINT and SIGTERM
+        message.kind = WindowMessage::Kind::CloseRequest;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            message.kind = WindowMessage::Kind::SizeChanged;
+            message.width = clampCoordinate(event.window.data1);
+            message.height = clampCoordinate(event.window.data2);
+            return true;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            message.kind = WindowMessage::Kind::CloseRequest;
+            return true;
+        }
+        return true;
+    case SDL_KEYUP:
+        message.kind = WindowMessage::Kind::KeyReleased;
+        message.keyCode = virtualKey(event.key.keysym.sym);
+        return true;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            message.kind = WindowMessage::Kind::LeftButtonReleased;
+            message.x = clampCoordinate(event.button.x);
+            message.y = clampCoordinate(event.button.y);
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool SdlWindowSystem::peekMessage(WindowMessage& message) {
+    if (!posted.empty()) {
+        message = posted.front();
+        posted.pop_front();
+        return true;
+    }
+    if (!videoStarted) return false;
+    SDL_Event event;
+    if (SDL_PollEvent(&event) == 0) return false;
+    return translate(&event, message);
+}
+
+void SdlWindowSystem::postQuit(int exitCode) {
+    WindowMessage quit;
+    quit.kind = WindowMessage::Kind::Quit;
+    quit.exitCode = exitCode;
+    posted.push_back(quit);
+}
+
+void SdlWindowSystem::swapBuffers(NativeHandle deviceContext) {
+    if (deviceContext) SDL_GL_SwapWindow(static_cast<SDL_Window*>(deviceContext));
+}
+
+void SdlWindowSystem::sendCloseRequest(NativeHandle) {
+    WindowMessage close;
+    close.kind = WindowMessage::Kind::CloseRequest;
+    posted.push_back(close);
+}
+
+void SdlWindowSystem::changeDisplayMode(int width, int height) {
+    if (!window) return;
+    if (width == 0 && height == 0) {
+        if (displaySwitched) {
+            SDL_SetWindowFullscreen(window, 0);
+            SDL_SetWindowPosition(window, 0, 0);
+            displaySwitched = false;
+        }
+        return;
+    }
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0) return;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) return;
+    if (desktop.w == width && desktop.h == height) return; // the display already shows the window's size
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    SDL_DisplayMode closest;
+    // Where the display has no such mode the borderless window at its own size is all there is.
+    if (!SDL_GetClosestDisplayMode(display, &wanted, &closest) || closest.w != width || closest.h != height) return;
+    if (SDL_SetWindowDisplayMode(window, &closest) == 0 && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0)
+        displaySwitched = true;
+}
+
+void SdlWindowSystem::showMessage(const std::string& title, const std::string& text, MessageIcon icon) {
+    Uint32 flags = 0;
+    if (icon == MessageIcon::Exclamation) flags = SDL_MESSAGEBOX_WARNING;
+    if (icon == MessageIcon::Information) flags = SDL_MESSAGEBOX_INFORMATION;
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr);
+}
+
+void SdlWindowSystem::terminate(int status) {
+    changeDisplayMode(0, 0);
+    std::exit(status);
+}
+
+} // namespace wd

@@ -1,0 +1,46 @@
+// The window system of the shipped programs, built on SDL2 and its OpenGL context.
+#pragma once
+
+#include "platform/WindowSystem.h"
+
+#include <deque>
+
+struct SDL_Window;
+
+namespace wd {
+
+class SdlWindowSystem final : public WindowSystem {
+public:
+    bool registerClass(const PixelFormatRequest& request) override;
+    bool unregisterClass() override;
+    NativeHandle createWindow(const std::wstring& title, int x, int y, int width, int height) override;
+    bool destroyWindow(NativeHandle window) override;
+    NativeHandle getDeviceContext(NativeHandle window) override;
+    bool releaseDeviceContext(NativeHandle window, NativeHandle deviceContext) override;
+    int choosePixelFormat(NativeHandle deviceContext, const PixelFormatRequest& request) override;
+    bool setPixelFormat(NativeHandle deviceContext, int format) override;
+    NativeHandle createRenderingContext(NativeHandle deviceContext) override;
+    bool makeCurrent(NativeHandle deviceContext, NativeHandle renderingContext) override;
+    bool deleteRenderingContext(NativeHandle renderingContext) override;
+    void showWindow(NativeHandle window) override;
+    void bringToFront(NativeHandle window) override;
+    void setFocus(NativeHandle window) override;
+    bool peekMessage(WindowMessage& message) override;
+    void postQuit(int exitCode) override;
+    void swapBuffers(NativeHandle deviceContext) override;
+    void sendCloseRequest(NativeHandle window) override;
+    void changeDisplayMode(int width, int height) override;
+    void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override;
+    [[noreturn]] void terminate(int status) override;
+
+private:
+    bool translate(const void* event, WindowMessage& message);
+
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    bool displaySwitched = false;
+    std::deque<WindowMessage> posted;
+    PixelFormatRequest requested;
+};
+
+} // namespace wd

@@ -1,0 +1,94 @@
+// The window-system services the program needs, behind one small interface so tests can replace them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace wd {
+
+// Opaque handles of the window system; null means "not obtained".
+using NativeHandle = void*;
+
+enum class MessageIcon { Exclamation, Information, None };
+
+// The pixel format asked of the window system for the window's drawing surface.
+struct PixelFormatRequest {
+    int colourBits = 32;
+    int depthBits = 16;
+    bool doubleBuffer = true;
+    bool rgba = true;
+};
+
+// One message taken from the window's queue.
+struct WindowMessage {
+    enum class Kind { SizeChanged, CloseRequest, KeyReleased, LeftButtonReleased, Quit, Other };
+    Kind kind = Kind::Other;
+    std::uint16_t width = 0;   // SizeChanged: new client size
+    std::uint16_t height = 0;
+    std::uint32_t keyCode = 0; // KeyReleased: virtual-key code
+    std::uint16_t x = 0;       // LeftButtonReleased: client coordinates, origin top left, y down
+    std::uint16_t y = 0;
+    int exitCode = 0;          // Quit
+};
+
+// Virtual-key codes of the keys that matter to the program.
+namespace vk {
+constexpr std::uint32_t Backspace = 8;
+constexpr std::uint32_t Enter = 13;
+constexpr std::uint32_t Left = 37;
+constexpr std::uint32_t Right = 39;
+constexpr std::uint32_t Delete = 46;
+constexpr std::uint32_t Digit0 = 48;
+constexpr std::uint32_t Digit9 = 57;
+constexpr std::uint32_t FullStop = 190;
+} // namespace vk
+
+class WindowSystem {
+public:
+    // Window class: the request of the program's one kind of window.
+    virtual bool registerClass(const PixelFormatRequest& request) = 0;
+    virtual bool unregisterClass() = 0;
+
+    virtual NativeHandle createWindow(const std::wstring& title, int x, int y, int width, int height) = 0;
+    virtual bool destroyWindow(NativeHandle window) = 0;
+    virtual NativeHandle getDeviceContext(NativeHandle window) = 0;
+    virtual bool releaseDeviceContext(NativeHandle window, NativeHandle deviceContext) = 0;
+
+    // Returns a positive format number, or 0 when no format fits.
+    virtual int choosePixelFormat(NativeHandle deviceContext, const PixelFormatRequest& request) = 0;
+    virtual bool setPixelFormat(NativeHandle deviceContext, int format) = 0;
+    virtual NativeHandle createRenderingContext(NativeHandle deviceContext) = 0;
+    // With both null, makes no rendering context current.
+    virtual bool makeCurrent(NativeHandle deviceContext, NativeHandle renderingContext) = 0;
+    virtual bool deleteRenderingContext(NativeHandle renderingContext) = 0;
+
+    virtual void showWindow(NativeHandle window) = 0;
+    virtual void bringToFront(NativeHandle window) = 0;
+    virtual void setFocus(NativeHandle window) = 0;
+
+    // Non-blocking: false when no message waits.
+    virtual bool peekMessage(WindowMessage& message) = 0;
+    virtual void postQuit(int exitCode) = 0;
+    virtual void swapBuffers(NativeHandle deviceContext) = 0;
+    // Asks the window to close, exactly as the user's close gesture does.
+    virtual void sendCloseRequest(NativeHandle window) = 0;
+
+    // Switches the display to width x height; with 0 x 0 restores the stored mode.
+    virtual void changeDisplayMode(int width, int height) = 0;
+
+    // Modal message box with one OK button; returns when it is dismissed.
+    virtual void showMessage(const std::string& title, const std::string& text, MessageIcon icon) = 0;
+
+    // Ends the process at once with the given status, leaving the display as it was found.
+    [[noreturn]] virtual void terminate(int status) = 0;
+
+protected:
+    ~WindowSystem() = default;
+};
+
+// The window system of this process. The program installs its platform implementation at start;
+// tests install a fake.
+WindowSystem& windowSystem();
+void installWindowSystem(WindowSystem* system);
+
+} // namespace wd

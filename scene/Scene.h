@@ -1,0 +1,22 @@
+// What the shell drives: the one scene's lifecycle, frames and input.
+#pragma once
+
+#include <cstdint>
+
+namespace wd {
+
+class Scene {
+public:
+    virtual void initialize() = 0;
+    virtual void drawFrame() = 0;
+    virtual void shutdown() = 0;
+    virtual void resize(std::uint32_t width, std::uint32_t height) = 0;
+    // x, y in window pixels, origin at the top left, y downward.
+    virtual void mouseReleased(int button, std::uint32_t x, std::uint32_t y) = 0;
+    virtual void keyReleased(int pressed, std::uint32_t keyCode) = 0;
+
+protected:
+    ~Scene() = default;
+};
+
+} // namespace wd
