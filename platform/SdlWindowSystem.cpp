@@ -219,7 +219,7 @@ void SdlWindowSystem::swapBuffers(NativeHandle deviceContext) {
     if (deviceContext) SDL_GL_SwapWindow(static_cast<SDL_Window*>(deviceContext));
 }
 
-void SdlWindowSystem::sendCloseRequest(NativeHandle) {
+void SdlWindowSystem::sendCloseRequest() {
     WindowMessage close;
     close.kind = WindowMessage::Kind::CloseRequest;
     posted.push_back(close);

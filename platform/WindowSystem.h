@@ -70,8 +70,8 @@ public:
     virtual bool peekMessage(WindowMessage& message) = 0;
     virtual void postQuit(int exitCode) = 0;
     virtual void swapBuffers(NativeHandle deviceContext) = 0;
-    // Asks the window to close, exactly as the user's close gesture does.
-    virtual void sendCloseRequest(NativeHandle window) = 0;
+    // Asks the program's window to close, exactly as the user's close gesture does.
+    virtual void sendCloseRequest() = 0;
 
     // Switches the display to width x height; with 0 x 0 restores the stored mode.
     virtual void changeDisplayMode(int width, int height) = 0;
