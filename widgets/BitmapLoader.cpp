@@ -1,0 +1,371 @@
+#include "widgets/BitmapLoader.h"
+
+#include <fstream>
+#include <new>
+
+#include "platform/WindowSystem.h"
+
+namespace wd {
+
+namespace {
+
+// Files larger than this cannot hold a picture the decoder would accept anyway.
+constexpr std::uint64_t maxFileBytes = std::uint64_t{1} << 30;
+
+class Bytes {
+public:
+    Bytes(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+
+    // Overflow-safe: len never gets added to off before both are known to fit.
+    bool has(std::uint64_t off, std::uint64_t len) const { return off <= size && len <= size - off; }
+    std::uint8_t u8(std::uint64_t off) const { return data[off]; }
+    std::uint16_t u16(std::uint64_t off) const
+    {
+        return static_cast<std::uint16_t>(data[off] | (data[off + 1] << 8));
+    }
+    std::uint32_t u32(std::uint64_t off) const
+    {
+        return static_cast<std::uint32_t>(data[off]) | (static_cast<std::uint32_t>(data[off + 1]) << 8) |
+               (static_cast<std::uint32_t>(data[off + 2]) << 16) | (static_cast<std::uint32_t>(data[off + 3]) << 24);
+    }
+    std::int32_t s32(std::uint64_t off) const { return static_cast<std::int32_t>(u32(off)); }
+
+    const std::uint8_t* data;
+    std::size_t size;
+};
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+
+class Canvas {
+public:
+    Canvas(std::int64_t width, std::int64_t height, std::vector<Rgb> palette)
+        : width(width), height(height), palette(std::move(palette))
+    {
+        image.width = static_cast<std::int32_t>(width);
+        image.height = static_cast<std::int32_t>(height);
+        image.pixels.assign(static_cast<std::size_t>(width * height * 3), 0);
+    }
+
+    void put(std::int64_t x, std::int64_t row, Rgb c)
+    {
+        std::uint8_t* p = image.pixels.data() + (row * width + x) * 3;
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+    }
+    // Indices past the palette come out black, as an unwritten pixel would.
+    void putIndex(std::int64_t x, std::int64_t row, unsigned index)
+    {
+        if (index < palette.size())
+            put(x, row, palette[index]);
+    }
+
+    std::int64_t width;
+    std::int64_t height;
+    std::vector<Rgb> palette;
+    BitmapImage image;
+};
+
+std::uint8_t widen5(unsigned v)
+{
+    return static_cast<std::uint8_t>((v << 3) | (v >> 2));
+}
+
+void decodeRows(const Bytes& in, std::uint64_t offset, std::uint64_t stride, unsigned bpp, bool topDown,
+                Canvas& out)
+{
+    for (std::int64_t row = 0; row < out.height; ++row) {
+        const std::int64_t stored = topDown ? out.height - 1 - row : row;
+        const std::uint64_t base = offset + static_cast<std::uint64_t>(stored) * stride;
+        for (std::int64_t x = 0; x < out.width; ++x) {
+            switch (bpp) {
+            case 1:
+                out.putIndex(x, row, (in.u8(base + x / 8) >> (7 - x % 8)) & 1u);
+                break;
+            case 4:
+                out.putIndex(x, row, (in.u8(base + x / 2) >> (x % 2 == 0 ? 4 : 0)) & 0xFu);
+                break;
+            case 8:
+                out.putIndex(x, row, in.u8(base + x));
+                break;
+            case 16: {
+                const unsigned v = in.u16(base + x * 2);
+                out.put(x, row, Rgb{widen5((v >> 10) & 31u), widen5((v >> 5) & 31u), widen5(v & 31u)});
+                break;
+            }
+            case 24: {
+                const std::uint64_t p = base + x * 3;
+                out.put(x, row, Rgb{in.u8(p + 2), in.u8(p + 1), in.u8(p)});
+                break;
+            }
+            case 32: {
+                const std::uint64_t p = base + x * 4;
+                out.put(x, row, Rgb{in.u8(p + 2), in.u8(p + 1), in.u8(p)});
+                break;
+            }
+            }
+        }
+    }
+}
+
+// Run-length coded 8-bit (bpp 8) or 4-bit (bpp 4) data in [pos, end). Pixels no run reaches stay black.
+BitmapError decodeRunLength(const Bytes& in, std::uint64_t pos, std::uint64_t end, unsigned bpp, Canvas& out)
+{
+    std::int64_t x = 0;
+    std::int64_t row = 0;
+    auto put = [&](unsigned index) {
+        if (x < out.width && row < out.height)
+            out.putIndex(x, row, index);
+        ++x;
+    };
+    while (pos < end && row < out.height) {
+        if (end - pos < 2)
+            return BitmapError::Broken;
+        const unsigned count = in.u8(pos);
+        const unsigned value = in.u8(pos + 1);
+        pos += 2;
+        if (count > 0) {
+            for (unsigned i = 0; i < count; ++i)
+                put(bpp == 8 ? value : (i % 2 == 0 ? value >> 4 : value & 0xFu));
+            continue;
+        }
+        switch (value) {
+        case 0: // end of line
+            x = 0;
+            ++row;
+            break;
+        case 1: // end of bitmap
+            return BitmapError::None;
+        case 2: // delta: move right and up without drawing
+            if (end - pos < 2)
+                return BitmapError::Broken;
+            x += in.u8(pos);
+            row += in.u8(pos + 1);
+            pos += 2;
+            break;
+        default: { // absolute mode: value pixels stored as they are, padded to a 16-bit boundary
+            const std::uint64_t bytes = bpp == 8 ? value : (value + 1) / 2;
+            if (end - pos < bytes)
+                return BitmapError::Broken;
+            for (unsigned i = 0; i < value; ++i) {
+                const unsigned b = in.u8(pos + (bpp == 8 ? i : i / 2));
+                put(bpp == 8 ? b : (i % 2 == 0 ? b >> 4 : b & 0xFu));
+            }
+            pos += bytes + (bytes % 2);
+            break;
+        }
+        }
+    }
+    return BitmapError::None;
+}
+
+DecodedBitmap failure(BitmapError error)
+{
+    return DecodedBitmap{std::nullopt, error};
+}
+
+// wchar_t holds UTF-32 code points here; anything invalid becomes U+FFFD.
+std::string toUtf8(const std::wstring& text)
+{
+    std::string out;
+    for (const wchar_t wc : text) {
+        auto c = static_cast<std::uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels)
+{
+    const Bytes in(data, size);
+
+    std::uint64_t headerStart = 0;
+    std::uint64_t pixelOffset = 0;
+    const bool fileHeader = size >= 2 && data[0] == 'B' && data[1] == 'M';
+    if (fileHeader) {
+        if (!in.has(0, 14))
+            return failure(BitmapError::Broken);
+        headerStart = 14;
+        pixelOffset = in.u32(10);
+    }
+    if (!in.has(headerStart, 4))
+        return failure(BitmapError::Broken);
+
+    const std::uint32_t headerSize = in.u32(headerStart);
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    unsigned bpp = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t imageSize = 0;
+    std::uint32_t coloursUsed = 0;
+    unsigned entryBytes = 0;
+    if (headerSize == 12) {
+        if (!in.has(headerStart, 12))
+            return failure(BitmapError::Broken);
+        width = in.u16(headerStart + 4);
+        height = in.u16(headerStart + 6);
+        bpp = in.u16(headerStart + 10);
+        entryBytes = 3;
+    } else if (headerSize == 40) {
+        if (!in.has(headerStart, 40))
+            return failure(BitmapError::Broken);
+        width = in.s32(headerStart + 4);
+        height = in.s32(headerStart + 8);
+        bpp = in.u16(headerStart + 14);
+        compression = in.u32(headerStart + 16);
+        imageSize = in.u32(headerStart + 20);
+        coloursUsed = in.u32(headerStart + 32);
+        entryBytes = 4;
+    } else {
+        return failure(BitmapError::UnknownFormat);
+    }
+
+    std::uint64_t paletteCount = bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
+    if (coloursUsed != 0)
+        paletteCount = coloursUsed;
+    const std::uint64_t paletteStart = headerStart + headerSize;
+    const std::uint64_t paletteBytes = paletteCount * entryBytes;
+    if (!in.has(paletteStart, paletteBytes))
+        return failure(BitmapError::Broken);
+    if (!fileHeader)
+        pixelOffset = paletteStart + paletteBytes;
+    if (pixelOffset > size)
+        return failure(BitmapError::Broken);
+
+    // Top-down rows are converted for uncompressed data; run-length data are always bottom-up.
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    if (width <= 0 || height <= 0)
+        return failure(BitmapError::Unsupported);
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > maxPixels)
+        return failure(BitmapError::TooLarge);
+
+    const bool runLength8 = compression == 1 && bpp == 8;
+    const bool runLength4 = compression == 2 && bpp == 4;
+    const bool plain = compression == 0 &&
+                       (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32);
+    if (!(plain || ((runLength8 || runLength4) && !topDown)))
+        return failure(BitmapError::Unsupported);
+
+    // Rows are padded to a multiple of 4 bytes; width < 2^31 and bpp <= 32 keep this within 64 bits.
+    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bpp + 31) / 32 * 4;
+    std::uint64_t end = size;
+    if (plain) {
+        if (!in.has(pixelOffset, stride * static_cast<std::uint64_t>(height)))
+            return failure(BitmapError::Broken);
+    } else if (imageSize != 0) {
+        if (!in.has(pixelOffset, imageSize))
+            return failure(BitmapError::Broken);
+        end = pixelOffset + imageSize;
+    }
+
+    std::vector<Rgb> palette(static_cast<std::size_t>(bpp <= 8 ? paletteCount : 0));
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const std::uint64_t e = paletteStart + i * entryBytes;
+        palette[i] = Rgb{in.u8(e + 2), in.u8(e + 1), in.u8(e)};
+    }
+
+    Canvas out(width, height, std::move(palette));
+    if (plain) {
+        decodeRows(in, pixelOffset, stride, bpp, topDown, out);
+    } else {
+        const BitmapError error = decodeRunLength(in, pixelOffset, end, bpp, out);
+        if (error != BitmapError::None)
+            return failure(error);
+    }
+    return DecodedBitmap{std::move(out.image), BitmapError::None};
+}
+
+std::string openFailureText(const std::wstring& path)
+{
+    return "Failed to open DIB file " + toUtf8(path) + ".\n";
+}
+
+std::string bitmapErrorText(BitmapError error, const std::wstring& path)
+{
+    switch (error) {
+    case BitmapError::None:
+        return {};
+    case BitmapError::UnknownFormat:
+        return "Unknown DIB file format.";
+    case BitmapError::Broken:
+        return "Broken DIB file " + toUtf8(path) + ".";
+    case BitmapError::TooLarge:
+        return "Image too large.";
+    case BitmapError::Unsupported:
+        return "Image file conversion error.";
+    case BitmapError::OutOfMemory:
+        return "Out of memory.";
+    }
+    return {};
+}
+
+namespace {
+
+bool readWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, BitmapError& tooLarge)
+{
+    std::ifstream file(toUtf8(path), std::ios::binary | std::ios::ate);
+    if (!file)
+        return false;
+    const std::streamoff length = file.tellg();
+    if (length < 0)
+        return false;
+    if (static_cast<std::uint64_t>(length) > maxFileBytes) {
+        tooLarge = BitmapError::TooLarge;
+        return true;
+    }
+    bytes.resize(static_cast<std::size_t>(length));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), length);
+    return static_cast<bool>(file);
+}
+
+} // namespace
+
+std::optional<BitmapImage> loadBitmap(const std::wstring& path)
+{
+    std::vector<std::uint8_t> bytes;
+    BitmapError error = BitmapError::None;
+    std::optional<BitmapImage> image;
+    try {
+        if (!readWholeFile(path, bytes, error)) {
+            windowSystem().showMessage("Error", openFailureText(path), MessageIcon::None);
+            return std::nullopt;
+        }
+        if (error == BitmapError::None) {
+            DecodedBitmap decoded = decodeBitmap(bytes.data(), bytes.size());
+            error = decoded.error;
+            image = std::move(decoded.image);
+        }
+    } catch (const std::bad_alloc&) {
+        error = BitmapError::OutOfMemory;
+    }
+    if (error != BitmapError::None) {
+        windowSystem().showMessage("Error", bitmapErrorText(error, path), MessageIcon::None);
+        return std::nullopt;
+    }
+    return image;
+}
+
+} // namespace wd

@@ -1,0 +1,24 @@
+// Creating polygon fonts from TrueType files and measuring and drawing wide strings with them.
+#pragma once
+
+#include <string>
+
+#include "widgets/Control.h"
+#include "widgets/FontCell.h"
+
+namespace wd {
+
+// Creates the font into the cell and sizes it (72 dpi, so size N gives N-pixel glyphs).
+// Returns false when the file cannot be read or the face cannot be sized; the font stays in the cell.
+bool openFont(FontCell& cell, const std::string& path, unsigned size, double depth);
+
+// openFont, and on failure the "Can't set font FaceSize" box followed by the end of the program (status 1).
+void createFont(FontCell& cell, const std::string& path, unsigned size, double depth);
+
+// The glyph box of the whole string relative to the start of its baseline: x, y are its lower corner.
+Rect measureText(const FontCell* cell, std::wstring text);
+
+// Draws the string in the current colour with its baseline starting at the modelview origin.
+void renderText(const FontCell* cell, std::wstring text);
+
+} // namespace wd

@@ -1,0 +1,27 @@
+// A picture from a BMP file, drawn as a textured rectangle of its own pixel size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "widgets/Control.h"
+
+namespace wd {
+
+class Image : public Control {
+public:
+    Image(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor);
+
+    // Loads the file and uploads it as a texture; needs the rendering context current. On failure (after the
+    // loader's message box) the picture stays empty, draws nothing, and false is returned.
+    bool loadPicture(const std::wstring& path);
+
+    Rect bounds() override;
+    void draw() override;
+
+    std::uint32_t texture = 0; // 0: no picture
+    double imageWidth = 0.0;
+    double imageHeight = 0.0;
+};
+
+} // namespace wd
