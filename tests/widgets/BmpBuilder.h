@@ -1,0 +1,66 @@
+// Builds small BMP files in memory, in any layout, for the loader tests and the fuzz corpus.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace wd::wtest {
+
+struct BmpLayout {
+    std::uint32_t headerSize = 40; // 12 or 40; anything else is written as a 40-byte body with that size
+    bool fileHeader = true;
+    std::int32_t width = 1;
+    std::int32_t height = 1;
+    std::uint16_t bitsPerPixel = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t imageSize = 0;
+    std::uint32_t coloursUsed = 0;
+    std::vector<std::uint8_t> palette; // raw entries: 3 bytes each for a 12-byte header, 4 bytes otherwise
+    std::vector<std::uint8_t> pixels;  // raw pixel data as stored in the file
+};
+
+inline void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+inline std::vector<std::uint8_t> buildBmp(const BmpLayout& layout)
+{
+    std::vector<std::uint8_t> header;
+    putLittleEndian(header, layout.headerSize, 4);
+    if (layout.headerSize == 12) {
+        putLittleEndian(header, static_cast<std::uint32_t>(layout.width), 2);
+        putLittleEndian(header, static_cast<std::uint32_t>(layout.height), 2);
+        putLittleEndian(header, 1, 2);
+        putLittleEndian(header, layout.bitsPerPixel, 2);
+    } else {
+        putLittleEndian(header, static_cast<std::uint32_t>(layout.width), 4);
+        putLittleEndian(header, static_cast<std::uint32_t>(layout.height), 4);
+        putLittleEndian(header, 1, 2);
+        putLittleEndian(header, layout.bitsPerPixel, 2);
+        putLittleEndian(header, layout.compression, 4);
+        putLittleEndian(header, layout.imageSize, 4);
+        putLittleEndian(header, 2835, 4);
+        putLittleEndian(header, 2835, 4);
+        putLittleEndian(header, layout.coloursUsed, 4);
+        putLittleEndian(header, 0, 4);
+        header.resize(layout.headerSize > 40 ? layout.headerSize : 40, 0);
+    }
+
+    std::vector<std::uint8_t> file;
+    if (layout.fileHeader) {
+        const auto offset = static_cast<std::uint32_t>(14 + header.size() + layout.palette.size());
+        file.push_back('B');
+        file.push_back('M');
+        putLittleEndian(file, static_cast<std::uint32_t>(offset + layout.pixels.size()), 4);
+        putLittleEndian(file, 0, 4);
+        putLittleEndian(file, offset, 4);
+    }
+    file.insert(file.end(), header.begin(), header.end());
+    file.insert(file.end(), layout.palette.begin(), layout.palette.end());
+    file.insert(file.end(), layout.pixels.begin(), layout.pixels.end());
+    return file;
+}
+
+} // namespace wd::wtest
