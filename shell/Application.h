@@ -1,0 +1,45 @@
+// The process-wide records of the shell: the application and its one OpenGL window.
+#pragma once
+
+#include "platform/WindowSystem.h"
+#include "scene/Scene.h"
+
+#include <cstdint>
+#include <string>
+
+namespace wd {
+
+struct GLWindow;
+
+struct Application {
+    GLWindow* window = nullptr;
+    Scene* scene = nullptr;
+};
+
+struct GLWindow {
+    NativeHandle windowHandle = nullptr;
+    NativeHandle deviceContext = nullptr;
+    NativeHandle renderingContext = nullptr;
+    Application* application = nullptr;
+    std::int32_t width = 1024;
+    std::int32_t height = 768;
+    std::wstring title = L"Physics demonstration";
+};
+
+// The window record of the process, set before the window is created.
+extern GLWindow* theWindow;
+
+// Opens the window, makes its rendering context current and initialises the scene.
+// A failing step shows its message after releasing what was obtained, and the result is false.
+bool createGLWindow(GLWindow& window, WindowSystem& system);
+
+// Releases whatever createGLWindow obtained, reporting each release that fails.
+void killGLWindow(GLWindow& window, WindowSystem& system);
+
+// Hands one message to the scene, as the window's procedure.
+void windowProcedure(GLWindow& window, WindowSystem& system, const WindowMessage& message);
+
+// Dispatches messages and draws a frame whenever none waits; returns the quit message's exit code.
+int runMainLoop(Application& application, WindowSystem& system);
+
+} // namespace wd

@@ -1,0 +1,44 @@
+#include "shell/Application.h"
+
+namespace wd {
+
+void windowProcedure(GLWindow& window, WindowSystem& system, const WindowMessage& message) {
+    Scene* scene = window.application ? window.application->scene : nullptr;
+    switch (message.kind) {
+    case WindowMessage::Kind::SizeChanged:
+        if (scene) scene->resize(message.width, message.height);
+        break;
+    case WindowMessage::Kind::CloseRequest:
+        system.postQuit(0);
+        break;
+    case WindowMessage::Kind::KeyReleased:
+        if (scene) scene->keyReleased(0, message.keyCode);
+        break;
+    case WindowMessage::Kind::LeftButtonReleased:
+        if (scene) scene->mouseReleased(1, message.x, message.y);
+        break;
+    default:
+        break;
+    }
+}
+
+int runMainLoop(Application& application, WindowSystem& system) {
+    int exitCode = 0;
+    for (;;) {
+        WindowMessage message;
+        if (system.peekMessage(message)) {
+            if (message.kind == WindowMessage::Kind::Quit) {
+                exitCode = message.exitCode;
+                break;
+            }
+            if (application.window) windowProcedure(*application.window, system, message);
+            continue;
+        }
+        if (application.scene) application.scene->drawFrame();
+        if (application.window) system.swapBuffers(application.window->deviceContext);
+    }
+    if (application.scene) application.scene->shutdown();
+    return exitCode;
+}
+
+} // namespace wd

@@ -1,0 +1,29 @@
+// Entry point of both editions; WAVEDEMO_ENGLISH chooses the language of the texts on screen.
+#include "platform/SdlWindowSystem.h"
+#include "scene/BlackScreen.h"
+#include "shell/Application.h"
+#include "shell/Log.h"
+#include "shell/TextTable.h"
+
+int main() {
+    static wd::SdlWindowSystem platform;
+    wd::installWindowSystem(&platform);
+
+    wd::TextTable::instance().language = WAVEDEMO_ENGLISH;
+
+    static std::unique_ptr<std::wofstream> logStream = wd::startLog();
+
+    auto* scene = new wd::BlackScreen();
+
+    auto* application = new wd::Application();
+    application->scene = scene;
+
+    auto* window = new wd::GLWindow();
+    window->application = application;
+    wd::theWindow = window;
+    application->window = window;
+
+    // The window and its context are gone after a start-up failure, so no frame can be drawn.
+    if (!wd::createGLWindow(*window, platform)) return 1;
+    return wd::runMainLoop(*application, platform);
+}

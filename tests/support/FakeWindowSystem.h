@@ -1,0 +1,109 @@
+// A window system that records every call and fails the operations a test names.
+#pragma once
+
+#include "platform/WindowSystem.h"
+
+#include <deque>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace wd::test {
+
+// Thrown by terminate so a test can see that the program would have ended, and with what status.
+struct Terminated {
+    int status;
+};
+
+class FakeWindowSystem final : public WindowSystem {
+public:
+    struct Box {
+        std::string title;
+        std::string text;
+        MessageIcon icon;
+    };
+
+    // Operation names that report failure: "registerClass", "createWindow", ..., as the methods are named.
+    std::set<std::string> failing;
+    std::vector<std::string> calls;
+    std::vector<Box> boxes;
+    std::deque<WindowMessage> queue;
+    std::vector<std::pair<int, int>> displayModes;
+    int swaps = 0;
+
+    NativeHandle window = reinterpret_cast<NativeHandle>(0x100);
+    NativeHandle deviceContext = reinterpret_cast<NativeHandle>(0x200);
+    NativeHandle renderingContext = reinterpret_cast<NativeHandle>(0x300);
+
+    bool registerClass(const PixelFormatRequest&) override { return record("registerClass"); }
+    bool unregisterClass() override { return record("unregisterClass"); }
+    NativeHandle createWindow(const std::wstring&, int x, int y, int width, int height) override {
+        created = {x, y, width, height};
+        return record("createWindow") ? window : nullptr;
+    }
+    bool destroyWindow(NativeHandle) override { return record("destroyWindow"); }
+    NativeHandle getDeviceContext(NativeHandle) override {
+        return record("getDeviceContext") ? deviceContext : nullptr;
+    }
+    bool releaseDeviceContext(NativeHandle, NativeHandle) override { return record("releaseDeviceContext"); }
+    int choosePixelFormat(NativeHandle, const PixelFormatRequest& request) override {
+        requested = request;
+        return record("choosePixelFormat") ? 7 : 0;
+    }
+    bool setPixelFormat(NativeHandle, int) override { return record("setPixelFormat"); }
+    NativeHandle createRenderingContext(NativeHandle) override {
+        return record("createRenderingContext") ? renderingContext : nullptr;
+    }
+    bool makeCurrent(NativeHandle dc, NativeHandle rc) override {
+        return record(dc == nullptr && rc == nullptr ? "makeNoneCurrent" : "makeCurrent");
+    }
+    bool deleteRenderingContext(NativeHandle) override { return record("deleteRenderingContext"); }
+    void showWindow(NativeHandle) override { record("showWindow"); }
+    void bringToFront(NativeHandle) override { record("bringToFront"); }
+    void setFocus(NativeHandle) override { record("setFocus"); }
+    bool peekMessage(WindowMessage& message) override {
+        if (queue.empty()) {
+            // A loop that never ends would hang the test: close once the script is spent.
+            if (++idlePeeks > 1000) throw std::runtime_error("main loop did not end");
+            return false;
+        }
+        message = queue.front();
+        queue.pop_front();
+        return true;
+    }
+    void postQuit(int exitCode) override {
+        calls.push_back("postQuit");
+        WindowMessage quit;
+        quit.kind = WindowMessage::Kind::Quit;
+        quit.exitCode = exitCode;
+        queue.push_front(quit);
+    }
+    void swapBuffers(NativeHandle) override { ++swaps; }
+    void sendCloseRequest() override {
+        calls.push_back("sendCloseRequest");
+        WindowMessage close;
+        close.kind = WindowMessage::Kind::CloseRequest;
+        queue.push_back(close);
+    }
+    void changeDisplayMode(int width, int height) override { displayModes.emplace_back(width, height); }
+    void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override {
+        calls.push_back("showMessage");
+        boxes.push_back({title, text, icon});
+    }
+    [[noreturn]] void terminate(int status) override { throw Terminated{status}; }
+
+    struct Geometry {
+        int x = -1, y = -1, width = 0, height = 0;
+    } created;
+    PixelFormatRequest requested;
+
+private:
+    bool record(const std::string& name) {
+        calls.push_back(name);
+        return failing.count(name) == 0;
+    }
+    int idlePeeks = 0;
+};
+
+} // namespace wd::test
