@@ -1,0 +1,298 @@
+// Draws the four pictures of the menu and the authors screen procedurally and writes them as 24-bit BMP files.
+//
+// Usage: makepictures <output folder>
+// physics_1.bmp  160 x 160  single-slit diffraction pattern in the colour of 550 nm light
+// physics_2.bmp  160 x 160  Talbot carpet of a ten-slit grating, one Talbot distance deep
+// physics_3.bmp  200 x 280  circular wave fronts of two coherent point sources and their interference
+// physics_4.bmp  200 x 280  spectrum of white light behind a diffraction grating, orders 0 to 2 on both sides
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+struct Colour {
+    double r, g, b;
+};
+
+Colour operator*(Colour c, double s)
+{
+    return {c.r * s, c.g * s, c.b * s};
+}
+Colour operator+(Colour a, Colour b)
+{
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+Colour mix(Colour a, Colour b, double t)
+{
+    return a * (1.0 - t) + b * t;
+}
+
+// The menu's background, so the emblems' corners melt into it.
+const Colour background{0.5, 0.5, 0.7};
+const Colour frame{0.15, 0.15, 0.35};
+
+// Approximate colour of visible light, 380 to 780 nm, with the intensity falling off at both ends.
+Colour wavelengthColour(double nm)
+{
+    Colour c{0, 0, 0};
+    if (nm < 380 || nm > 780)
+        return c;
+    if (nm < 440)
+        c = {(440 - nm) / 60, 0, 1};
+    else if (nm < 490)
+        c = {0, (nm - 440) / 50, 1};
+    else if (nm < 510)
+        c = {0, 1, (510 - nm) / 20};
+    else if (nm < 580)
+        c = {(nm - 510) / 70, 1, 0};
+    else if (nm < 645)
+        c = {1, (645 - nm) / 65, 0};
+    else
+        c = {1, 0, 0};
+    double fade = 1.0;
+    if (nm < 420)
+        fade = 0.3 + 0.7 * (nm - 380) / 40;
+    else if (nm > 700)
+        fade = 0.3 + 0.7 * (780 - nm) / 80;
+    return c * fade;
+}
+
+class Picture {
+public:
+    Picture(int width, int height) : width(width), height(height), pixels(std::size_t(width) * height) {}
+
+    // row 0 is the bottom of the picture
+    Colour& at(int x, int row) { return pixels[std::size_t(row) * width + x]; }
+
+    void fill(const std::function<Colour(int, int)>& shade)
+    {
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x)
+                at(x, row) = shade(x, row);
+    }
+
+    // A round emblem: the drawing inside a disc with a frame ring, the background outside.
+    void roundOff()
+    {
+        const double cx = 0.5 * (width - 1), cy = 0.5 * (height - 1);
+        const double outer = 0.5 * std::min(width, height) - 0.5;
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x) {
+                const double r = std::hypot(x - cx, row - cy);
+                if (r > outer)
+                    at(x, row) = mix(frame, background, std::min(1.0, r - outer));
+                else if (r > outer - 4)
+                    at(x, row) = frame;
+            }
+    }
+
+    void border(int thickness)
+    {
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x)
+                if (x < thickness || row < thickness || x >= width - thickness || row >= height - thickness)
+                    at(x, row) = frame;
+    }
+
+    bool write(const std::filesystem::path& path) const
+    {
+        const std::uint32_t stride = (std::uint32_t(width) * 3 + 3) / 4 * 4;
+        const std::uint32_t imageSize = stride * std::uint32_t(height);
+        std::vector<std::uint8_t> out;
+        auto put = [&out](std::uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                out.push_back(std::uint8_t(v >> (8 * i)));
+        };
+        out.push_back('B');
+        out.push_back('M');
+        put(14 + 40 + imageSize, 4);
+        put(0, 4);
+        put(14 + 40, 4);
+        put(40, 4);
+        put(std::uint32_t(width), 4);
+        put(std::uint32_t(height), 4); // positive: bottom-up
+        put(1, 2);
+        put(24, 2);
+        put(0, 4); // no compression
+        put(imageSize, 4);
+        put(2835, 4); // 72 dpi
+        put(2835, 4);
+        put(0, 4);
+        put(0, 4);
+        for (int row = 0; row < height; ++row) {
+            for (int x = 0; x < width; ++x) {
+                const Colour& c = pixels[std::size_t(row) * width + x];
+                auto byte = [](double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+                out.push_back(byte(c.b));
+                out.push_back(byte(c.g));
+                out.push_back(byte(c.r));
+            }
+            out.resize(out.size() + (stride - std::uint32_t(width) * 3), 0);
+        }
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+        return bool(file);
+    }
+
+    int width;
+    int height;
+
+private:
+    std::vector<Colour> pixels;
+};
+
+double sincSquared(double u)
+{
+    if (std::abs(u) < 1e-9)
+        return 1.0;
+    const double s = std::sin(u) / u;
+    return s * s;
+}
+
+// Fraunhofer pattern of a slit across the emblem, brightest in the middle, fading up and down.
+Picture singleSlit()
+{
+    Picture p(160, 160);
+    const Colour light = wavelengthColour(550);
+    p.fill([&](int x, int row) {
+        const double u = (x - 79.5) / 79.5 * 5.5 * pi;
+        const double v = (row - 79.5) / 30.0;
+        // The weak side maxima are lifted by a square root so they show next to the central one.
+        const double intensity = std::sqrt(sincSquared(u)) * std::exp(-v * v);
+        return mix(Colour{0.02, 0.02, 0.08}, light, intensity);
+    });
+    p.roundOff();
+    return p;
+}
+
+// Near field of a ten-slit grating by a direct sum of spherical waves from point sources in the slits;
+// the grating lies along the bottom edge, distance grows upwards to one Talbot distance.
+Picture talbotCarpet()
+{
+    Picture p(160, 160);
+    const double period = 1.0;
+    const double wavelength = 0.05;
+    const double talbot = 2 * period * period / wavelength;
+    const double k = 2 * pi / wavelength;
+    const int slits = 10;
+    const int pointsPerSlit = 12;
+    const double slitWidth = 0.25 * period;
+    std::vector<double> sources;
+    for (int s = 0; s < slits; ++s)
+        for (int i = 0; i < pointsPerSlit; ++i)
+            sources.push_back((s - 0.5 * (slits - 1)) * period + ((i + 0.5) / pointsPerSlit - 0.5) * slitWidth);
+
+    std::vector<double> intensity(std::size_t(p.width) * p.height);
+    double peak = 0.0;
+    for (int row = 0; row < p.height; ++row) {
+        const double z = talbot * (0.03 + 0.97 * row / (p.height - 1.0));
+        for (int x = 0; x < p.width; ++x) {
+            const double across = (x - 79.5) / 80.0 * period; // the middle two periods
+            std::complex<double> field = 0.0;
+            for (const double s : sources) {
+                const double r = std::hypot(across - s, z);
+                field += std::polar(1.0 / std::sqrt(r), k * r);
+            }
+            const double i = std::norm(field);
+            intensity[std::size_t(row) * p.width + x] = i;
+            peak = std::max(peak, i);
+        }
+    }
+    const Colour light = wavelengthColour(633);
+    p.fill([&](int x, int row) {
+        const double i = std::pow(intensity[std::size_t(row) * p.width + x] / peak, 0.6);
+        return mix(Colour{0.0, 0.0, 0.05}, light + Colour{0.0, 0.6, 0.3} * (i * i), i);
+    });
+    p.roundOff();
+    return p;
+}
+
+// Two coherent point sources near the bottom: rings of their wave fronts and the hyperbolas where they cancel.
+Picture waveFronts()
+{
+    Picture p(200, 280);
+    const double wavelength = 14.0;
+    const double k = 2 * pi / wavelength;
+    const double sx1 = 75.0, sx2 = 125.0, sy = 30.0;
+    p.fill([&](int x, int row) {
+        const double r1 = std::hypot(x - sx1, row - sy);
+        const double r2 = std::hypot(x - sx2, row - sy);
+        const double a = (std::cos(k * r1) + std::cos(k * r2)) / 2.0;
+        const double envelope = std::abs(std::cos(k * (r1 - r2) / 2.0));
+        const double t = 0.5 + 0.5 * a;
+        const Colour deep{0.02, 0.05, 0.25};
+        const Colour crest{0.55, 0.85, 1.0};
+        return mix(deep, crest, t * (0.25 + 0.75 * envelope));
+    });
+    for (const double sx : {sx1, sx2})
+        for (int row = 0; row < p.height; ++row)
+            for (int x = 0; x < p.width; ++x)
+                if (std::hypot(x - sx, row - sy) < 4.0)
+                    p.at(x, row) = Colour{1.0, 1.0, 0.8};
+    p.border(3);
+    return p;
+}
+
+// White light behind a grating of 8 slits: the white zeroth order in the middle and coloured orders above and
+// below, each spread from violet nearest the middle to red farthest out.
+Picture gratingSpectrum()
+{
+    Picture p(200, 280);
+    const int slits = 8;
+    const double period = 2400.0; // nm
+    p.fill([&](int x, int row) {
+        const double sinTheta = (row - 139.5) / 139.5 * 0.62;
+        Colour c{0, 0, 0};
+        double weight = 0.0;
+        for (double nm = 390; nm <= 750; nm += 5) {
+            const double phase = pi * period * sinTheta / nm;
+            const double s = std::sin(phase);
+            const double grating =
+                std::abs(s) < 1e-9 ? 1.0 : std::pow(std::sin(slits * phase) / (slits * s), 2.0);
+            c = c + wavelengthColour(nm) * grating;
+            weight += 1.0;
+        }
+        c = c * (3.0 / weight);
+        const double v = (x - 99.5) / 60.0;
+        return Colour{0.01, 0.01, 0.03} + c * std::exp(-v * v * v * v);
+    });
+    p.border(3);
+    return p;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makepictures <output folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::pair<const char*, Picture> pictures[] = {
+        {"physics_1.bmp", singleSlit()},
+        {"physics_2.bmp", talbotCarpet()},
+        {"physics_3.bmp", waveFronts()},
+        {"physics_4.bmp", gratingSpectrum()},
+    };
+    for (const auto& [name, picture] : pictures) {
+        if (!picture.write(folder / name)) {
+            std::fprintf(stderr, "makepictures: cannot write %s\n", (folder / name).c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
