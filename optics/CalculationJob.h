@@ -1,0 +1,56 @@
+// Parameters of the next calculation, their set-up per demonstration, and the one worker thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <pthread.h>
+
+namespace wd {
+
+class CalculationProcessor;
+
+// The process-wide worker record; the flags are all the two threads coordinate through.
+struct WorkerState {
+    std::uint32_t threadId = 0; // serial number of the last started worker
+    pthread_t thread{};
+    bool hasThread = false;     // a started thread not yet joined
+    std::atomic<bool> running{false};
+    std::atomic<bool> stop{false};
+};
+
+struct CalculationJob {
+    // Places wavelength, period, distance and slit width at the given fractions of their ranges.
+    CalculationJob(CalculationProcessor* receiver, double f1, double f2, double f3, double f4);
+
+    WorkerState* workerState = nullptr;
+    CalculationProcessor* receiver = nullptr;
+    double wavelength = 0.0;
+    double period = 0.0;
+    double distance = 0.0;
+    double slitWidth = 0.0;
+    double screenWidth = 0.0;
+    std::uint8_t geometric = 0;
+    std::uint32_t slitCount = 1;
+    std::uint32_t pointsPerSlit = 128;
+    std::uint32_t sampleCount = 0;
+};
+
+// Set-ups take the slider values they need, so the optics stay independent of the widgets.
+void setUpSingleSlitJob(CalculationJob& job, double distance, double wavelength, double slitWidth);
+void setUpTalbotJob(CalculationJob& job, double distance, double wavelength, double period);
+void setUpGratingDiffractionJob(CalculationJob& job, double distance, double wavelength,
+                                double period);
+// Row n of the Talbot carpet lies at n/300 Talbot distances; n is the rows present so far.
+void setUpCarpetRowJob(CalculationJob& job, std::uint32_t talbotCarpetCount);
+
+// Stops and joins any running worker, then starts a new one on a private copy of the job.
+void startCalculation(CalculationJob& job);
+// Sets the stop flag and joins; the stopped worker delivers nothing. Idle: does nothing.
+void stopCalculation(CalculationJob& job);
+// Joins the worker without asking it to stop (it has already delivered), leaving the state idle.
+void waitForWorker(CalculationJob& job);
+
+// Body of the worker thread; computes, normalises and delivers one row.
+void calculationThread(const CalculationJob& parameters);
+
+} // namespace wd

@@ -1,0 +1,26 @@
+// One computed intensity distribution across the observation screen; also a carpet file record.
+#pragma once
+
+#include "optics/SlitGrating.h"
+
+#include <array>
+#include <cstdint>
+
+namespace wd {
+
+inline constexpr std::uint32_t kMaxSampleCount = 1024;
+
+struct IntensityRow {
+    // Normalised to a largest value of 1; only the first sampleCount are used, the rest stay 0.
+    std::array<double, kMaxSampleCount> samples{};
+    double wavelength = 0.0;
+    double distance = 0.0;
+    double screenWidth = 0.0;
+    std::uint8_t samplingFlag = 0;
+    std::uint32_t slitCount = 0;
+    std::uint32_t sampleCount = 0;
+    double slitWidth = 0.0;
+    SlitGrating grating;
+};
+
+} // namespace wd

@@ -1,0 +1,91 @@
+#include "optics/CalculationJob.h"
+#include "optics/IntensityIntegral.h"
+#include "optics/ParameterLimits.h"
+#include "optics/PhasorSum.h"
+#include "optics/RowComputation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace wd {
+namespace {
+
+struct RowKind {
+    const char* name;
+    std::function<void(CalculationJob&)> setUp;
+    friend void PrintTo(const RowKind& k, std::ostream* os) { *os << k.name; }
+};
+
+class FastAgainstLiteral : public ::testing::TestWithParam<RowKind> {};
+
+// The single-pass vector kernel must reproduce the eleven-node Simpson reference.
+TEST_P(FastAgainstLiteral, AgreesToOnePartInABillion)
+{
+    CalculationJob job(nullptr, 0, 0, 0, 0);
+    GetParam().setUp(job);
+    const SlitGrating grating =
+        makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
+    const SourceLine sources(grating);
+    const std::uint32_t computed = computedSampleCount(job.screenWidth, job.sampleCount);
+    const std::uint32_t probes = 7;
+    for (std::uint32_t p = 0; p < probes; ++p) {
+        const std::uint32_t k = p * (computed - 1) / (probes - 1) - (p % 2);
+        const double x = sampleCoordinate(job.screenWidth, job.sampleCount, k);
+        const double literal = literalSampleIntensity(grating, x, job.distance, job.wavelength);
+        const double fast = fastSampleIntensity(sources, x, job.distance, job.wavelength);
+        EXPECT_NEAR(fast, literal, std::abs(literal) * 1e-9)
+            << GetParam().name << " sample " << k << " relative error " << (fast - literal) / literal;
+    }
+}
+
+const ParameterLimits& limits() { return ParameterLimits::instance(); }
+double lo(Quantity q) { return limits().minimum(q); }
+double hi(Quantity q) { return limits().maximum(q); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FastAgainstLiteral,
+    ::testing::Values(
+        RowKind{"SingleSlitNearest",
+                [](CalculationJob& j) {
+                    setUpSingleSlitJob(j, lo(Quantity::SingleSlitDistance), lo(Quantity::Wavelength),
+                                       hi(Quantity::SingleSlitWidth));
+                }},
+        RowKind{"SingleSlitFarthest",
+                [](CalculationJob& j) {
+                    setUpSingleSlitJob(j, hi(Quantity::SingleSlitDistance), hi(Quantity::Wavelength),
+                                       lo(Quantity::SingleSlitWidth));
+                }},
+        RowKind{"TalbotNearFieldShortest",
+                [](CalculationJob& j) {
+                    setUpTalbotJob(j, limits().talbotDistanceMinimum(), lo(Quantity::Wavelength),
+                                   hi(Quantity::GratingPeriod));
+                }},
+        RowKind{"TalbotNearFieldLongest",
+                [](CalculationJob& j) {
+                    setUpTalbotJob(j, limits().talbotDistanceMaximum(), 6e-7, 5e-6);
+                }},
+        RowKind{"GratingFarFieldLargestPhases",
+                [](CalculationJob& j) {
+                    const double d = hi(Quantity::GratingPeriod), lambda = lo(Quantity::Wavelength);
+                    setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
+                }},
+        RowKind{"GratingFarFieldFinest",
+                [](CalculationJob& j) {
+                    const double d = lo(Quantity::GratingPeriod), lambda = hi(Quantity::Wavelength);
+                    setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
+                }},
+        RowKind{"CarpetRow1", [](CalculationJob& j) { setUpCarpetRowJob(j, 1); }},
+        RowKind{"CarpetRow137", [](CalculationJob& j) { setUpCarpetRowJob(j, 137); }},
+        RowKind{"CarpetRow599", [](CalculationJob& j) { setUpCarpetRowJob(j, 599); }},
+        RowKind{"SourceCountNotAVectorMultiple",
+                [](CalculationJob& j) {
+                    setUpTalbotJob(j, 5e-5, 5e-7, 8e-6);
+                    j.slitCount = 3;
+                    j.pointsPerSlit = 7;
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace wd

@@ -1,0 +1,128 @@
+#include "optics/CalculationJob.h"
+#include "optics/ParameterLimits.h"
+
+#include <gtest/gtest.h>
+
+namespace wd {
+namespace {
+
+const ParameterLimits& limits() { return ParameterLimits::instance(); }
+
+TEST(ParameterLimits, ValuesAreSinglePrecisionWidenedOnUse)
+{
+    EXPECT_EQ(limits().minimum(Quantity::Wavelength), 4.0000000467443897e-07);
+    EXPECT_EQ(limits().wavelengthMidpoint(), 5.499999957692125e-07);
+    EXPECT_EQ(limits().minimum(Quantity::SingleSlitDistance), static_cast<double>(1.0001e-5f));
+    EXPECT_EQ(limits().maximum(Quantity::GratingWidth), 6.399999983841553e-05);
+    EXPECT_EQ(&limits(), &ParameterLimits::instance());
+}
+
+TEST(ParameterLimits, TalbotDistanceRangeSpansAnEighthToEightTalbotDistances)
+{
+    EXPECT_NEAR(limits().talbotDistanceMinimum(), 4e-5, 4e-5 * 1e-6);
+    EXPECT_NEAR(limits().talbotDistanceMaximum(), 2 * 16e-12 / 7e-7 * 8, 3.657e-4 * 1e-6);
+}
+
+struct SlitCountCase {
+    double period;
+    std::uint32_t slits;
+    friend void PrintTo(const SlitCountCase& c, std::ostream* os) { *os << "period " << c.period; }
+};
+
+class TalbotSlitCount : public ::testing::TestWithParam<SlitCountCase> {};
+
+TEST_P(TalbotSlitCount, TruncatesGratingWidthOverPeriod)
+{
+    const auto [period, slits] = GetParam();
+    EXPECT_EQ(limits().talbotSlitCount(period), slits) << "period " << period;
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, TalbotSlitCount,
+                         ::testing::Values(SlitCountCase{static_cast<double>(8e-6f), 8},
+                                           SlitCountCase{static_cast<double>(4e-6f), 16},
+                                           SlitCountCase{4e-6, 15}, SlitCountCase{6e-6, 10},
+                                           SlitCountCase{5e-6, 12}));
+
+TEST(CalculationJob, ConstructorPlacesQuantitiesAtFractionsOfTheirRanges)
+{
+    const CalculationJob low(nullptr, 0, 0, 0, 0);
+    EXPECT_EQ(low.wavelength, limits().minimum(Quantity::Wavelength));
+    EXPECT_EQ(low.period, limits().minimum(Quantity::GratingPeriod));
+    EXPECT_EQ(low.distance, limits().minimum(Quantity::SingleSlitDistance));
+    EXPECT_EQ(low.slitWidth, limits().minimum(Quantity::SingleSlitWidth));
+    EXPECT_EQ(low.slitCount, 1u);
+    EXPECT_EQ(low.pointsPerSlit, 128u);
+    EXPECT_EQ(low.geometric, 0);
+
+    const CalculationJob high(nullptr, 1, 1, 1, 0.5);
+    EXPECT_EQ(high.wavelength, limits().maximum(Quantity::Wavelength));
+    EXPECT_EQ(high.distance, limits().maximum(Quantity::SingleSlitDistance));
+    EXPECT_NEAR(high.slitWidth, 2.5e-5, 1e-12);
+    EXPECT_NE(low.workerState, nullptr);
+    EXPECT_EQ(low.workerState, high.workerState) << "one worker record per process";
+}
+
+TEST(CalculationJob, SetUpsFillEveryFieldTheCalculationReads)
+{
+    CalculationJob job(nullptr, 0, 0, 0, 0);
+    job.geometric = 1;
+    setUpSingleSlitJob(job, 2e-4, 6e-7, 3e-5);
+    EXPECT_EQ(job.distance, 2e-4);
+    EXPECT_EQ(job.wavelength, 6e-7);
+    EXPECT_EQ(job.slitWidth, 3e-5);
+    EXPECT_EQ(job.screenWidth, 8.0 * static_cast<double>(1e-5f));
+    EXPECT_EQ(job.slitCount, 1u);
+    EXPECT_EQ(job.pointsPerSlit, 1024u);
+    EXPECT_EQ(job.sampleCount, 512u);
+    EXPECT_EQ(job.geometric, 0) << "each set-up clears the shadow flag";
+
+    job.geometric = 1;
+    const double d = static_cast<double>(8e-6f);
+    setUpTalbotJob(job, 1e-4, 5e-7, d);
+    EXPECT_EQ(job.period, d);
+    EXPECT_EQ(job.slitCount, 8u);
+    EXPECT_EQ(job.slitWidth, static_cast<double>(1e-6f));
+    EXPECT_EQ(job.screenWidth, 3.0 * 6.399999983841553e-05);
+    EXPECT_EQ(job.pointsPerSlit, 512u);
+    EXPECT_EQ(job.sampleCount, 512u);
+    EXPECT_EQ(job.geometric, 0);
+
+    setUpGratingDiffractionJob(job, 1e-2, 5e-7, 5e-6);
+    EXPECT_EQ(job.slitCount, 12u);
+    EXPECT_EQ(job.distance, 1e-2);
+    EXPECT_EQ(job.screenWidth, 200.0 * 6.399999983841553e-05);
+}
+
+struct CarpetRowCase {
+    std::uint32_t row;
+    double talbotDistances;
+    friend void PrintTo(const CarpetRowCase& c, std::ostream* os) { *os << "row " << c.row; }
+};
+
+class CarpetRowDistance : public ::testing::TestWithParam<CarpetRowCase> {};
+
+TEST_P(CarpetRowDistance, RowNLiesAtNOver300TalbotDistances)
+{
+    const auto [row, multiple] = GetParam();
+    CalculationJob job(nullptr, 0, 0, 0, 0);
+    setUpCarpetRowJob(job, row);
+    const double lambda = 5.499999957692125e-07;
+    const double d = static_cast<double>(4e-6f);
+    const double zT = 2 * d * d / lambda;
+    EXPECT_EQ(job.wavelength, lambda);
+    EXPECT_EQ(job.period, d);
+    EXPECT_NEAR(job.distance, multiple * zT, zT * 1e-15) << "row " << row;
+    EXPECT_LT(job.distance, 2 * zT);
+    EXPECT_EQ(job.slitCount, 16u);
+    EXPECT_EQ(job.pointsPerSlit, 512u);
+    EXPECT_EQ(job.sampleCount, 800u);
+    EXPECT_EQ(job.screenWidth, 16.0 * static_cast<double>(8e-6f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CarpetRowDistance,
+                         ::testing::Values(CarpetRowCase{0, 0.0}, CarpetRowCase{1, 1.0 / 300},
+                                           CarpetRowCase{300, 1.0},
+                                           CarpetRowCase{599, 599.0 / 300}));
+
+} // namespace
+} // namespace wd

@@ -1,0 +1,239 @@
+#include "optics/CalculationJob.h"
+#include "optics/IntensityRow.h"
+#include "optics/PhasorSum.h"
+#include "optics/RowComputation.h"
+#include "scene/CalculationProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace wd {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records what the worker delivers, from the worker thread.
+class RecordingProcessor final : public CalculationProcessor {
+public:
+    void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override
+    {
+        std::lock_guard lock(mutex);
+        rows.push_back(std::move(row));
+        indices.push_back(rowIndex);
+    }
+    void progressChanged(double fraction) override
+    {
+        std::lock_guard lock(mutex);
+        progress.push_back(fraction);
+    }
+    std::size_t progressCount()
+    {
+        std::lock_guard lock(mutex);
+        return progress.size();
+    }
+    bool waitForProgress(std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (progressCount() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        return progressCount() > 0;
+    }
+
+    std::mutex mutex;
+    std::vector<std::unique_ptr<IntensityRow>> rows;
+    std::vector<int> indices;
+    std::vector<double> progress;
+};
+
+// Runs one job to its end on the worker thread.
+void runToEnd(CalculationJob& job)
+{
+    startCalculation(job);
+    waitForWorker(job);
+    ASSERT_FALSE(job.workerState->running.load());
+}
+
+TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf)
+{
+    RecordingProcessor recorder;
+    CalculationJob job(&recorder, 0, 0, 0, 0);
+    setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
+    job.pointsPerSlit = 64; // few sources keep the test fast; the sampling is unchanged
+    runToEnd(job);
+
+    ASSERT_EQ(recorder.rows.size(), 1u);
+    EXPECT_EQ(recorder.indices[0], 0);
+    const IntensityRow& row = *recorder.rows[0];
+    EXPECT_EQ(row.sampleCount, 512u);
+    EXPECT_EQ(row.wavelength, 5e-7);
+    EXPECT_EQ(row.distance, 3e-5);
+    EXPECT_EQ(row.grating.pointsPerSlit, 64u);
+    EXPECT_EQ(row.samples[257], row.samples[254]);
+    EXPECT_EQ(row.samples[511], row.samples[0]);
+    EXPECT_EQ(row.samples[300], row.samples[211]);
+
+    // Samples 0 … 256 are computed, 256 at x = 0 included, and scaled by the row's maximum.
+    const SourceLine sources(makeSlitGrating(1, 64, job.period, job.slitWidth));
+    std::vector<double> raw(257);
+    for (std::uint32_t k = 0; k < 257; ++k)
+        raw[k] = fastSampleIntensity(sources, sampleCoordinate(job.screenWidth, 512, k), 3e-5, 5e-7);
+    const double m = *std::max_element(raw.begin(), raw.end());
+    double largest = 0;
+    for (std::uint32_t k : {0u, 77u, 200u, 255u, 256u})
+        EXPECT_NEAR(row.samples[k], raw[k] / m, 1e-12) << "sample " << k;
+    for (std::uint32_t k = 0; k < 512; ++k)
+        largest = std::max(largest, row.samples[k]);
+    EXPECT_EQ(largest, 1.0);
+    for (std::uint32_t k = 512; k < 1024; ++k)
+        ASSERT_EQ(row.samples[k], 0.0) << "unused sample " << k;
+
+    // One report per computed sample, rising to 1 at the axis.
+    ASSERT_EQ(recorder.progress.size(), 257u);
+    EXPECT_TRUE(std::is_sorted(recorder.progress.begin(), recorder.progress.end()));
+    EXPECT_EQ(recorder.progress.front(), 0.0);
+    EXPECT_EQ(recorder.progress.back(), 1.0);
+}
+
+CalculationJob geometricJob(CalculationProcessor* receiver, std::uint32_t slits, double period,
+                            double width, std::uint32_t samples)
+{
+    CalculationJob job(receiver, 0, 0, 0, 0);
+    job.geometric = 1;
+    job.slitCount = slits;
+    job.period = period;
+    job.slitWidth = width;
+    job.screenWidth = 8.0;
+    job.sampleCount = samples;
+    return job;
+}
+
+TEST(Worker, GeometricRowLightsExactlyTheSamplesInsideTheSlitsEdgesIncluded)
+{
+    RecordingProcessor recorder;
+    // Two slits of width 2 at ±2 on a screen of width 8 sampled every 0.5: edges are samples.
+    CalculationJob job = geometricJob(&recorder, 2, 4.0, 2.0, 16);
+    runToEnd(job);
+    ASSERT_EQ(recorder.rows.size(), 1u);
+    for (std::uint32_t k = 0; k < 16; ++k) {
+        const double x = -4.0 + 0.5 * k;
+        const double expected = (std::abs(x + 2) <= 1 || std::abs(x - 2) <= 1) ? 1.0 : 0.0;
+        EXPECT_EQ(recorder.rows[0]->samples[k], expected) << "x = " << x;
+    }
+    EXPECT_EQ(recorder.progress.size(), 16u) << "every geometric sample is computed";
+    EXPECT_EQ(recorder.progress.back(), 15.0 / 16.0);
+}
+
+TEST(Worker, DarkGeometricRowIsDeliveredAllZero)
+{
+    RecordingProcessor recorder;
+    CalculationJob job = geometricJob(&recorder, 1, 1.0, 0.5, 5); // samples at ±0.8, ±2.4, −4
+    runToEnd(job);
+    ASSERT_EQ(recorder.rows.size(), 1u);
+    for (std::uint32_t k = 0; k < 5; ++k)
+        EXPECT_EQ(recorder.rows[0]->samples[k], 0.0) << "sample " << k;
+}
+
+TEST(Worker, WithoutReceiverEndsAtOnceAndGoesIdle)
+{
+    CalculationJob job(nullptr, 0, 0, 0, 0);
+    setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
+    runToEnd(job);
+}
+
+TEST(Worker, CarpetRowInTheSlitPlaneShowsTheGratingTransmission)
+{
+    RecordingProcessor recorder;
+    CalculationJob job(&recorder, 0, 0, 0, 0);
+    setUpCarpetRowJob(job, 0);
+    runToEnd(job);
+    ASSERT_EQ(recorder.rows.size(), 1u);
+    const IntensityRow& row = *recorder.rows[0];
+    const std::uint32_t computed = computedSampleCount(row.screenWidth, 800);
+    int bright = 0;
+    for (std::uint32_t k = 0; k < 800; ++k)
+        ASSERT_TRUE(std::isfinite(row.samples[k])) << "sample " << k;
+    for (std::uint32_t k = 0; k < computed; ++k) {
+        const double x = sampleCoordinate(row.screenWidth, 800, k);
+        bool inside = false;
+        for (int i = 0; i < 16; ++i)
+            inside = inside || std::abs(x - (-30e-6 + 4e-6 * i)) <= 0.5e-6;
+        EXPECT_EQ(row.samples[k], inside ? 1.0 : 0.0) << "x = " << x;
+        bright += inside;
+    }
+    EXPECT_GE(bright, 8 * 5) << "each of the eight slits left of the axis spans several samples";
+}
+
+TEST(Worker, CarpetRowJustOffTheSlitPlaneIsFiniteAndNormalised)
+{
+    RecordingProcessor recorder;
+    CalculationJob job(&recorder, 0, 0, 0, 0);
+    setUpCarpetRowJob(job, 1);
+    runToEnd(job);
+    ASSERT_EQ(recorder.rows.size(), 1u);
+    const IntensityRow& row = *recorder.rows[0];
+    double largest = 0;
+    for (std::uint32_t k = 0; k < 800; ++k) {
+        ASSERT_TRUE(std::isfinite(row.samples[k])) << "sample " << k;
+        largest = std::max(largest, row.samples[k]);
+    }
+    EXPECT_EQ(largest, 1.0);
+}
+
+// A single slit with two million sources: milliseconds per sample, a row takes long enough
+// to be interrupted.
+void setUpSlowJob(CalculationJob& job)
+{
+    setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
+    job.pointsPerSlit = 2000000;
+}
+
+TEST(Worker, StopEndsTheCalculationWithinASampleAndDeliversNothing)
+{
+    RecordingProcessor recorder;
+    CalculationJob job(&recorder, 0, 0, 0, 0);
+    setUpSlowJob(job);
+    startCalculation(job);
+    ASSERT_TRUE(recorder.waitForProgress(5s));
+    const auto before = std::chrono::steady_clock::now();
+    stopCalculation(job);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 250ms);
+    EXPECT_FALSE(job.workerState->running.load());
+    EXPECT_FALSE(job.workerState->stop.load());
+    const std::size_t reports = recorder.progressCount();
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(recorder.progressCount(), reports) << "the stopped worker's progress stops";
+    EXPECT_LT(reports, 257u);
+    EXPECT_TRUE(recorder.rows.empty());
+    stopCalculation(job); // idle: nothing to do
+}
+
+TEST(Worker, RestartDeliversOnlyTheLatestRow)
+{
+    RecordingProcessor recorder;
+    CalculationJob job(&recorder, 0, 0, 0, 0);
+    setUpSlowJob(job);
+    startCalculation(job);
+    ASSERT_TRUE(recorder.waitForProgress(5s));
+
+    // Refilling the job right after the start must not disturb the running worker's copy.
+    setUpSingleSlitJob(job, 4e-5, 6.5e-7, 1e-5);
+    job.pointsPerSlit = 32;
+    startCalculation(job);
+    setUpSlowJob(job);
+    waitForWorker(job);
+
+    ASSERT_EQ(recorder.rows.size(), 1u);
+    EXPECT_EQ(recorder.rows[0]->wavelength, 6.5e-7);
+    EXPECT_EQ(recorder.rows[0]->distance, 4e-5);
+    EXPECT_EQ(recorder.rows[0]->grating.pointsPerSlit, 32u);
+    EXPECT_EQ(recorder.progress.back(), 1.0);
+    EXPECT_FALSE(job.workerState->running.load());
+}
+
+} // namespace
+} // namespace wd
