@@ -1,0 +1,337 @@
+// Draws widgets into an offscreen OpenGL context of the program's 1024 x 768 drawing space and reads the pixels.
+#include <gtest/gtest.h>
+
+#include <GL/osmesa.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tests/widgets/BmpBuilder.h"
+#include "tests/widgets/FakeWindowSystem.h"
+#include "tests/widgets/RectPrinting.h"
+#include "widgets/Button.h"
+#include "widgets/Fonts.h"
+#include "widgets/Image.h"
+#include "widgets/Label.h"
+#include "widgets/ProgressBar.h"
+
+namespace wd {
+namespace {
+
+constexpr int screenWidth = 1024;
+constexpr int screenHeight = 768;
+const char* const fontPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+struct Pixel {
+    int r, g, b;
+    bool operator==(const Pixel&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Pixel& p)
+{
+    return os << "rgb(" << p.r << ", " << p.g << ", " << p.b << ")";
+}
+
+const Pixel black{0, 0, 0};
+
+class Frame {
+public:
+    Frame() : bytes(std::size_t(screenWidth) * screenHeight * 3)
+    {
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, screenWidth, screenHeight, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
+    }
+    // (x, y) in the drawing space: y up from the bottom row.
+    Pixel at(int x, int y) const
+    {
+        const std::uint8_t* p = bytes.data() + (std::size_t(y) * screenWidth + x) * 3;
+        return Pixel{p[0], p[1], p[2]};
+    }
+    // The smallest rectangle of pixels (as whole pixels) for which the predicate holds; width 0 when none.
+    template <class Predicate>
+    Rect extent(Predicate matches, int* count = nullptr) const
+    {
+        int minX = screenWidth, minY = screenHeight, maxX = -1, maxY = -1, n = 0;
+        for (int y = 0; y < screenHeight; ++y)
+            for (int x = 0; x < screenWidth; ++x)
+                if (matches(at(x, y))) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                    ++n;
+                }
+        if (count != nullptr)
+            *count = n;
+        if (maxX < 0)
+            return Rect{};
+        return Rect{double(minX), double(minY), double(maxX - minX + 1), double(maxY - minY + 1)};
+    }
+
+private:
+    std::vector<std::uint8_t> bytes;
+};
+
+bool isNotBlack(const Pixel& p)
+{
+    return !(p == black);
+}
+
+class Drawing : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        buffer.resize(std::size_t(screenWidth) * screenHeight * 4);
+        context = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
+        ASSERT_NE(context, nullptr) << "no offscreen OpenGL context";
+        ASSERT_TRUE(OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, screenWidth, screenHeight));
+        glViewport(0, 0, screenWidth, screenHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(0, screenWidth, 0, screenHeight);
+        glMatrixMode(GL_MODELVIEW);
+        ASSERT_TRUE(openFont(font, fontPath, 24, 16.0)) << "cannot open " << fontPath;
+    }
+    static void TearDownTestSuite()
+    {
+        OSMesaDestroyContext(context);
+        context = nullptr;
+    }
+    void SetUp() override
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+    }
+
+    static OSMesaContext context;
+    static std::vector<std::uint8_t> buffer;
+    static FontCell font;
+};
+OSMesaContext Drawing::context = nullptr;
+std::vector<std::uint8_t> Drawing::buffer;
+FontCell Drawing::font;
+
+const Pixel fillBlue{0, 0, 255};
+const Pixel borderRed{255, 0, 0};
+const Pixel captionGreen{0, 255, 0};
+
+struct ButtonAnchors {
+    Anchor horizontal;
+    Anchor vertical;
+};
+
+void PrintTo(const ButtonAnchors& a, std::ostream* os)
+{
+    *os << "anchors " << int(a.horizontal) << "/" << int(a.vertical);
+}
+
+class ButtonDrawing : public Drawing, public ::testing::WithParamInterface<ButtonAnchors> {};
+
+// Length of the run of border pixels crossing the edge at pixel (x, y), walking by (dx, dy).
+int borderRun(const Frame& f, int x, int y, int dx, int dy)
+{
+    while (!(f.at(x, y) == borderRed) && x > 0 && y > 0 && x < screenWidth - 1 && y < screenHeight - 1) {
+        x += dx;
+        y += dy;
+    }
+    int run = 0;
+    while (f.at(x, y) == borderRed) {
+        ++run;
+        x += dx;
+        y += dy;
+    }
+    return run;
+}
+
+TEST_P(ButtonDrawing, FillsItsRectangleOutlinesItThreePixelsWideAndCentresItsCaption)
+{
+    const ButtonAnchors a = GetParam();
+    Button button(500.0, 400.0, a.horizontal, a.vertical);
+    button.caption.font = &font;
+    button.setText(L"Main menu");
+    button.margin = 10.0;
+    button.setColours(0, 1, 0, 0, 0, 1, 1, 0, 0);
+    const Rect r = button.bounds();
+    button.draw();
+
+    float lineWidth = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    EXPECT_EQ(lineWidth, 1.0f) << "line width restored";
+    const Frame f;
+
+    const int midX = int(r.x + 0.5 * r.width);
+    const int midY = int(r.y + 0.5 * r.height);
+    // Inside the margin, clear of the outline: the fill.
+    EXPECT_EQ(f.at(int(r.x) + 6, midY), fillBlue);
+    EXPECT_EQ(f.at(midX, int(r.y + r.height) - 5), fillBlue);
+    // The outline straddles each edge: three pixels across.
+    EXPECT_EQ(f.at(int(r.x), midY), borderRed);
+    EXPECT_EQ(borderRun(f, int(r.x) - 10, midY, 1, 0), 3) << "left edge of " << r;
+    EXPECT_EQ(borderRun(f, int(r.x + r.width) + 10, midY, -1, 0), 3) << "right edge of " << r;
+    EXPECT_EQ(borderRun(f, midX, int(r.y) - 10, 0, 1), 3) << "bottom edge of " << r;
+    EXPECT_EQ(f.at(int(r.x) - 3, midY), black);
+    EXPECT_EQ(f.at(midX, int(r.y + r.height) + 3), black);
+
+    int captionPixels = 0;
+    const Rect text = f.extent([](const Pixel& p) { return p == captionGreen; }, &captionPixels);
+    ASSERT_GT(captionPixels, 100) << "caption not drawn";
+    EXPECT_NEAR(text.x + 0.5 * text.width, r.x + 0.5 * r.width, 1.5) << "caption " << text << " in " << r;
+    EXPECT_NEAR(text.y + 0.5 * text.height, r.y + 0.5 * r.height, 1.5) << "caption " << text << " in " << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchors, ButtonDrawing,
+                         ::testing::Values(ButtonAnchors{Anchor::Left, Anchor::Bottom},
+                                           ButtonAnchors{Anchor::Centre, Anchor::Centre},
+                                           ButtonAnchors{Anchor::Right, Anchor::Top}));
+
+struct Progress {
+    double value;
+    int filled;
+};
+
+class ProgressDrawing : public Drawing, public ::testing::WithParamInterface<Progress> {};
+
+TEST_P(ProgressDrawing, FillsTheShareOfTheBarFromItsLeftEnd)
+{
+    const Progress p = GetParam();
+    ProgressBar bar(100.0, 200.0, Anchor::Centre, Anchor::Centre); // anchors are ignored
+    bar.width = 512.0;
+    bar.height = 10.0;
+    bar.colour = Colour{1, 1, 1};
+    bar.value = p.value;
+    bar.draw();
+    int count = 0;
+    const Rect lit = Frame().extent(isNotBlack, &count);
+    EXPECT_EQ(count, p.filled * 10) << "value " << p.value;
+    if (p.filled > 0) {
+        EXPECT_EQ(lit.x, 100.0) << lit;
+        EXPECT_EQ(lit.width, p.filled) << lit;
+        EXPECT_EQ(lit.y, 200.0) << lit;
+        EXPECT_EQ(lit.height, 10.0) << lit;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ProgressDrawing,
+                         ::testing::Values(Progress{0.0, 0}, Progress{0.25, 128}, Progress{0.5, 256},
+                                           Progress{1.0, 512}));
+
+TEST_F(Drawing, ProgressBarWithoutASizeDrawsNothing)
+{
+    ProgressBar bar(100.0, 200.0, Anchor::Left, Anchor::Bottom);
+    bar.colour = Colour{1, 1, 1};
+    bar.value = 0.7;
+    bar.draw();
+    int count = 0;
+    Frame().extent(isNotBlack, &count);
+    EXPECT_EQ(count, 0);
+}
+
+class TemporaryBmp {
+public:
+    explicit TemporaryBmp(const std::vector<std::uint8_t>& contents)
+        : path(std::filesystem::temp_directory_path() / ("wd_picture_" + std::to_string(::getpid()) + ".bmp"))
+    {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(contents.data()),
+                                                    std::streamsize(contents.size()));
+    }
+    ~TemporaryBmp() { std::filesystem::remove(path); }
+    std::filesystem::path path;
+};
+
+TEST_F(Drawing, PictureIsDrawnOneTexelPerPixelWithItsBottomRowAtTheBottom)
+{
+    wtest::FakeWindowSystem windows;
+    // 3 x 2, so its 9-byte rows only upload right with byte alignment.
+    wtest::BmpLayout l;
+    l.width = 3;
+    l.height = 2;
+    l.pixels = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,               // bottom: red, green, blue
+                255, 255, 255, 0, 255, 255, 255, 0, 255, 0, 0, 0};      // top: white, yellow, magenta
+    const TemporaryBmp file(wtest::buildBmp(l));
+
+    Image image(10.0, 20.0, Anchor::Left, Anchor::Bottom);
+    ASSERT_TRUE(image.loadPicture(file.path.wstring()));
+    EXPECT_TRUE(windows.messages.empty());
+    EXPECT_NE(image.texture, 0u);
+    EXPECT_EQ(image.imageWidth, 3.0);
+    EXPECT_EQ(image.imageHeight, 2.0);
+    image.draw();
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "texturing left enabled";
+
+    const Frame f;
+    const Pixel expected[2][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+                                  {{255, 255, 255}, {255, 255, 0}, {255, 0, 255}}};
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(f.at(10 + x, 20 + row), expected[row][x]) << "texel " << x << ", row " << row;
+    int count = 0;
+    const Rect lit = f.extent(isNotBlack, &count);
+    EXPECT_EQ(count, 6) << "drawn over " << lit;
+}
+
+TEST_F(Drawing, PictureThatCannotBeLoadedReportsOnceAndDrawsNothing)
+{
+    wtest::FakeWindowSystem windows;
+    Image image(512.0, 384.0, Anchor::Centre, Anchor::Centre);
+    EXPECT_FALSE(image.loadPicture(L"/nonexistent/physics_9.bmp"));
+    ASSERT_EQ(windows.messages.size(), 1u);
+    EXPECT_EQ(windows.messages[0].text, "Failed to open DIB file /nonexistent/physics_9.bmp.\n");
+    EXPECT_EQ(image.texture, 0u);
+    image.draw();
+    int count = 0;
+    Frame().extent(isNotBlack, &count);
+    EXPECT_EQ(count, 0);
+}
+
+class TextDrawing : public Drawing, public ::testing::WithParamInterface<const wchar_t*> {};
+
+// The ink matches the measured glyph box placed at the baseline origin, bearings and descenders included.
+TEST_P(TextDrawing, GlyphsFillTheirMeasuredBoxFromTheBaselineOrigin)
+{
+    Label label(200.0, 300.0, Anchor::Left, Anchor::Bottom);
+    label.font = &font;
+    label.colour = Colour{1, 1, 1};
+    label.text = GetParam();
+    const Rect m = measureText(&font, label.text);
+    label.draw();
+    int count = 0;
+    const Rect lit = Frame().extent(isNotBlack, &count);
+    ASSERT_GT(count, 20) << "nothing drawn for a text of " << label.text.size() << " characters";
+    EXPECT_NEAR(lit.x, 200.0 + m.x, 1.5) << "ink " << lit << ", glyph box " << m;
+    EXPECT_NEAR(lit.y, 300.0 + m.y, 1.5) << "ink " << lit << ", glyph box " << m;
+    EXPECT_NEAR(lit.x + lit.width, 200.0 + m.x + m.width, 1.5) << "ink " << lit << ", glyph box " << m;
+    EXPECT_NEAR(lit.y + lit.height, 300.0 + m.y + m.height, 1.5) << "ink " << lit << ", glyph box " << m;
+}
+
+INSTANTIATE_TEST_SUITE_P(CyrillicGuillemetsMicroAndDescenders, TextDrawing,
+                         ::testing::Values(L"Дифракция на щели", L"«Тальбо»", L"µm", L"Jpg"));
+
+TEST_F(Drawing, TurnedLabelReadsUpwardsFromItsOrigin)
+{
+    Label label(500.0, 300.0, Anchor::Left, Anchor::Bottom);
+    label.font = &font;
+    label.colour = Colour{1, 1, 1};
+    label.text = L"Intensity";
+    label.angle = 90.0;
+    const Rect m = measureText(&font, label.text);
+    label.draw();
+    const Rect lit = Frame().extent(isNotBlack);
+    // Turned a quarter counter-clockwise: the text runs up from y 300, its ascenders point left of x 500.
+    EXPECT_NEAR(lit.y, 300.0 + m.x, 1.5) << "ink " << lit << ", unturned glyph box " << m;
+    EXPECT_NEAR(lit.y + lit.height, 300.0 + m.x + m.width, 1.5) << lit;
+    EXPECT_NEAR(lit.x, 500.0 - (m.y + m.height), 1.5) << lit;
+    EXPECT_NEAR(lit.x + lit.width, 500.0 - m.y, 1.5) << "descender right of the baseline: " << lit;
+}
+
+} // namespace
+} // namespace wd
