@@ -89,3 +89,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace wd
+
+#include "hwy/targets.h"
+
+namespace wd {
+namespace {
+
+// One binary serves any x86-64: every instruction set compiled in and usable here must agree.
+TEST(FastKernel, EveryDispatchTargetAgreesWithTheLiteralSum)
+{
+    CalculationJob far(nullptr, 0, 0, 0, 0);
+    const double d = 8e-6, lambda = 4e-7;
+    setUpGratingDiffractionJob(far, 200 * d * d / lambda, lambda, d);
+    far.slitCount = 3; // fewer sources keep the literal sums quick
+    far.pointsPerSlit = 101;
+    const SlitGrating grating = makeSlitGrating(far.slitCount, far.pointsPerSlit, far.period, far.slitWidth);
+    const SourceLine sources(grating);
+    const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    EXPECT_GE(targets.size(), 2u) << "expected several instruction sets compiled in";
+    for (std::int64_t target : targets) {
+        hwy::SetSupportedTargetsForTest(target);
+        for (std::uint32_t k : {0u, 100u, 255u, 256u}) {
+            const double x = sampleCoordinate(far.screenWidth, far.sampleCount, k);
+            const double literal = literalSampleIntensity(grating, x, far.distance, far.wavelength);
+            const double fast = fastSampleIntensity(sources, x, far.distance, far.wavelength);
+            EXPECT_NEAR(fast, literal, literal * 1e-9) << hwy::TargetName(target) << " sample " << k;
+        }
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+} // namespace
+} // namespace wd
