@@ -12,12 +12,12 @@ struct Entry {
 // Identifiers 0 to 40, in order.
 const Entry texts[] = {
     /* 0 */ {L"Talbot effect of a grating with a finite number of slits",
-             L"Эффект Тальбо на решетке с конечным числом щелей"},
+             L"Эффект Тальбо на решетке из нескольких щелей"},
     /* 1 */ {L"Faculty of Physics", L"Физический факультет"},
     /* 2 */ {L"Lecture demonstrations in physics", L"Лекционные демонстрации по физике"},
     /* 3 */ {L"WAVE OPTICS", L"ВОЛНОВАЯ ОПТИКА"},
     /* 4 */ {L"Department of Optics", L"Кафедра оптики"},
-    /* 5 */ {L"Department of General Physics", L"Кафедра общей физики"},
+    /* 5 */ {L"Department of Physics", L"Кафедра общей физики"},
     /* 6 */ {L"2011", L"2011 г."},
     /* 7 */ {L"Single slit diffraction", L"Дифракция на щели"},
     /* 8 */ {L"Talbot effect", L"Эффект Тальбо"},

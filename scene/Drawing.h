@@ -1,0 +1,33 @@
+// Drawing shared by the screens: the colour of light, dashed lines, and a row of intensities in a box.
+#pragma once
+
+#include "widgets/Colour.h"
+
+#include <cstdint>
+
+namespace wd {
+
+struct IntensityRow;
+
+// The colour of light of the wavelength (metres); black outside the visible range.
+Colour wavelengthToColour(double wavelength);
+
+// The segment as 11 dashes and 10 gaps of equal length, in the current colour and line width.
+void drawDashedLine(double x1, double y1, double x2, double y2);
+
+// Where a row picture goes: local u across and v up, both 0 to 1, map to (x + width*u, y + height*v).
+struct Box {
+    double x, y, width, height;
+};
+
+// One vertical line per sample, in the light colour times the sample raised to brightnessExponent.
+void drawBands(const double* samples, std::uint32_t count, const Colour& light, const Box& box,
+               double brightnessExponent = 1.0);
+
+// The bands of a row in the colour of its own wavelength.
+void drawRowBands(const IntensityRow& row, const Box& box, double brightnessExponent = 1.0);
+
+// The row as a white curve through (u, sample) of the box.
+void drawRowCurve(const IntensityRow& row, const Box& box);
+
+} // namespace wd

@@ -1,0 +1,334 @@
+#include "tests/gui/GuiHarness.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace wd::gui {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+fs::path runFolder() { return fs::path(WAVEDEMO_RUN_DIR); }
+
+namespace {
+
+std::string capture(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The id of the top-level window with exactly this title, read from the window tree (xdotool's name
+// search misses the UTF-8 titles of message boxes).
+std::string findWindow(const std::string& display, const std::string& title) {
+    std::string tree = capture("xwininfo -display " + display + " -root -children 2>/dev/null");
+    std::string needle = " \"" + title + "\":";
+    size_t at = tree.find(needle);
+    if (at == std::string::npos) return {};
+    size_t lineStart = tree.rfind('\n', at);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    size_t idStart = tree.find("0x", lineStart);
+    if (idStart == std::string::npos || idStart > at) return {};
+    return tree.substr(idStart, at - idStart);
+}
+
+int countLinesStartingWith(const fs::path& file, const std::string& prefix) {
+    std::ifstream in(file);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+} // namespace
+
+XServer::XServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 "-ac", "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display = ":" + number;
+}
+
+XServer::~XServer() {
+    if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+Screenshot::Pixel Screenshot::at(int x, int y) const {
+    int row = height - y; // drawing-space y to the screenshot's top-down rows
+    if (x < 0 || x >= width || row < 0 || row >= height) return {-1, -1, -1};
+    size_t i = (static_cast<size_t>(row) * width + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+int Screenshot::count(int x0, int y0, int x1, int y1, Pixel colour, int tolerance) const {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            Pixel p = at(x, y);
+            if (std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
+                std::abs(p.b - colour.b) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+int Screenshot::countDifferent(int x0, int y0, int x1, int y1, Pixel background, int tolerance) const {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            Pixel p = at(x, y);
+            if (std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) >
+                tolerance)
+                ++n;
+        }
+    return n;
+}
+
+bool Screenshot::savePng(const fs::path& path) const {
+    fs::path ppm = path;
+    ppm.replace_extension(".ppm");
+    {
+        std::ofstream out(ppm, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    }
+    int rc = std::system(("convert '" + ppm.string() + "' '" + path.string() + "'").c_str());
+    fs::remove(ppm);
+    return rc == 0;
+}
+
+ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
+    static int serial = 0;
+    fs::path base;
+    if (!options.reuseFolder.empty()) {
+        workFolder = options.reuseFolder;
+        base = workFolder.parent_path();
+        keepFolder = true;
+    } else {
+        base = fs::temp_directory_path() /
+               ("wavedemo-gui-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        fs::remove_all(base);
+        fs::create_directories(base);
+        fs::permissions(base, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+        workFolder = base / "run";
+        fs::copy(runFolder(), workFolder, fs::copy_options::recursive);
+        fs::remove(workFolder / "main.log");
+    }
+    for (const auto& name : options.remove) fs::remove(workFolder / name);
+    for (const auto& [name, bytes] : options.replace) {
+        std::ofstream out(workFolder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string display = options.display.empty() ? server.name() : options.display;
+
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool dropRoot = options.asOrdinaryUser && ::geteuid() == 0;
+    if (dropRoot) {
+        if (passwd* nobody = ::getpwnam("nobody")) {
+            uid = nobody->pw_uid;
+            gid = nobody->pw_gid;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(workFolder))
+            if (::chown(entry.path().c_str(), uid, gid) != 0) break;
+        if (::chown(workFolder.c_str(), uid, gid) != 0) dropRoot = false;
+    }
+    if (options.writeProtected) {
+        fs::permissions(workFolder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+
+    fs::path program = workFolder / options.program;
+    output = base / (options.program + "-" + std::to_string(++serial) + ".out");
+    pid = ::fork();
+    if (pid == 0) {
+        int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        ::setpgid(0, 0);
+        if (dropRoot) {
+            ::setgroups(0, nullptr);
+            if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
+        }
+        if (::chdir(workFolder.c_str()) != 0) ::_exit(126);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+}
+
+ProgramRun::~ProgramRun() {
+    if (running()) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    fs::path base = workFolder.parent_path();
+    if (!keepFolder) fs::permissions(workFolder, fs::perms::owner_all, fs::perm_options::add, ignored);
+    if (!keepFolder && !std::getenv("WAVEDEMO_KEEP_GUI_FOLDERS")) fs::remove_all(base, ignored);
+}
+
+std::string ProgramRun::run(const std::string& command) {
+    return capture("DISPLAY=" + server.name() + " " + command + " 2>/dev/null");
+}
+
+std::optional<std::string> ProgramRun::waitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        std::string id = findWindow(server.name(), title);
+        if (!id.empty()) return id;
+        if (!running()) return std::nullopt;
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+void ProgramRun::click(int x, int y) {
+    run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(768 - y) + " click 1");
+    std::this_thread::sleep_for(150ms);
+}
+
+void ProgramRun::keys(const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+        run("xdotool key --delay 30 " + name);
+        std::this_thread::sleep_for(60ms);
+    }
+}
+
+void ProgramRun::closeWindow() {
+    std::string id = findWindow(server.name(), "Physics demonstration");
+    if (id.empty()) return;
+    // What a window manager sends when the user closes a window: WM_DELETE_WINDOW.
+    Display* display = XOpenDisplay(server.name().c_str());
+    if (!display) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(std::stoul(id, nullptr, 16));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+bool ProgramRun::dismissMessageBox(const std::string& title, std::chrono::milliseconds timeout) {
+    auto id = waitForWindow(title, timeout);
+    if (!id) return false;
+    // Every box is also written to standard error; a new line there means the next box has opened.
+    const int shown = countLinesStartingWith(output, title + ":");
+    std::this_thread::sleep_for(200ms);
+    // There is no window manager: give the box the focus ourselves, then press its default button.
+    run("xdotool windowfocus --sync " + *id);
+    run("xdotool key Return");
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (findWindow(server.name(), title).empty()) return true;
+        if (countLinesStartingWith(output, title + ":") > shown) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+std::string ProgramRun::programOutput() {
+    std::ifstream in(output);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string ProgramRun::windowGeometry(const std::string& title) {
+    std::string id = findWindow(server.name(), title);
+    if (id.empty()) return {};
+    return run("xwininfo -id " + id);
+}
+
+Screenshot ProgramRun::screenshot(std::chrono::milliseconds settle) {
+    std::this_thread::sleep_for(settle);
+    Screenshot shot;
+    std::string data = capture("xwd -root -silent -display " + server.name() + " | convert xwd:- ppm:- 2>/dev/null");
+    // P6 header: magic, width, height, maximum value, each followed by white space.
+    size_t pos = 0;
+    auto token = [&]() {
+        while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+        size_t start = pos;
+        while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+        return data.substr(start, pos - start);
+    };
+    if (token() != "P6") return shot;
+    int w = std::atoi(token().c_str());
+    int h = std::atoi(token().c_str());
+    token();
+    ++pos;
+    size_t bytes = static_cast<size_t>(w) * h * 3;
+    if (w <= 0 || h <= 0 || data.size() < pos + bytes) return shot;
+    shot.width = w;
+    shot.height = h;
+    shot.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(pos),
+                    data.begin() + static_cast<std::ptrdiff_t>(pos + bytes));
+    return shot;
+}
+
+bool ProgramRun::running() {
+    if (status || pid <= 0) return false;
+    int raw = 0;
+    pid_t r = ::waitpid(pid, &raw, WNOHANG);
+    if (r == 0) return true;
+    if (r == pid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return false;
+}
+
+std::optional<int> ProgramRun::waitForExit(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+    running();
+    return status;
+}
+
+void ProgramRun::terminate(int signal) {
+    if (running()) ::kill(pid, signal);
+}
+
+} // namespace wd::gui
