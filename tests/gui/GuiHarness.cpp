@@ -292,7 +292,11 @@ Screenshot ProgramRun::screenshot(std::chrono::milliseconds settle) {
     // P6 header: magic, width, height, maximum value, each followed by white space.
     size_t pos = 0;
     auto token = [&]() {
-        while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+        for (;;) {
+            while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+            if (pos >= data.size() || data[pos] != '#') break;
+            while (pos < data.size() && data[pos] != '\n') ++pos; // a comment
+        }
         size_t start = pos;
         while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
         return data.substr(start, pos - start);

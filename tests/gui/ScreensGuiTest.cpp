@@ -1,0 +1,89 @@
+#include "tests/gui/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace wd::gui {
+namespace {
+
+const Screenshot::Pixel menuBackground{128, 128, 179};
+const Screenshot::Pixel buttonFill{128, 128, 255};
+const Screenshot::Pixel black{0, 0, 0};
+
+// Just inside the top edge of each menu button, clear of its caption and its outline.
+struct ButtonProbe {
+    const char* name;
+    int x, y;
+};
+const ButtonProbe menuButtons[] = {{"FresnelOn", 512, 392},       {"TalbotEffectOn", 512, 322},
+                                   {"TalbotCarpetOn", 496, 252},  {"DiffractionCarpetOn", 528, 252},
+                                   {"Authors", 512, 182},         {"Exit", 512, 112}};
+
+int darkPixels(const Screenshot& shot, int x0, int y0, int x1, int y1) {
+    return shot.count(x0, y0, x1, y1, black, 40);
+}
+
+class EditionScreens : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EditionScreens, MenuAuthorsAndBackThenCloseEndsWithStatusZero) {
+    XServer x;
+    ProgramRun run(x, {.program = GetParam()});
+    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+
+    Screenshot menu = run.screenshot();
+    ASSERT_EQ(menu.width, 1024);
+    menu.savePng(run.folder().parent_path() / "menu.png");
+    EXPECT_GT(menu.count(300, 420, 340, 440, menuBackground, 2), 700) << "the menu's background colour";
+    for (const ButtonProbe& button : menuButtons)
+        EXPECT_GT(menu.count(button.x - 3, button.y - 1, button.x + 3, button.y + 1, buttonFill, 4), 15)
+            << button.name << " is not drawn";
+    const int menuTitleInk = darkPixels(menu, 0, 450, 1023, 520);
+    EXPECT_GT(menuTitleInk, 2000) << "the title in bold";
+    EXPECT_GT(darkPixels(menu, 440, 4, 584, 30), 40) << "the year at the foot";
+    EXPECT_GT(menu.countDifferent(70, 568, 230, 728, menuBackground), 10000) << "the left emblem";
+    EXPECT_GT(menu.countDifferent(794, 568, 954, 728, menuBackground), 10000) << "the right emblem";
+
+    run.click(512, 170); // "Authors"
+    Screenshot authors = run.screenshot();
+    authors.savePng(run.folder().parent_path() / "authors.png");
+    const int authorsTitleInk = darkPixels(authors, 0, 450, 1023, 520);
+    EXPECT_GT(authorsTitleInk, 300) << "the title is still shown";
+    EXPECT_LT(authorsTitleInk * 2, menuTitleInk) << "in the regular, smaller font";
+    EXPECT_EQ(darkPixels(authors, 440, 4, 584, 30), 0) << "no year";
+    EXPECT_GT(authors.count(1010, 3, 1018, 8, buttonFill, 4), 20) << "the Main menu button";
+    EXPECT_GT(authors.countDifferent(200, 144, 400, 424, menuBackground), 20000) << "the left picture";
+    EXPECT_GT(authors.countDifferent(600, 144, 800, 424, menuBackground), 20000) << "the right picture";
+
+    run.click(1000, 18); // "Main menu"
+    Screenshot back = run.screenshot();
+    EXPECT_GT(darkPixels(back, 440, 4, 584, 30), 40) << "the menu again, with its year";
+
+    run.click(512, 100); // "Close"
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, EditionScreens, ::testing::Values("wavedemo_en", "wavedemo_ru"));
+
+TEST(Screens, AMissingBoldFontEndsTheStartWithItsMessageAndStatusOne) {
+    XServer x;
+    ProgramRun run(x, {.remove = {"arial_bold.ttf"}});
+    ASSERT_TRUE(run.dismissMessageBox("Error")) << run.programOutput();
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(1));
+    EXPECT_NE(run.programOutput().find("Error: Can't set font FaceSize"), std::string::npos) << run.programOutput();
+}
+
+TEST(Screens, ABrokenPictureIsReportedAndTheMenuWorksWithoutIt) {
+    XServer x;
+    std::vector<std::uint8_t> broken = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 108, 0, 0, 0};
+    ProgramRun run(x, {.replace = {{"physics_1.bmp", broken}}});
+    ASSERT_TRUE(run.dismissMessageBox("Error")) << run.programOutput();
+    EXPECT_NE(run.programOutput().find("Unknown DIB file format."), std::string::npos) << run.programOutput();
+    ASSERT_TRUE(run.waitForMainWindow());
+    Screenshot menu = run.screenshot();
+    EXPECT_GT(menu.count(70, 580, 230, 720, menuBackground, 2), 20000) << "no left emblem";
+    EXPECT_GT(menu.countDifferent(794, 568, 954, 728, menuBackground), 10000) << "the right emblem";
+    run.click(512, 100);
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
+}
+
+} // namespace
+} // namespace wd::gui
