@@ -247,6 +247,7 @@ DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint
     const std::uint64_t paletteBytes = paletteCount * entryBytes;
     if (!in.has(paletteStart, paletteBytes))
         return failure(BitmapError::Broken);
+    // Without a file header the pixel data follow the palette directly (for either header size).
     if (!fileHeader)
         pixelOffset = paletteStart + paletteBytes;
     if (pixelOffset > size)

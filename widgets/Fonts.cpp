@@ -16,7 +16,7 @@ bool openFont(FontCell& cell, const std::string& path, unsigned size, double dep
     if (cell.font->Error() != 0 || !cell.font->FaceSize(size, 72))
         return false;
     cell.font->Depth(static_cast<float>(depth));
-    cell.font->CharMap(ft_encoding_unicode);
+    cell.font->CharMap(FT_ENCODING_UNICODE);
     return true;
 }
 

@@ -161,17 +161,19 @@ TEST(BitmapDecoder, RunLength8WithRunsAbsoluteModeDeltaAndEndEscapes)
 TEST(BitmapDecoder, RunLength4AlternatesNibblesAndPadsAbsoluteRuns)
 {
     BmpLayout l;
-    l.width = 5;
+    l.width = 6;
     l.height = 2;
     l.bitsPerPixel = 4;
     l.compression = 2;
     l.palette = greyPalette(16, 4);
-    l.pixels = {5, 0x12,                      // row 0: 1 2 1 2 1
+    l.pixels = {5, 0x12,                      // row 0: 1 2 1 2 1, the sixth pixel unwritten
                 0, 0,                         // end of line
                 0, 5, 0xFE, 0xDC, 0xB0, 0x00, // row 1: absolute F E D C B, 3 bytes padded to 4
+                1, 0x90,                      // then one pixel of 9
                 0, 1};                        // end of bitmap
-    EXPECT_EQ(decodeOk(buildBmp(l)).pixels, rgb({3, 2, 1, 4, 3, 2, 3, 2, 1, 4, 3, 2, 3, 2, 1, //
-                                                 17, 16, 15, 16, 15, 14, 15, 14, 13, 14, 13, 12, 13, 12, 11}));
+    EXPECT_EQ(decodeOk(buildBmp(l)).pixels,
+              rgb({3, 2, 1, 4, 3, 2, 3, 2, 1, 4, 3, 2, 3, 2, 1, 0, 0, 0, //
+                   17, 16, 15, 16, 15, 14, 15, 14, 13, 14, 13, 12, 13, 12, 11, 11, 10, 9}));
 }
 
 struct Refusal {
