@@ -1,0 +1,31 @@
+#include "tools/wavecarpet/CarpetPlan.h"
+
+#include "optics/ParameterLimits.h"
+
+namespace wd {
+
+CalculationJob carpetRowJob(CarpetKind kind, std::uint32_t row)
+{
+    CalculationJob job(nullptr, 0, 0, 0, 0);
+    if (kind == CarpetKind::Talbot) {
+        setUpCarpetRowJob(job, row);
+    } else {
+        const ParameterLimits& limits = ParameterLimits::instance();
+        setUpSingleSlitJob(job, 1e-5 * (1.0 + 19.0 * row / 600.0), limits.wavelengthMidpoint(),
+                           limits.minimum(Quantity::SingleSlitWidth));
+        job.sampleCount = 800;
+    }
+    return job;
+}
+
+bool rowMatchesPlan(CarpetKind kind, std::uint32_t index, const IntensityRow& row)
+{
+    const CalculationJob job = carpetRowJob(kind, index);
+    return row.wavelength == job.wavelength && row.distance == job.distance &&
+           row.screenWidth == job.screenWidth && row.sampleCount == job.sampleCount &&
+           row.slitCount == job.slitCount && row.slitWidth == job.slitWidth &&
+           row.grating.slitCount == job.slitCount && row.grating.pointsPerSlit == job.pointsPerSlit &&
+           row.grating.period == job.period && row.grating.slitWidth == job.slitWidth;
+}
+
+} // namespace wd
