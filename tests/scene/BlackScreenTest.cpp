@@ -147,8 +147,9 @@ TEST_P(SceneTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
     named(t.sender).processor->controlChanged(named(t.sender));
     EXPECT_EQ(scene->mode, t.to);
     EXPECT_THAT(calculationCalls, ElementsAreArray(t.calls));
-    for (std::int32_t mode : modeAtCall)
-        if (t.to == Menu) EXPECT_EQ(mode, Menu) << "the menu is shown before the worker is stopped";
+    if (t.to == Menu) {
+        for (std::int32_t mode : modeAtCall) EXPECT_EQ(mode, Menu) << "the menu is shown before the worker is stopped";
+    }
     if (t.from == TalbotEffect && t.to == Menu) {
         EXPECT_FALSE(scene->shadowWanted);
         EXPECT_FALSE(scene->shadowDue);

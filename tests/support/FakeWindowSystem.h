@@ -18,6 +18,11 @@ struct Terminated {
 
 class FakeWindowSystem final : public WindowSystem {
 public:
+    FakeWindowSystem() { installWindowSystem(this); }
+    ~FakeWindowSystem() { installWindowSystem(nullptr); }
+    FakeWindowSystem(const FakeWindowSystem&) = delete;
+    FakeWindowSystem& operator=(const FakeWindowSystem&) = delete;
+
     struct Box {
         std::string title;
         std::string text;

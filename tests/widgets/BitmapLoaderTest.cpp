@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "tests/widgets/BmpBuilder.h"
-#include "tests/widgets/FakeWindowSystem.h"
+#include "tests/support/FakeWindowSystem.h"
 #include "widgets/BitmapLoader.h"
 
 namespace wd {
@@ -273,17 +273,17 @@ public:
 
 TEST(LoadBitmap, MissingFileShowsTheOpenFailureWithItsPathInUtf8)
 {
-    wtest::FakeWindowSystem windows;
+    test::FakeWindowSystem windows;
     EXPECT_FALSE(loadBitmap(L"/nonexistent/физика_«1».bmp").has_value());
-    ASSERT_EQ(windows.messages.size(), 1u);
-    EXPECT_EQ(windows.messages[0].title, "Error");
-    EXPECT_EQ(windows.messages[0].text, "Failed to open DIB file /nonexistent/\xD1\x84\xD0\xB8\xD0\xB7\xD0\xB8\xD0\xBA"
+    ASSERT_EQ(windows.boxes.size(), 1u);
+    EXPECT_EQ(windows.boxes[0].title, "Error");
+    EXPECT_EQ(windows.boxes[0].text, "Failed to open DIB file /nonexistent/\xD1\x84\xD0\xB8\xD0\xB7\xD0\xB8\xD0\xBA"
                                         "\xD0\xB0_\xC2\xAB" "1\xC2\xBB.bmp.\n");
 }
 
 TEST(LoadBitmap, ReadsAGoodFileSilentlyAndReportsABadOne)
 {
-    wtest::FakeWindowSystem windows;
+    test::FakeWindowSystem windows;
     BmpLayout l;
     l.pixels = {1, 2, 3, 0};
     {
@@ -291,14 +291,14 @@ TEST(LoadBitmap, ReadsAGoodFileSilentlyAndReportsABadOne)
         const auto img = loadBitmap(good.path.wstring());
         ASSERT_TRUE(img.has_value());
         EXPECT_EQ(img->pixels, rgb({3, 2, 1}));
-        EXPECT_TRUE(windows.messages.empty());
+        EXPECT_TRUE(windows.boxes.empty());
     }
     l.headerSize = 124;
     TemporaryFile bad(buildBmp(l));
     EXPECT_FALSE(loadBitmap(bad.path.wstring()).has_value());
-    ASSERT_EQ(windows.messages.size(), 1u);
-    EXPECT_EQ(windows.messages[0].title, "Error");
-    EXPECT_EQ(windows.messages[0].text, "Unknown DIB file format.");
+    ASSERT_EQ(windows.boxes.size(), 1u);
+    EXPECT_EQ(windows.boxes[0].title, "Error");
+    EXPECT_EQ(windows.boxes[0].text, "Unknown DIB file format.");
 }
 
 } // namespace
@@ -347,7 +347,7 @@ TEST_P(BuiltPictures, AreBottomUp24BitFilesWithAnInfoHeaderAndShowSomething)
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuAndAuthors, BuiltPictures,
-                         ::testing::Values(PictureCase{"physics_1.bmp", 160, 160}, PictureCase{"physics_2.bmp", 160, 160},
+                         ::testing::Values(PictureCase{"physics_1.bmp", 150, 150}, PictureCase{"physics_2.bmp", 150, 150},
                                            PictureCase{"physics_3.bmp", 200, 280},
                                            PictureCase{"physics_4.bmp", 200, 280}));
 

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "tests/widgets/BmpBuilder.h"
-#include "tests/widgets/FakeWindowSystem.h"
+#include "tests/support/FakeWindowSystem.h"
 #include "tests/widgets/RectPrinting.h"
 #include "widgets/Button.h"
 #include "widgets/Fonts.h"
@@ -250,7 +250,7 @@ public:
 
 TEST_F(Drawing, PictureIsDrawnOneTexelPerPixelWithItsBottomRowAtTheBottom)
 {
-    wtest::FakeWindowSystem windows;
+    test::FakeWindowSystem windows;
     // 3 x 2, so its 9-byte rows only upload right with byte alignment.
     wtest::BmpLayout l;
     l.width = 3;
@@ -261,7 +261,7 @@ TEST_F(Drawing, PictureIsDrawnOneTexelPerPixelWithItsBottomRowAtTheBottom)
 
     Image image(10.0, 20.0, Anchor::Left, Anchor::Bottom);
     ASSERT_TRUE(image.loadPicture(file.path.wstring()));
-    EXPECT_TRUE(windows.messages.empty());
+    EXPECT_TRUE(windows.boxes.empty());
     EXPECT_NE(image.texture, 0u);
     EXPECT_EQ(image.imageWidth, 3.0);
     EXPECT_EQ(image.imageHeight, 2.0);
@@ -281,11 +281,11 @@ TEST_F(Drawing, PictureIsDrawnOneTexelPerPixelWithItsBottomRowAtTheBottom)
 
 TEST_F(Drawing, PictureThatCannotBeLoadedReportsOnceAndDrawsNothing)
 {
-    wtest::FakeWindowSystem windows;
+    test::FakeWindowSystem windows;
     Image image(512.0, 384.0, Anchor::Centre, Anchor::Centre);
     EXPECT_FALSE(image.loadPicture(L"/nonexistent/physics_9.bmp"));
-    ASSERT_EQ(windows.messages.size(), 1u);
-    EXPECT_EQ(windows.messages[0].text, "Failed to open DIB file /nonexistent/physics_9.bmp.\n");
+    ASSERT_EQ(windows.boxes.size(), 1u);
+    EXPECT_EQ(windows.boxes[0].text, "Failed to open DIB file /nonexistent/physics_9.bmp.\n");
     EXPECT_EQ(image.texture, 0u);
     image.draw();
     int count = 0;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "tests/widgets/FakeWindowSystem.h"
+#include "tests/support/FakeWindowSystem.h"
 #include "tests/widgets/RectPrinting.h"
 #include "widgets/Button.h"
 #include "widgets/Fonts.h"
@@ -267,27 +267,27 @@ TEST_F(Text, ButtonWithoutProcessorIgnoresItsClick)
 
 TEST(Fonts, UnreadableFontFileEndsTheProgramAfterItsMessage)
 {
-    wtest::FakeWindowSystem windows;
+    test::FakeWindowSystem windows;
     FontCell cell;
     try {
         createFont(cell, "/nonexistent/arial_bold.ttf", 40, 16.0);
         FAIL() << "createFont returned for a missing font file";
-    } catch (const wtest::ProgramEnded& end) {
+    } catch (const test::Terminated& end) {
         EXPECT_EQ(end.status, 1);
     }
-    ASSERT_EQ(windows.messages.size(), 1u);
-    EXPECT_EQ(windows.messages[0].title, "Error");
-    EXPECT_EQ(windows.messages[0].text, "Can't set font FaceSize");
-    EXPECT_EQ(windows.messages[0].icon, MessageIcon::None);
+    ASSERT_EQ(windows.boxes.size(), 1u);
+    EXPECT_EQ(windows.boxes[0].title, "Error");
+    EXPECT_EQ(windows.boxes[0].text, "Can't set font FaceSize");
+    EXPECT_EQ(windows.boxes[0].icon, MessageIcon::None);
     EXPECT_NE(cell.font, nullptr) << "the font is kept in its cell even when it fails";
 }
 
 TEST(Fonts, ReadableFontIsCreatedWithoutAnyMessage)
 {
-    wtest::FakeWindowSystem windows;
+    test::FakeWindowSystem windows;
     FontCell cell;
     createFont(cell, fontPath, 12, 16.0);
-    EXPECT_TRUE(windows.messages.empty());
+    EXPECT_TRUE(windows.boxes.empty());
     ASSERT_NE(cell.font, nullptr);
     EXPECT_NEAR(measureText(&cell, L"H").height, 8.6, 1.5) << "a size-12 face has 12-pixel glyphs";
 }

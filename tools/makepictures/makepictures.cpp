@@ -1,8 +1,8 @@
 // Draws the four pictures of the menu and the authors screen procedurally and writes them as 24-bit BMP files.
 //
 // Usage: makepictures <output folder>
-// physics_1.bmp  160 x 160  single-slit diffraction pattern in the colour of 550 nm light
-// physics_2.bmp  160 x 160  Talbot carpet of a ten-slit grating, one Talbot distance deep
+// physics_1.bmp  150 x 150  single-slit diffraction pattern in the colour of 550 nm light
+// physics_2.bmp  150 x 150  Talbot carpet of a ten-slit grating, one Talbot distance deep
 // physics_3.bmp  200 x 280  circular wave fronts of two coherent point sources and their interference
 // physics_4.bmp  200 x 280  spectrum of white light behind a diffraction grating, orders 0 to 2 on both sides
 
@@ -152,6 +152,9 @@ private:
     std::vector<Colour> pixels;
 };
 
+// The menu's emblems stand between the header lines and the faculty lines under them.
+constexpr int emblemSize = 150;
+
 double sincSquared(double u)
 {
     if (std::abs(u) < 1e-9)
@@ -163,11 +166,12 @@ double sincSquared(double u)
 // Fraunhofer pattern of a slit across the emblem, brightest in the middle, fading up and down.
 Picture singleSlit()
 {
-    Picture p(160, 160);
+    Picture p(emblemSize, emblemSize);
     const Colour light = wavelengthColour(550);
+    const double centre = (emblemSize - 1) / 2.0;
     p.fill([&](int x, int row) {
-        const double u = (x - 79.5) / 79.5 * 5.5 * pi;
-        const double v = (row - 79.5) / 30.0;
+        const double u = (x - centre) / centre * 5.5 * pi;
+        const double v = (row - centre) / (30.0 * emblemSize / 160.0);
         // The weak side maxima are lifted by a square root so they show next to the central one.
         const double intensity = std::sqrt(sincSquared(u)) * std::exp(-v * v);
         return mix(Colour{0.02, 0.02, 0.08}, light, intensity);
@@ -180,7 +184,7 @@ Picture singleSlit()
 // the grating lies along the bottom edge, distance grows upwards to one Talbot distance.
 Picture talbotCarpet()
 {
-    Picture p(160, 160);
+    Picture p(emblemSize, emblemSize);
     const double period = 1.0;
     const double wavelength = 0.05;
     const double talbot = 2 * period * period / wavelength;
@@ -198,7 +202,7 @@ Picture talbotCarpet()
     for (int row = 0; row < p.height; ++row) {
         const double z = talbot * (0.03 + 0.97 * row / (p.height - 1.0));
         for (int x = 0; x < p.width; ++x) {
-            const double across = (x - 79.5) / 80.0 * period; // the middle two periods
+            const double across = (x - (p.width - 1) / 2.0) / (p.width / 2.0) * period; // the middle two periods
             std::complex<double> field = 0.0;
             for (const double s : sources) {
                 const double r = std::hypot(across - s, z);
