@@ -1,4 +1,5 @@
 #include "tests/gui/GuiHarness.h"
+#include "tests/support/BmpBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,45 @@ TEST(Screens, ABrokenPictureIsReportedAndTheMenuWorksWithoutIt) {
     Screenshot menu = run.screenshot();
     EXPECT_GT(menu.count(70, 580, 230, 720, menuBackground, 2), 20000) << "no left emblem";
     EXPECT_GT(menu.countDifferent(794, 568, 954, 728, menuBackground), 10000) << "the right emblem";
+    run.click(512, 100);
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
+}
+
+} // namespace
+} // namespace wd::gui
+
+namespace wd::gui {
+namespace {
+
+// 8-bit run-length coded, 40 x 20: the top half orange, the bottom half teal, from a two-colour palette.
+std::vector<std::uint8_t> runLengthPicture() {
+    test::BmpLayout layout;
+    layout.width = 40;
+    layout.height = 20;
+    layout.bitsPerPixel = 8;
+    layout.compression = 1;
+    layout.coloursUsed = 2;
+    layout.palette = {128, 128, 0, 0, /* teal, as blue green red reserved */ 0, 140, 255, 0 /* orange */};
+    for (int row = 0; row < 20; ++row) {
+        layout.pixels.push_back(40);
+        layout.pixels.push_back(row < 10 ? 0 : 1); // rows run bottom-up
+        layout.pixels.push_back(0);
+        layout.pixels.push_back(0); // end of line
+    }
+    layout.pixels.push_back(0);
+    layout.pixels.push_back(1); // end of bitmap
+    return test::buildBmp(layout);
+}
+
+TEST(Screens, APictureOfAnotherLayoutShowsOnTheMenuInItsOwnColours) {
+    XServer x;
+    ProgramRun run(x, {.replace = {{"physics_1.bmp", runLengthPicture()}}});
+    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+    Screenshot menu = run.screenshot();
+    // Centred on (150, 648): rows 638 to 657, columns 130 to 169.
+    EXPECT_GT(menu.count(132, 650, 167, 656, {255, 140, 0}, 6), 200) << "the orange top half";
+    EXPECT_GT(menu.count(132, 639, 167, 645, {0, 128, 128}, 6), 200) << "the teal bottom half";
+    EXPECT_GT(menu.count(100, 600, 125, 620, menuBackground, 2), 400) << "nothing drawn around the small picture";
     run.click(512, 100);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }

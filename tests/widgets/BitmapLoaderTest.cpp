@@ -10,15 +10,15 @@
 
 #include <unistd.h>
 
-#include "tests/widgets/BmpBuilder.h"
+#include "tests/support/BmpBuilder.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "widgets/BitmapLoader.h"
 
 namespace wd {
 namespace {
 
-using wtest::BmpLayout;
-using wtest::buildBmp;
+using test::BmpLayout;
+using test::buildBmp;
 using Bytes = std::vector<std::uint8_t>;
 
 BitmapImage decodeOk(const Bytes& file)

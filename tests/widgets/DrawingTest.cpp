@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "tests/widgets/BmpBuilder.h"
+#include "tests/support/BmpBuilder.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/widgets/RectPrinting.h"
 #include "widgets/Button.h"
@@ -252,12 +252,12 @@ TEST_F(Drawing, PictureIsDrawnOneTexelPerPixelWithItsBottomRowAtTheBottom)
 {
     test::FakeWindowSystem windows;
     // 3 x 2, so its 9-byte rows only upload right with byte alignment.
-    wtest::BmpLayout l;
+    test::BmpLayout l;
     l.width = 3;
     l.height = 2;
     l.pixels = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,               // bottom: red, green, blue
                 255, 255, 255, 0, 255, 255, 255, 0, 255, 0, 0, 0};      // top: white, yellow, magenta
-    const TemporaryBmp file(wtest::buildBmp(l));
+    const TemporaryBmp file(test::buildBmp(l));
 
     Image image(10.0, 20.0, Anchor::Left, Anchor::Bottom);
     ASSERT_TRUE(image.loadPicture(file.path.wstring()));

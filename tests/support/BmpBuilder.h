@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace wd::wtest {
+namespace wd::test {
 
 struct BmpLayout {
     std::uint32_t headerSize = 40; // 12 or 40; anything else is written as a 40-byte body with that size
@@ -63,4 +63,4 @@ inline std::vector<std::uint8_t> buildBmp(const BmpLayout& layout)
     return file;
 }
 
-} // namespace wd::wtest
+} // namespace wd::test
