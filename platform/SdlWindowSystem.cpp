@@ -1,5 +1,7 @@
 #include "platform/SdlWindowSystem.h"
 
+#include "platform/Utf8.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -10,29 +12,6 @@
 namespace wd {
 
 namespace {
-
-std::string toUtf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t wc : text) {
-        auto c = static_cast<std::uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // Keys are reported with the virtual-key codes the widgets expect; the keypad types digits too.
 std::uint32_t virtualKey(SDL_Keycode key) {

@@ -1,6 +1,7 @@
 // Drawing shared by the screens: the colour of light, dashed lines, and a row of intensities in a box.
 #pragma once
 
+#include "scene/LightColour.h"
 #include "widgets/Colour.h"
 
 #include <cstdint>
@@ -8,9 +9,6 @@
 namespace wd {
 
 struct IntensityRow;
-
-// The colour of light of the wavelength (metres); black outside the visible range.
-Colour wavelengthToColour(double wavelength);
 
 // The segment as 11 dashes and 10 gaps of equal length, in the current colour and line width.
 void drawDashedLine(double x1, double y1, double x2, double y2);

@@ -3,7 +3,6 @@
 #include "tools/wavecarpet/CarpetPlan.h"
 #include "tools/wavecarpet/PngImage.h"
 #include "tools/wavecarpet/RowBuilder.h"
-#include "tools/wavecarpet/WavelengthColour.h"
 
 #include <gtest/gtest.h>
 
@@ -172,29 +171,6 @@ TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer)
         ASSERT_EQ(*std::max_element(row.samples.begin(), row.samples.begin() + 800), 1.0) << "row " << i;
     }
 }
-
-struct ColourCase {
-    double nanometres;
-    std::array<double, 3> colour;
-    friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.nanometres << " nm"; }
-};
-
-class WavelengthColourTable : public ::testing::TestWithParam<ColourCase> {};
-
-TEST_P(WavelengthColourTable, GivesTheScreensColours)
-{
-    const auto [nm, expected] = GetParam();
-    const auto colour = wavelengthColour(nm * 1e-9);
-    for (int c = 0; c < 3; ++c)
-        EXPECT_DOUBLE_EQ(colour[c], expected[c]) << nm << " nm channel " << c;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Wavelengths, WavelengthColourTable,
-    ::testing::Values(ColourCase{550, {0.5686274509803921, 1, 0}}, ColourCase{440, {0, 0, 1}},
-                      ColourCase{400, {std::trunc(255 * (0.3f + 0.7f * 50 / 70.0) * 40 / 90) / 255, 0,
-                                       std::trunc(255 * (0.3f + 0.7f * 50 / 70.0)) / 255}},
-                      ColourCase{600, {1, 176.0 / 255, 0}}, ColourCase{650, {1, 0, 0}}, ColourCase{800, {0, 0, 0}}));
 
 std::uint32_t big32(const std::vector<std::uint8_t>& b, std::size_t at)
 {

@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LightColour{static_cast<double>(7e-7f) * 1e9, {1, 0, 0}}, LightColour{800, {0, 0, 0}},
                       LightColour{340, {0, 0, 0}}, LightColour{440, {0, 0, 1}},
                       LightColour{500, {0, 1, 127 / 255.0}}, LightColour{780, {76 / 255.0, 0, 0}},
-                      LightColour{740, {165 / 255.0, 0, 0}}));
+                      LightColour{740, {165 / 255.0, 0, 0}}, LightColour{600, {1, 176 / 255.0, 0}},
+                      LightColour{650, {1, 0, 0}}));
 
 TEST(WavelengthToColour, FiveHundredFiftyNanometresMatchesItsKnownValue) {
     Colour c = wavelengthToColour(550e-9);

@@ -6,6 +6,8 @@
 // physics_3.bmp  200 x 280  circular wave fronts of two coherent point sources and their interference
 // physics_4.bmp  200 x 280  spectrum of white light behind a diffraction grating, orders 0 to 2 on both sides
 
+#include "scene/LightColour.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -42,30 +44,11 @@ Colour mix(Colour a, Colour b, double t)
 const Colour background{0.5, 0.5, 0.7};
 const Colour frame{0.15, 0.15, 0.35};
 
-// Approximate colour of visible light, 380 to 780 nm, with the intensity falling off at both ends.
+// The colour of visible light of the wavelength in nanometres, as the screens show it.
 Colour wavelengthColour(double nm)
 {
-    Colour c{0, 0, 0};
-    if (nm < 380 || nm > 780)
-        return c;
-    if (nm < 440)
-        c = {(440 - nm) / 60, 0, 1};
-    else if (nm < 490)
-        c = {0, (nm - 440) / 50, 1};
-    else if (nm < 510)
-        c = {0, 1, (510 - nm) / 20};
-    else if (nm < 580)
-        c = {(nm - 510) / 70, 1, 0};
-    else if (nm < 645)
-        c = {1, (645 - nm) / 65, 0};
-    else
-        c = {1, 0, 0};
-    double fade = 1.0;
-    if (nm < 420)
-        fade = 0.3 + 0.7 * (nm - 380) / 40;
-    else if (nm > 700)
-        fade = 0.3 + 0.7 * (780 - nm) / 80;
-    return c * fade;
+    const wd::Colour light = wd::wavelengthToColour(nm * 1e-9);
+    return {light.r, light.g, light.b};
 }
 
 class Picture {

@@ -8,7 +8,7 @@
 #include "tools/wavecarpet/ProgressMeter.h"
 #include "tools/wavecarpet/RowBuilder.h"
 #include "tools/wavecarpet/SpeedComparison.h"
-#include "tools/wavecarpet/WavelengthColour.h"
+#include "scene/LightColour.h"
 
 #include <algorithm>
 #include <atomic>
@@ -223,7 +223,8 @@ int image(const std::string& file, const std::string& out)
     picture.pixels.assign(std::size_t{picture.width} * picture.height * 3, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
         const IntensityRow& row = *(*table)[i];
-        const auto colour = wavelengthColour(row.wavelength);
+        const Colour light = wavelengthToColour(row.wavelength);
+        const double colour[3] = {light.r, light.g, light.b};
         // Row 0 lies at the bottom, as on the screen.
         std::uint8_t* line = picture.pixels.data() + std::size_t{count - 1 - i} * picture.width * 3;
         for (std::uint32_t k = 0; k < row.sampleCount; ++k)
