@@ -216,8 +216,9 @@ std::string ProgramRun::run(const std::string& command) {
 std::optional<std::string> ProgramRun::waitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
+        // Windows are created hidden; only a shown one takes clicks.
         std::string id = findWindow(server.name(), title);
-        if (!id.empty()) return id;
+        if (!id.empty() && run("xwininfo -id " + id).find("Map State: IsViewable") != std::string::npos) return id;
         if (!running()) return std::nullopt;
         std::this_thread::sleep_for(100ms);
     } while (std::chrono::steady_clock::now() < deadline);
@@ -225,7 +226,8 @@ std::optional<std::string> ProgramRun::waitForWindow(const std::string& title, s
 }
 
 void ProgramRun::click(int x, int y) {
-    run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(768 - y) + " click 1");
+    // No --sync: it waits for a motion that never comes when the pointer is already there.
+    run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(768 - y) + " sleep 0.05 click 1");
     std::this_thread::sleep_for(150ms);
 }
 

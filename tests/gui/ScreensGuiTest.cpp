@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+#include <thread>
+
 namespace wd::gui {
 namespace {
 
@@ -123,6 +127,49 @@ TEST(Screens, APictureOfAnotherLayoutShowsOnTheMenuInItsOwnColours) {
     EXPECT_GT(menu.count(100, 600, 125, 620, menuBackground, 2), 400) << "nothing drawn around the small picture";
     run.click(512, 100);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
+}
+
+} // namespace
+} // namespace wd::gui
+
+namespace wd::gui {
+namespace {
+
+std::uint32_t storedCount(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[4] = {0, 0, 0, 0};
+    in.read(reinterpret_cast<char*>(b), 4);
+    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+TEST(Screens, TheTalbotCarpetGrowsInItsFileAndAKillNeverLosesIt) {
+    XServer x;
+    ProgramRun run(x);
+    ASSERT_TRUE(run.waitForMainWindow());
+    run.click(400, 236); // "Talbot carpet"
+    const auto file = run.folder() / "talbot_carpet.dat";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (!std::filesystem::exists(file) || storedCount(file) < 20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    run.terminate(SIGKILL);
+    ASSERT_TRUE(run.waitForExit().has_value());
+
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::uint32_t count = storedCount(file);
+    EXPECT_GE(count, 20u);
+    EXPECT_EQ(std::filesystem::file_size(file), 4u + 8257u * count) << "a complete file of " << count << " rows";
+
+    // The next start resumes from the file: leaving the screen at once keeps every row.
+    ProgramRun again(x, {.reuseFolder = run.folder()});
+    ASSERT_TRUE(again.waitForMainWindow());
+    again.click(400, 236);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    again.click(1000, 18); // "Main menu"
+    again.click(512, 100);
+    EXPECT_EQ(again.waitForExit(), std::optional<int>(0));
+    EXPECT_GT(storedCount(file), count) << "the carpet went on from row " << count;
+    EXPECT_EQ(std::filesystem::file_size(file), 4u + 8257u * storedCount(file));
 }
 
 } // namespace
