@@ -47,6 +47,8 @@ std::uint16_t clampCoordinate(Sint32 v) {
 
 bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
     if (!videoStarted) {
+        // A message box over the switched display takes the focus; the demonstration must stay up behind it.
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         videoStarted = true;
     }
@@ -125,7 +127,11 @@ NativeHandle SdlWindowSystem::createRenderingContext(NativeHandle deviceContext)
 }
 
 bool SdlWindowSystem::makeCurrent(NativeHandle deviceContext, NativeHandle renderingContext) {
-    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(deviceContext), renderingContext) == 0;
+    if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(deviceContext), renderingContext) != 0) return false;
+    // Frames are paced by the swap alone: waiting for the display's refresh keeps the loop from
+    // drawing frames nobody sees. Where that is not offered the loop simply runs free.
+    if (renderingContext) SDL_GL_SetSwapInterval(1);
+    return true;
 }
 
 bool SdlWindowSystem::deleteRenderingContext(NativeHandle renderingContext) {
@@ -234,7 +240,8 @@ void SdlWindowSystem::showMessage(const std::string& title, const std::string& t
     if (icon == MessageIcon::Exclamation) flags = SDL_MESSAGEBOX_WARNING;
     if (icon == MessageIcon::Information) flags = SDL_MESSAGEBOX_INFORMATION;
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr);
+    // Owned by the program's window while it exists, so the box stays in front of it.
+    SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), window);
 }
 
 void SdlWindowSystem::terminate(int status) {
