@@ -90,11 +90,6 @@ TEST(Screens, ABrokenPictureIsReportedAndTheMenuWorksWithoutIt) {
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 
-} // namespace
-} // namespace wd::gui
-
-namespace wd::gui {
-namespace {
 
 // 8-bit run-length coded, 40 x 20: the top half orange, the bottom half teal, from a two-colour palette.
 std::vector<std::uint8_t> runLengthPicture() {
@@ -129,11 +124,6 @@ TEST(Screens, APictureOfAnotherLayoutShowsOnTheMenuInItsOwnColours) {
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 
-} // namespace
-} // namespace wd::gui
-
-namespace wd::gui {
-namespace {
 
 std::uint32_t storedCount(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

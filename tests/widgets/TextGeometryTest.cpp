@@ -101,16 +101,15 @@ TEST_P(LabelPlacement, OriginFollowsTheAnchorRuleAndBoundsKeepTheFarEdges)
     EXPECT_DOUBLE_EQ(turned.height, b.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllNineAnchorPairs, LabelPlacement,
-                         ::testing::Values(LabelAnchors{Anchor::Left, Anchor::Bottom, 0.0, 0.0},
-                                           LabelAnchors{Anchor::Left, Anchor::Centre, 0.0, 0.5},
-                                           LabelAnchors{Anchor::Left, Anchor::Top, 0.0, 1.0},
-                                           LabelAnchors{Anchor::Centre, Anchor::Bottom, 0.5, 0.0},
-                                           LabelAnchors{Anchor::Centre, Anchor::Centre, 0.5, 0.5},
-                                           LabelAnchors{Anchor::Centre, Anchor::Top, 0.5, 1.0},
-                                           LabelAnchors{Anchor::Right, Anchor::Bottom, 1.0, 0.0},
-                                           LabelAnchors{Anchor::Right, Anchor::Centre, 1.0, 0.5},
-                                           LabelAnchors{Anchor::Right, Anchor::Top, 1.0, 1.0}));
+// Every horizontal anchor with every vertical one, with the share of the box left of and below the anchor point.
+const LabelAnchors allNineAnchorPairs[] = {
+    {Anchor::Left, Anchor::Bottom, 0.0, 0.0},   {Anchor::Left, Anchor::Centre, 0.0, 0.5},
+    {Anchor::Left, Anchor::Top, 0.0, 1.0},      {Anchor::Centre, Anchor::Bottom, 0.5, 0.0},
+    {Anchor::Centre, Anchor::Centre, 0.5, 0.5}, {Anchor::Centre, Anchor::Top, 0.5, 1.0},
+    {Anchor::Right, Anchor::Bottom, 1.0, 0.0},  {Anchor::Right, Anchor::Centre, 1.0, 0.5},
+    {Anchor::Right, Anchor::Top, 1.0, 1.0}};
+
+INSTANTIATE_TEST_SUITE_P(AllNineAnchorPairs, LabelPlacement, ::testing::ValuesIn(allNineAnchorPairs));
 
 TEST_F(Text, EmptyCentredLabelIsTheAnchorPoint)
 {
@@ -168,16 +167,7 @@ TEST_P(ButtonPlacement, GrowsTheCaptionByTheMarginAndTouchesTheAnchorPoint)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllNineAnchorPairs, ButtonPlacement,
-                         ::testing::Values(LabelAnchors{Anchor::Left, Anchor::Bottom, 0.0, 0.0},
-                                           LabelAnchors{Anchor::Left, Anchor::Centre, 0.0, 0.5},
-                                           LabelAnchors{Anchor::Left, Anchor::Top, 0.0, 1.0},
-                                           LabelAnchors{Anchor::Centre, Anchor::Bottom, 0.5, 0.0},
-                                           LabelAnchors{Anchor::Centre, Anchor::Centre, 0.5, 0.5},
-                                           LabelAnchors{Anchor::Centre, Anchor::Top, 0.5, 1.0},
-                                           LabelAnchors{Anchor::Right, Anchor::Bottom, 1.0, 0.0},
-                                           LabelAnchors{Anchor::Right, Anchor::Centre, 1.0, 0.5},
-                                           LabelAnchors{Anchor::Right, Anchor::Top, 1.0, 1.0}));
+INSTANTIATE_TEST_SUITE_P(AllNineAnchorPairs, ButtonPlacement, ::testing::ValuesIn(allNineAnchorPairs));
 
 TEST_F(Text, ButtonWithoutMarginIsItsCaption)
 {

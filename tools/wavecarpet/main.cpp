@@ -2,7 +2,7 @@
 #include "optics/CarpetFile.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
-#include "tools/wavecarpet/CarpetInspection.h"
+#include "tools/wavecarpet/CarpetCheck.h"
 #include "tools/wavecarpet/CarpetPlan.h"
 #include "tools/wavecarpet/PngImage.h"
 #include "tools/wavecarpet/ProgressMeter.h"
@@ -178,7 +178,7 @@ bool computeRows(CarpetKind kind, const std::string& file, std::uint32_t first, 
 int talbot(const std::string& file, const Options& options)
 {
     auto table = std::make_unique<CarpetTable>();
-    const CarpetInspection found = inspectCarpet(file, *table);
+    const CarpetCheck found = inspectCarpet(file, *table);
     if (found.exists && !found.readable) {
         std::fprintf(stderr, "wavecarpet: cannot read %s\n", file.c_str());
         return kFailure;
@@ -243,7 +243,7 @@ int image(const std::string& file, const std::string& out)
 int info(const std::string& file)
 {
     auto table = std::make_unique<CarpetTable>();
-    const CarpetInspection found = inspectCarpet(file, *table);
+    const CarpetCheck found = inspectCarpet(file, *table);
     if (!found.readable) {
         std::fprintf(stderr, "wavecarpet: cannot read %s\n", file.c_str());
         return kFailure;

@@ -8,7 +8,7 @@
 
 namespace wd {
 
-struct CarpetInspection {
+struct CarpetCheck {
     bool exists = false;
     bool readable = false;
     std::uint64_t fileSize = 0;
@@ -20,6 +20,6 @@ struct CarpetInspection {
 };
 
 // Loads the rows as the program does and explains any shortfall.
-CarpetInspection inspectCarpet(const std::string& fileName, CarpetTable& rows);
+CarpetCheck inspectCarpet(const std::string& fileName, CarpetTable& rows);
 
 } // namespace wd

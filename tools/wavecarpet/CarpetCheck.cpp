@@ -1,4 +1,4 @@
-#include "tools/wavecarpet/CarpetInspection.h"
+#include "tools/wavecarpet/CarpetCheck.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,9 +6,9 @@
 
 namespace wd {
 
-CarpetInspection inspectCarpet(const std::string& fileName, CarpetTable& rows)
+CarpetCheck inspectCarpet(const std::string& fileName, CarpetTable& rows)
 {
-    CarpetInspection result;
+    CarpetCheck result;
     std::error_code error;
     result.exists = std::filesystem::exists(fileName, error);
     loadCarpet(fileName, result.loaded, rows);
