@@ -1,3 +1,4 @@
+#include "tests/support/TemporaryFolder.h"
 #include "optics/CarpetFile.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +59,9 @@ Bytes fileOf(std::uint32_t count, const std::vector<IntensityRow>& rows)
 
 class CarpetFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/wd_carpet_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_TRUE(folder.made()); }
 
-    std::string path(const char* name) const { return (dir / name).string(); }
+    std::string path(const char* name) const { return folder.path(name); }
 
     void put(const std::string& file, const Bytes& bytes) const
     {
@@ -81,12 +76,12 @@ protected:
     std::vector<std::string> entries() const
     {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir))
+        for (const auto& e : fs::directory_iterator(folder.path()))
             names.push_back(e.path().filename().string());
         return names;
     }
 
-    fs::path dir;
+    test::TemporaryFolder folder;
     std::uint32_t count = 12345;
     CarpetTable table;
 };

@@ -1,3 +1,4 @@
+#include "tests/support/TemporaryFolder.h"
 #include "optics/CarpetFile.h"
 #include "optics/RowComputation.h"
 #include "tools/wavecarpet/CarpetPlan.h"
@@ -35,16 +36,10 @@ int runTool(const std::string& arguments)
 
 class Wavecarpet : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/wd_wavecarpet_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string path(const char* name) const { return (dir / name).string(); }
+    void SetUp() override { ASSERT_TRUE(folder.made()); }
+    std::string path(const char* name) const { return folder.path(name); }
 
-    fs::path dir;
+    test::TemporaryFolder folder;
 };
 
 TEST(RowBuilder, ThreadedRowsAreBitForBitTheWorkersRows)

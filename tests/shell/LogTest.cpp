@@ -1,4 +1,5 @@
 #include "shell/Log.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,9 @@ std::string readAll(const std::filesystem::path& path) {
 }
 
 TEST(Log, EveryStartLeavesExactlyOneStartLine) {
-    auto dir = std::filesystem::temp_directory_path() / ("wavedemo-log-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = (dir / "main.log").string();
+    test::TemporaryFolder folder;
+    ASSERT_TRUE(folder.made());
+    auto path = folder.path("main.log");
     { std::ofstream(path) << "old content\nfrom an earlier run\n"; }
 
     auto first = startLog(path);
@@ -28,7 +29,6 @@ TEST(Log, EveryStartLeavesExactlyOneStartLine) {
     auto second = startLog(path);
     second.reset();
     EXPECT_EQ(readAll(path), "Start logging.\n");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Log, AnUnopenableLogIsSilent) {
