@@ -5,31 +5,29 @@
 #include "optics/RowComputation.h"
 #include "scene/CalculationProcessor.h"
 
-#include <algorithm>
 #include <limits.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace wd {
 
 namespace {
 
-WorkerState& processWorkerState()
-{
+WorkerState& processWorkerState() {
     static WorkerState* const state = new WorkerState; // never freed: the worker may outlive main
     return *state;
 }
 
 constexpr std::size_t kWorkerStackBytes = 1000000;
 
-void* workerEntry(void* argument)
-{
+void* workerEntry(void* argument) {
     const std::unique_ptr<CalculationJob> parameters(static_cast<CalculationJob*>(argument));
     calculationThread(*parameters);
     return nullptr;
 }
 
-void joinThread(WorkerState& state)
-{
+void joinThread(WorkerState& state) {
     if (state.hasThread) {
         pthread_join(state.thread, nullptr);
         state.hasThread = false;
@@ -38,15 +36,10 @@ void joinThread(WorkerState& state)
 
 class WorkerObserver final : public SampleObserver {
 public:
-    WorkerObserver(const WorkerState& state, CalculationProcessor& receiver)
-        : state(state), receiver(receiver)
-    {
-    }
+    WorkerObserver(const WorkerState& state, CalculationProcessor& receiver) : state(state), receiver(receiver) {}
 
-    bool sampleDone(double progress) override
-    {
-        if (state.stop.load())
-            return false;
+    bool sampleDone(double progress) override {
+        if (state.stop.load()) return false;
         receiver.progressChanged(progress);
         return true;
     }
@@ -56,8 +49,7 @@ private:
     CalculationProcessor& receiver;
 };
 
-void setUpTalbotGrating(CalculationJob& job, double distance, double wavelength, double period)
-{
+void setUpTalbotGrating(CalculationJob& job, double distance, double wavelength, double period) {
     const ParameterLimits& limits = ParameterLimits::instance();
     job.wavelength = wavelength;
     job.period = period;
@@ -71,10 +63,8 @@ void setUpTalbotGrating(CalculationJob& job, double distance, double wavelength,
 
 } // namespace
 
-CalculationJob::CalculationJob(CalculationProcessor* receiver, double f1, double f2, double f3,
-                               double f4)
-    : workerState(&processWorkerState()), receiver(receiver)
-{
+CalculationJob::CalculationJob(CalculationProcessor* receiver, double f1, double f2, double f3, double f4)
+    : workerState(&processWorkerState()), receiver(receiver) {
     const ParameterLimits& limits = ParameterLimits::instance();
     wavelength = limits.atFraction(Quantity::Wavelength, f1);
     period = limits.atFraction(Quantity::GratingPeriod, f2);
@@ -82,8 +72,7 @@ CalculationJob::CalculationJob(CalculationProcessor* receiver, double f1, double
     slitWidth = limits.atFraction(Quantity::SingleSlitWidth, f4);
 }
 
-void setUpSingleSlitJob(CalculationJob& job, double distance, double wavelength, double slitWidth)
-{
+void setUpSingleSlitJob(CalculationJob& job, double distance, double wavelength, double slitWidth) {
     job.wavelength = wavelength;
     job.distance = distance;
     job.slitWidth = slitWidth;
@@ -94,21 +83,17 @@ void setUpSingleSlitJob(CalculationJob& job, double distance, double wavelength,
     job.geometric = 0;
 }
 
-void setUpTalbotJob(CalculationJob& job, double distance, double wavelength, double period)
-{
+void setUpTalbotJob(CalculationJob& job, double distance, double wavelength, double period) {
     setUpTalbotGrating(job, distance, wavelength, period);
     job.screenWidth = 3.0 * ParameterLimits::instance().maximum(Quantity::GratingWidth);
 }
 
-void setUpGratingDiffractionJob(CalculationJob& job, double distance, double wavelength,
-                                double period)
-{
+void setUpGratingDiffractionJob(CalculationJob& job, double distance, double wavelength, double period) {
     setUpTalbotGrating(job, distance, wavelength, period);
     job.screenWidth = 200.0 * ParameterLimits::instance().maximum(Quantity::GratingWidth);
 }
 
-void setUpCarpetRowJob(CalculationJob& job, std::uint32_t talbotCarpetCount)
-{
+void setUpCarpetRowJob(CalculationJob& job, std::uint32_t talbotCarpetCount) {
     const ParameterLimits& limits = ParameterLimits::instance();
     const double lambda = limits.wavelengthMidpoint();
     const double d = limits.minimum(Quantity::GratingPeriod);
@@ -123,8 +108,7 @@ void setUpCarpetRowJob(CalculationJob& job, std::uint32_t talbotCarpetCount)
     job.geometric = 0;
 }
 
-void calculationThread(const CalculationJob& parameters)
-{
+void calculationThread(const CalculationJob& parameters) {
     WorkerState& state = *parameters.workerState;
     if (parameters.receiver) {
         auto row = std::make_unique<IntensityRow>();
@@ -136,18 +120,15 @@ void calculationThread(const CalculationJob& parameters)
     state.running.store(false);
 }
 
-void startCalculation(CalculationJob& job)
-{
+void startCalculation(CalculationJob& job) {
     auto copy = std::make_unique<CalculationJob>(job);
     WorkerState& state = *job.workerState;
-    if (state.running.load())
-        stopCalculation(job);
+    if (state.running.load()) stopCalculation(job);
     joinThread(state); // a worker that finished by itself still has to be released
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes,
-                              std::max<std::size_t>(kWorkerStackBytes, PTHREAD_STACK_MIN));
+    pthread_attr_setstacksize(&attributes, std::max<std::size_t>(kWorkerStackBytes, PTHREAD_STACK_MIN));
     state.running.store(true);
     if (pthread_create(&state.thread, &attributes, workerEntry, copy.get()) == 0) {
         copy.release();
@@ -159,19 +140,16 @@ void startCalculation(CalculationJob& job)
     pthread_attr_destroy(&attributes);
 }
 
-void stopCalculation(CalculationJob& job)
-{
+void stopCalculation(CalculationJob& job) {
     WorkerState& state = *job.workerState;
-    if (!state.running.load())
-        return;
+    if (!state.running.load()) return;
     state.stop.store(true);
     joinThread(state);
     state.stop.store(false);
     state.running.store(false);
 }
 
-void waitForWorker(CalculationJob& job)
-{
+void waitForWorker(CalculationJob& job) {
     WorkerState& state = *job.workerState;
     joinThread(state);
     state.running.store(false);

@@ -1,9 +1,10 @@
 // Parameters of the next calculation, their set-up per demonstration, and the one worker thread.
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cstdint>
-#include <pthread.h>
 
 namespace wd {
 
@@ -13,7 +14,7 @@ class CalculationProcessor;
 struct WorkerState {
     std::uint32_t threadId = 0; // serial number of the last started worker
     pthread_t thread{};
-    bool hasThread = false;     // a started thread not yet joined
+    bool hasThread = false; // a started thread not yet joined
     std::atomic<bool> running{false};
     std::atomic<bool> stop{false};
 };
@@ -38,8 +39,7 @@ struct CalculationJob {
 // Set-ups take the slider values they need, so the optics stay independent of the widgets.
 void setUpSingleSlitJob(CalculationJob& job, double distance, double wavelength, double slitWidth);
 void setUpTalbotJob(CalculationJob& job, double distance, double wavelength, double period);
-void setUpGratingDiffractionJob(CalculationJob& job, double distance, double wavelength,
-                                double period);
+void setUpGratingDiffractionJob(CalculationJob& job, double distance, double wavelength, double period);
 // Row n of the Talbot carpet lies at n/300 Talbot distances; n is the rows present so far.
 void setUpCarpetRowJob(CalculationJob& job, std::uint32_t talbotCarpetCount);
 

@@ -1,15 +1,16 @@
 #include "optics/CarpetFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <istream>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace wd {
@@ -30,72 +31,65 @@ constexpr std::size_t kGratingPeriod = 8241;
 constexpr std::size_t kGratingSlitWidth = 8249;
 
 template <typename Unsigned>
-void putLittle(unsigned char* at, Unsigned value)
-{
-    for (std::size_t i = 0; i < sizeof(Unsigned); ++i)
-        at[i] = static_cast<unsigned char>(value >> (8 * i));
+void putLittle(unsigned char* at, Unsigned value) {
+    for (std::size_t i = 0; i < sizeof(Unsigned); ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
 template <typename Unsigned>
-Unsigned getLittle(const unsigned char* at)
-{
+Unsigned getLittle(const unsigned char* at) {
     Unsigned value = 0;
-    for (std::size_t i = 0; i < sizeof(Unsigned); ++i)
-        value |= static_cast<Unsigned>(at[i]) << (8 * i);
+    for (std::size_t i = 0; i < sizeof(Unsigned); ++i) value |= static_cast<Unsigned>(at[i]) << (8 * i);
     return value;
 }
 
 void putReal(unsigned char* at, double value) { putLittle(at, std::bit_cast<std::uint64_t>(value)); }
 double getReal(const unsigned char* at) { return std::bit_cast<double>(getLittle<std::uint64_t>(at)); }
 
-bool readExactly(std::istream& in, unsigned char* into, std::size_t size)
-{
+bool readExactly(std::istream& in, unsigned char* into, std::size_t size) {
     in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(size));
     return static_cast<std::size_t>(in.gcount()) == size;
 }
 
-bool writeAll(int fd, const unsigned char* data, std::size_t size)
-{
+bool writeAll(int fd, const unsigned char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
         data += written;
         size -= static_cast<std::size_t>(written);
     }
     return true;
 }
 
-std::string directoryOf(const std::string& path)
-{
+std::string directoryOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace
 
-const char* rowFaultText(RowFault fault)
-{
+const char* rowFaultText(RowFault fault) {
     switch (fault) {
-    case RowFault::Valid: return "valid";
-    case RowFault::SampleCount: return "sample count is 0 or above 1024";
-    case RowFault::NonFinite: return "a sample or field is not finite";
-    case RowFault::ScreenWidth: return "screen width is not positive";
-    case RowFault::Wavelength: return "wavelength is not positive";
-    case RowFault::GratingSize: return "grating has no sources or implausibly many";
+    case RowFault::Valid:
+        return "valid";
+    case RowFault::SampleCount:
+        return "sample count is 0 or above 1024";
+    case RowFault::NonFinite:
+        return "a sample or field is not finite";
+    case RowFault::ScreenWidth:
+        return "screen width is not positive";
+    case RowFault::Wavelength:
+        return "wavelength is not positive";
+    case RowFault::GratingSize:
+        return "grating has no sources or implausibly many";
     }
     return "unknown";
 }
 
-void encodeIntensityRow(const IntensityRow& row, RowRecord& record)
-{
+void encodeIntensityRow(const IntensityRow& row, RowRecord& record) {
     unsigned char* at = record.data();
-    for (std::size_t i = 0; i < kMaxSampleCount; ++i)
-        putReal(at + 8 * i, row.samples[i]);
+    for (std::size_t i = 0; i < kMaxSampleCount; ++i) putReal(at + 8 * i, row.samples[i]);
     putReal(at + kWavelength, row.wavelength);
     putReal(at + kDistance, row.distance);
     putReal(at + kScreenWidth, row.screenWidth);
@@ -109,11 +103,9 @@ void encodeIntensityRow(const IntensityRow& row, RowRecord& record)
     putReal(at + kGratingSlitWidth, row.grating.slitWidth);
 }
 
-void decodeIntensityRow(std::span<const unsigned char, kRowRecordBytes> record, IntensityRow& row)
-{
+void decodeIntensityRow(std::span<const unsigned char, kRowRecordBytes> record, IntensityRow& row) {
     const unsigned char* at = record.data();
-    for (std::size_t i = 0; i < kMaxSampleCount; ++i)
-        row.samples[i] = getReal(at + 8 * i);
+    for (std::size_t i = 0; i < kMaxSampleCount; ++i) row.samples[i] = getReal(at + 8 * i);
     row.wavelength = getReal(at + kWavelength);
     row.distance = getReal(at + kDistance);
     row.screenWidth = getReal(at + kScreenWidth);
@@ -127,82 +119,60 @@ void decodeIntensityRow(std::span<const unsigned char, kRowRecordBytes> record, 
                                       getReal(at + kGratingPeriod), getReal(at + kGratingSlitWidth));
 }
 
-RowFault checkIntensityRow(const IntensityRow& row)
-{
-    if (row.sampleCount == 0 || row.sampleCount > kMaxSampleCount)
-        return RowFault::SampleCount;
+RowFault checkIntensityRow(const IntensityRow& row) {
+    if (row.sampleCount == 0 || row.sampleCount > kMaxSampleCount) return RowFault::SampleCount;
     for (double s : row.samples)
-        if (!std::isfinite(s))
-            return RowFault::NonFinite;
-    for (double v : {row.wavelength, row.distance, row.screenWidth, row.slitWidth,
-                     row.grating.period, row.grating.slitWidth})
-        if (!std::isfinite(v))
-            return RowFault::NonFinite;
-    if (!(row.screenWidth > 0.0))
-        return RowFault::ScreenWidth;
-    if (!(row.wavelength > 0.0))
-        return RowFault::Wavelength;
-    const std::uint64_t sources =
-        static_cast<std::uint64_t>(row.grating.slitCount) * row.grating.pointsPerSlit;
-    if (sources == 0 || sources > kMaxGratingSources)
-        return RowFault::GratingSize;
+        if (!std::isfinite(s)) return RowFault::NonFinite;
+    for (double v :
+         {row.wavelength, row.distance, row.screenWidth, row.slitWidth, row.grating.period, row.grating.slitWidth})
+        if (!std::isfinite(v)) return RowFault::NonFinite;
+    if (!(row.screenWidth > 0.0)) return RowFault::ScreenWidth;
+    if (!(row.wavelength > 0.0)) return RowFault::Wavelength;
+    const std::uint64_t sources = static_cast<std::uint64_t>(row.grating.slitCount) * row.grating.pointsPerSlit;
+    if (sources == 0 || sources > kMaxGratingSources) return RowFault::GratingSize;
     return RowFault::Valid;
 }
 
-std::unique_ptr<IntensityRow> readIntensityRow(std::istream& in, RowFault* fault)
-{
-    if (fault)
-        *fault = RowFault::Valid;
+std::unique_ptr<IntensityRow> readIntensityRow(std::istream& in, RowFault* fault) {
+    if (fault) *fault = RowFault::Valid;
     RowRecord record;
-    if (!readExactly(in, record.data(), record.size()))
-        return nullptr;
+    if (!readExactly(in, record.data(), record.size())) return nullptr;
     auto row = std::make_unique<IntensityRow>();
     decodeIntensityRow(record, *row);
     const RowFault found = checkIntensityRow(*row);
-    if (fault)
-        *fault = found;
-    if (found != RowFault::Valid)
-        return nullptr;
+    if (fault) *fault = found;
+    if (found != RowFault::Valid) return nullptr;
     return row;
 }
 
-bool writeIntensityRow(const IntensityRow& row, std::ostream& out)
-{
+bool writeIntensityRow(const IntensityRow& row, std::ostream& out) {
     RowRecord record;
     encodeIntensityRow(row, record);
     out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
     return static_cast<bool>(out);
 }
 
-bool loadCarpet(const std::string& fileName, std::uint32_t& count, CarpetTable& rows)
-{
+bool loadCarpet(const std::string& fileName, std::uint32_t& count, CarpetTable& rows) {
     count = 0;
-    for (auto& row : rows)
-        row.reset();
+    for (auto& row : rows) row.reset();
     std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     unsigned char countBytes[kCountBytes];
-    if (!readExactly(in, countBytes, kCountBytes))
-        return false;
+    if (!readExactly(in, countBytes, kCountBytes)) return false;
     const std::uint32_t announced = getLittle<std::uint32_t>(countBytes);
     const std::uint32_t wanted = std::min<std::uint32_t>(announced, kCarpetCapacity);
     while (count < wanted) {
         auto row = readIntensityRow(in);
-        if (!row)
-            return false;
+        if (!row) return false;
         rows[count++] = std::move(row);
     }
     return true;
 }
 
-bool saveCarpet(const std::string& fileName, std::uint32_t count, const CarpetTable& rows)
-{
-    if (count > kCarpetCapacity)
-        return false;
+bool saveCarpet(const std::string& fileName, std::uint32_t count, const CarpetTable& rows) {
+    if (count > kCarpetCapacity) return false;
     for (std::uint32_t i = 0; i < count; ++i)
-        if (!rows[i])
-            return false;
+        if (!rows[i]) return false;
 
     const auto slash = fileName.find_last_of('/');
     const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
@@ -210,8 +180,7 @@ bool saveCarpet(const std::string& fileName, std::uint32_t count, const CarpetTa
     std::vector<char> pattern(temporary.begin(), temporary.end());
     pattern.push_back('\0');
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     temporary.assign(pattern.data());
 
     // mkstemp makes the file private; keep the target's permissions, or the usual 0644.

@@ -25,11 +25,11 @@ using RowRecord = std::array<unsigned char, kRowRecordBytes>;
 // Why a record is refused, or Valid.
 enum class RowFault {
     Valid,
-    SampleCount,    // 0 or above 1024
-    NonFinite,      // a sample or a real field is NaN or infinite
-    ScreenWidth,    // not above 0
-    Wavelength,     // not above 0
-    GratingSize,    // slit count × points per slit is 0 or above kMaxGratingSources
+    SampleCount, // 0 or above 1024
+    NonFinite,   // a sample or a real field is NaN or infinite
+    ScreenWidth, // not above 0
+    Wavelength,  // not above 0
+    GratingSize, // slit count × points per slit is 0 or above kMaxGratingSources
 };
 
 const char* rowFaultText(RowFault fault);

@@ -4,8 +4,7 @@
 
 namespace wd {
 
-double fieldIntensity(const SourcePoint& o, const SlitGrating& grating, double t, double wavelength)
-{
+double fieldIntensity(const SourcePoint& o, const SlitGrating& grating, double t, double wavelength) {
     const double omega = kTwoPi * kLightSpeed / wavelength;
     const double origin = omega * t;
     double p = 0.0;
@@ -22,8 +21,7 @@ double fieldIntensity(const SourcePoint& o, const SlitGrating& grating, double t
     return q * q + p * p;
 }
 
-double simpsonIntegral(const Function& f, double a, double b)
-{
+double simpsonIntegral(const Function& f, double a, double b) {
     const double h = (b - a) / 10.0;
     const auto at = [&](int j) { return f.value(a + j * h); };
     const double odd = at(1) + at(3) + at(5) + at(7) + at(9);
@@ -31,8 +29,7 @@ double simpsonIntegral(const Function& f, double a, double b)
     return (b - a) / 30.0 * (at(0) + 4.0 * odd + 2.0 * even + at(10));
 }
 
-double literalSampleIntensity(const SlitGrating& grating, double x, double z, double wavelength)
-{
+double literalSampleIntensity(const SlitGrating& grating, double x, double z, double wavelength) {
     const IntensityFunction f(grating, SourcePoint{x, z, 0.0}, wavelength);
     return simpsonIntegral(f, 0.0, oscillationPeriod(wavelength));
 }

@@ -21,20 +21,14 @@ protected:
 };
 
 // Q² + P² of the spherical waves of all sources at the observation point and time t.
-double fieldIntensity(const SourcePoint& observation, const SlitGrating& grating, double t,
-                      double wavelength);
+double fieldIntensity(const SourcePoint& observation, const SlitGrating& grating, double t, double wavelength);
 
 class IntensityFunction final : public Function {
 public:
     IntensityFunction(const SlitGrating& grating, const SourcePoint& observation, double wavelength)
-        : grating(&grating), observation(observation), wavelength(wavelength)
-    {
-    }
+        : grating(&grating), observation(observation), wavelength(wavelength) {}
 
-    double value(double t) const override
-    {
-        return fieldIntensity(observation, *grating, t, wavelength);
-    }
+    double value(double t) const override { return fieldIntensity(observation, *grating, t, wavelength); }
 
     const SlitGrating* grating;
     SourcePoint observation;

@@ -1,11 +1,11 @@
 // Compiled once per instruction set by Highway; the dispatcher picks the best at run time.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "optics/PhasorSum.cpp"
+#include "optics/PhasorSum.h"
+
 #include "hwy/foreach_target.h" // IWYU pragma: keep
 #include "hwy/highway.h"
-
 #include "optics/IntensityIntegral.h"
-#include "optics/PhasorSum.h"
 
 #include <cstdint>
 
@@ -19,9 +19,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 // for the single-precision 2π. Rounding u to the integer n leaves y = (π/2)(u − n) + δ·u,
 // |y| < 0.8, and n mod 4 picks the quadrant. sin and cos of y come from the fdlibm kernel
 // polynomials, both from one y², which GCC's scalar sincos fusion could never vectorise.
-void SumPhasorsImpl(const double* HWY_RESTRICT xs, std::size_t count, double ox, double z,
-                    double wavelength, double* HWY_RESTRICT out)
-{
+void SumPhasorsImpl(const double* HWY_RESTRICT xs, std::size_t count, double ox, double z, double wavelength,
+                    double* HWY_RESTRICT out) {
     const hn::ScalableTag<double> d;
     const hn::RebindToUnsigned<decltype(d)> du;
     const std::size_t lanes = hn::Lanes(d);
@@ -56,8 +55,7 @@ void SumPhasorsImpl(const double* HWY_RESTRICT xs, std::size_t count, double ox,
         const auto dx = hn::Sub(x, obsX);
         const auto r = hn::Sqrt(hn::MulAdd(dx, dx, z2));
         auto weight = hn::Div(one, r);
-        if (masked)
-            weight = hn::IfThenElseZero(weightMask, weight);
+        if (masked) weight = hn::IfThenElseZero(weightMask, weight);
         const auto u = hn::Mul(r, quarterTurns);
         const auto shifted = hn::Add(u, roundMagic);
         const auto n = hn::Sub(shifted, roundMagic);
@@ -92,8 +90,7 @@ void SumPhasorsImpl(const double* HWY_RESTRICT xs, std::size_t count, double ox,
 
     std::size_t i = 0;
     const auto all = hn::FirstN(d, lanes);
-    for (; i + lanes <= count; i += lanes)
-        accumulate(hn::LoadU(d, xs + i), all, false);
+    for (; i + lanes <= count; i += lanes) accumulate(hn::LoadU(d, xs + i), all, false);
     if (i < count) // the source line is padded, so this load stays inside it
         accumulate(hn::LoadU(d, xs + i), hn::FirstN(d, count - i), true);
 
@@ -113,29 +110,24 @@ HWY_EXPORT(SumPhasorsImpl);
 // Widest vector Highway may pick (AVX-512: 8 doubles); padding covers one whole load.
 static constexpr std::size_t kPadding = 16;
 
-SourceLine::SourceLine(const SlitGrating& grating) : count(grating.points.size())
-{
+SourceLine::SourceLine(const SlitGrating& grating) : count(grating.points.size()) {
     coordinates.reserve(count + kPadding);
-    for (const SourcePoint& p : grating.points)
-        coordinates.push_back(p.first);
+    for (const SourcePoint& p : grating.points) coordinates.push_back(p.first);
     coordinates.resize(count + kPadding, count ? grating.points.back().first : 0.0);
 }
 
-Phasor sumPhasors(const SourceLine& sources, double x, double z, double wavelength)
-{
+Phasor sumPhasors(const SourceLine& sources, double x, double z, double wavelength) {
     double out[2] = {0.0, 0.0};
     HWY_DYNAMIC_DISPATCH(SumPhasorsImpl)(sources.data(), sources.size(), x, z, wavelength, out);
     return Phasor{out[0], out[1]};
 }
 
-double fastSampleIntensity(const SourceLine& sources, double x, double z, double wavelength)
-{
+double fastSampleIntensity(const SourceLine& sources, double x, double z, double wavelength) {
     const Phasor p = sumPhasors(sources, x, z, wavelength);
     return oscillationPeriod(wavelength) * (p.cosineSum * p.cosineSum + p.sineSum * p.sineSum);
 }
 
-const char* phasorKernelTarget()
-{
+const char* phasorKernelTarget() {
     // Lower target bits are the better instruction sets; the dispatcher takes the best one
     // that this machine supports.
     const std::int64_t chosen = hwy::SupportedTargets() & HWY_TARGETS;

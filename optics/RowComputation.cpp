@@ -7,55 +7,43 @@
 
 namespace wd {
 
-double sampleCoordinate(double screenWidth, std::uint32_t sampleCount, std::uint32_t k)
-{
+double sampleCoordinate(double screenWidth, std::uint32_t sampleCount, std::uint32_t k) {
     // Computed from k rather than by repeated addition, so x_{N/2} is exactly 0 whenever
     // e/N is exact and no rounding drift adds or drops a sample at either end.
     return -screenWidth / 2.0 + k * (screenWidth / sampleCount);
 }
 
-std::uint32_t computedSampleCount(double screenWidth, std::uint32_t sampleCount)
-{
+std::uint32_t computedSampleCount(double screenWidth, std::uint32_t sampleCount) {
     std::uint32_t k = 0;
-    while (k < sampleCount && sampleCoordinate(screenWidth, sampleCount, k) <= 0.0)
-        ++k;
+    while (k < sampleCount && sampleCoordinate(screenWidth, sampleCount, k) <= 0.0) ++k;
     return k;
 }
 
-bool inSlitPlane(double distance, double wavelength)
-{
+bool inSlitPlane(double distance, double wavelength) {
     // A thousandth of a wavelength is far below the first carpet row off the plane (z_T/300).
     return std::abs(distance) < wavelength * 1e-3;
 }
 
-double diffractionSample(const SlitGrating& grating, const SourceLine& sources, double x,
-                         double distance, double wavelength)
-{
-    if (inSlitPlane(distance, wavelength))
-        return slitTransmission(grating, x);
+double diffractionSample(const SlitGrating& grating, const SourceLine& sources, double x, double distance,
+                         double wavelength) {
+    if (inSlitPlane(distance, wavelength)) return slitTransmission(grating, x);
     return fastSampleIntensity(sources, x, distance, wavelength);
 }
 
-void mirrorLeftHalf(IntensityRow& row, std::uint32_t computed)
-{
+void mirrorLeftHalf(IntensityRow& row, std::uint32_t computed) {
     const std::uint32_t n = row.sampleCount;
-    for (std::uint32_t i = computed; i < n; ++i)
-        row.samples[i] = row.samples[n - 1 - i];
+    for (std::uint32_t i = computed; i < n; ++i) row.samples[i] = row.samples[n - 1 - i];
 }
 
-void normaliseRow(IntensityRow& row)
-{
+void normaliseRow(IntensityRow& row) {
     const auto first = row.samples.begin();
     const auto last = first + row.sampleCount;
     const double m = std::max(0.0, row.sampleCount ? *std::max_element(first, last) : 0.0);
-    if (m == 0.0)
-        return;
-    for (auto it = first; it != last; ++it)
-        *it = std::min(*it / m, 1.0);
+    if (m == 0.0) return;
+    for (auto it = first; it != last; ++it) *it = std::min(*it / m, 1.0);
 }
 
-void describeRow(const CalculationJob& job, IntensityRow& row)
-{
+void describeRow(const CalculationJob& job, IntensityRow& row) {
     row.slitWidth = job.slitWidth;
     row.slitCount = job.slitCount;
     row.distance = job.distance;
@@ -64,8 +52,7 @@ void describeRow(const CalculationJob& job, IntensityRow& row)
     row.grating = describeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
 }
 
-bool computeRow(const CalculationJob& job, IntensityRow& row, SampleObserver& observer)
-{
+bool computeRow(const CalculationJob& job, IntensityRow& row, SampleObserver& observer) {
     describeRow(job, row);
     const double e = row.screenWidth;
     const std::uint32_t n = row.screenWidth > 0.0 ? row.sampleCount : 0;
@@ -74,18 +61,15 @@ bool computeRow(const CalculationJob& job, IntensityRow& row, SampleObserver& ob
         for (std::uint32_t k = 0; k < n; ++k) {
             const double x = sampleCoordinate(e, n, k);
             row.samples[k] = slitTransmission(row.grating, x);
-            if (!observer.sampleDone((e / 2.0 + x) / e))
-                return false;
+            if (!observer.sampleDone((e / 2.0 + x) / e)) return false;
         }
     } else {
-        const SourceLine sources(makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period,
-                                                 job.slitWidth));
+        const SourceLine sources(makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth));
         const std::uint32_t computed = computedSampleCount(e, n);
         for (std::uint32_t k = 0; k < computed; ++k) {
             const double x = sampleCoordinate(e, n, k);
             row.samples[k] = diffractionSample(row.grating, sources, x, job.distance, job.wavelength);
-            if (!observer.sampleDone((e / 2.0 + x) * 2.0 / e))
-                return false;
+            if (!observer.sampleDone((e / 2.0 + x) * 2.0 / e)) return false;
         }
         mirrorLeftHalf(row, computed);
     }

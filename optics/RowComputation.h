@@ -29,8 +29,8 @@ std::uint32_t computedSampleCount(double screenWidth, std::uint32_t sampleCount)
 bool inSlitPlane(double distance, double wavelength);
 
 // One diffraction sample as the worker computes it (fast kernel, slit-plane guard).
-double diffractionSample(const SlitGrating& grating, const SourceLine& sources, double x,
-                         double distance, double wavelength);
+double diffractionSample(const SlitGrating& grating, const SourceLine& sources, double x, double distance,
+                         double wavelength);
 
 // Sample i = sample N − 1 − i for every i from the first uncomputed one.
 void mirrorLeftHalf(IntensityRow& row, std::uint32_t computed);

@@ -4,15 +4,12 @@
 
 namespace wd {
 
-double slitCentre(const SlitGrating& grating, std::uint32_t slit)
-{
+double slitCentre(const SlitGrating& grating, std::uint32_t slit) {
     const double d = grating.period;
     return slit * d + d * (static_cast<double>(grating.slitCount) - 1.0) * -0.5;
 }
 
-SlitGrating describeSlitGrating(std::uint32_t slitCount, std::uint32_t pointsPerSlit,
-                                double period, double slitWidth)
-{
+SlitGrating describeSlitGrating(std::uint32_t slitCount, std::uint32_t pointsPerSlit, double period, double slitWidth) {
     SlitGrating grating;
     grating.period = period;
     grating.slitWidth = slitWidth;
@@ -21,9 +18,7 @@ SlitGrating describeSlitGrating(std::uint32_t slitCount, std::uint32_t pointsPer
     return grating;
 }
 
-SlitGrating makeSlitGrating(std::uint32_t slitCount, std::uint32_t pointsPerSlit,
-                            double period, double slitWidth)
-{
+SlitGrating makeSlitGrating(std::uint32_t slitCount, std::uint32_t pointsPerSlit, double period, double slitWidth) {
     SlitGrating grating = describeSlitGrating(slitCount, pointsPerSlit, period, slitWidth);
     grating.points.resize(static_cast<std::size_t>(slitCount) * pointsPerSlit);
     const double w = slitWidth;
@@ -31,19 +26,16 @@ SlitGrating makeSlitGrating(std::uint32_t slitCount, std::uint32_t pointsPerSlit
     std::size_t p = 0;
     for (std::uint32_t i = 0; i < slitCount; ++i) {
         const double left = slitCentre(grating, i) - w / 2.0;
-        for (std::uint32_t j = 0; j < pointsPerSlit; ++j)
-            grating.points[p++].first = left + (j + 1.0) * spacing;
+        for (std::uint32_t j = 0; j < pointsPerSlit; ++j) grating.points[p++].first = left + (j + 1.0) * spacing;
     }
     return grating;
 }
 
-double slitTransmission(const SlitGrating& grating, double x)
-{
+double slitTransmission(const SlitGrating& grating, double x) {
     const double half = grating.slitWidth / 2.0;
     for (std::uint32_t i = 0; i < grating.slitCount; ++i) {
         const double s = slitCentre(grating, i);
-        if (s - half <= x && x <= s + half)
-            return 1.0;
+        if (s - half <= x && x <= s + half) return 1.0;
     }
     return 0.0;
 }

@@ -27,13 +27,11 @@ struct SlitGrating {
 double slitCentre(const SlitGrating& grating, std::uint32_t slit);
 
 // The four describing fields only, without sources.
-SlitGrating describeSlitGrating(std::uint32_t slitCount, std::uint32_t pointsPerSlit,
-                                double period, double slitWidth);
+SlitGrating describeSlitGrating(std::uint32_t slitCount, std::uint32_t pointsPerSlit, double period, double slitWidth);
 
 // Describes the grating and places its slitCount × pointsPerSlit sources strictly
 // inside the slits, evenly spaced, edges excluded.
-SlitGrating makeSlitGrating(std::uint32_t slitCount, std::uint32_t pointsPerSlit,
-                            double period, double slitWidth);
+SlitGrating makeSlitGrating(std::uint32_t slitCount, std::uint32_t pointsPerSlit, double period, double slitWidth);
 
 // 1.0 when x lies in a slit (both edges count as inside), otherwise 0.0.
 double slitTransmission(const SlitGrating& grating, double x);

@@ -19,21 +19,34 @@ std::uint32_t virtualKey(SDL_Keycode key) {
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return vk::Digit0 + 1 + static_cast<std::uint32_t>(key - SDLK_KP_1);
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<std::uint32_t>(key - SDLK_a);
     switch (key) {
-    case SDLK_KP_0: return vk::Digit0;
+    case SDLK_KP_0:
+        return vk::Digit0;
     case SDLK_PERIOD:
-    case SDLK_KP_PERIOD: return vk::FullStop;
-    case SDLK_DELETE: return vk::Delete;
-    case SDLK_BACKSPACE: return vk::Backspace;
+    case SDLK_KP_PERIOD:
+        return vk::FullStop;
+    case SDLK_DELETE:
+        return vk::Delete;
+    case SDLK_BACKSPACE:
+        return vk::Backspace;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return vk::Enter;
-    case SDLK_LEFT: return vk::Left;
-    case SDLK_RIGHT: return vk::Right;
-    case SDLK_UP: return 38;
-    case SDLK_DOWN: return 40;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
-    case SDLK_TAB: return 9;
-    default: return 0;
+    case SDLK_KP_ENTER:
+        return vk::Enter;
+    case SDLK_LEFT:
+        return vk::Left;
+    case SDLK_RIGHT:
+        return vk::Right;
+    case SDLK_UP:
+        return 38;
+    case SDLK_DOWN:
+        return 40;
+    case SDLK_ESCAPE:
+        return 27;
+    case SDLK_SPACE:
+        return 32;
+    case SDLK_TAB:
+        return 9;
+    default:
+        return 0;
     }
 }
 

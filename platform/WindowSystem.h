@@ -23,12 +23,12 @@ struct PixelFormatRequest {
 struct WindowMessage {
     enum class Kind { SizeChanged, CloseRequest, KeyReleased, LeftButtonReleased, Quit, Other };
     Kind kind = Kind::Other;
-    std::uint16_t width = 0;   // SizeChanged: new client size
+    std::uint16_t width = 0; // SizeChanged: new client size
     std::uint16_t height = 0;
     std::uint32_t keyCode = 0; // KeyReleased: virtual-key code
     std::uint16_t x = 0;       // LeftButtonReleased: client coordinates, origin top left, y down
     std::uint16_t y = 0;
-    int exitCode = 0;          // Quit
+    int exitCode = 0; // Quit
 };
 
 // Virtual-key codes of the keys that matter to the program.

@@ -79,8 +79,8 @@ void BlackScreen::resize(std::uint32_t width, std::uint32_t height) {
 std::vector<Control*> BlackScreen::mouseRoute(std::int32_t screen) {
     switch (screen) {
     case Menu:
-        return {fresnelOnButton.get(), talbotEffectOnButton.get(), talbotCarpetOnButton.get(),
-                diffractionCarpetOnButton.get(), authorsButton.get(), exitButton.get()};
+        return {fresnelOnButton.get(),           talbotEffectOnButton.get(), talbotCarpetOnButton.get(),
+                diffractionCarpetOnButton.get(), authorsButton.get(),        exitButton.get()};
     case SingleSlit:
     case TalbotEffect:
     case TalbotCarpet:

@@ -1,5 +1,4 @@
 #include "scene/BlackScreen.h"
-
 #include "shell/TextTable.h"
 #include "widgets/Fonts.h"
 

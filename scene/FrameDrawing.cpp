@@ -1,5 +1,4 @@
 #include "scene/BlackScreen.h"
-
 #include "scene/Drawing.h"
 
 #include <GL/gl.h>
@@ -138,8 +137,10 @@ void BlackScreen::drawTalbotEffect() {
                     const Box axis{512, 252, 512, 384};
                     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
                     glBegin(GL_LINES);
-                    glVertex2f(static_cast<float>(axis.x + axis.width * 0.5), static_cast<float>(axis.y + axis.height * 0.4));
-                    glVertex2f(static_cast<float>(axis.x + axis.width * 0.5), static_cast<float>(axis.y + axis.height * 0.6));
+                    glVertex2f(static_cast<float>(axis.x + axis.width * 0.5),
+                               static_cast<float>(axis.y + axis.height * 0.4));
+                    glVertex2f(static_cast<float>(axis.x + axis.width * 0.5),
+                               static_cast<float>(axis.y + axis.height * 0.6));
                     glEnd();
                 }
             }

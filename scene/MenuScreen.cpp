@@ -1,6 +1,5 @@
-#include "scene/BlackScreen.h"
-
 #include "optics/ParameterLimits.h"
+#include "scene/BlackScreen.h"
 
 #include <algorithm>
 
@@ -34,8 +33,8 @@ void BlackScreen::enterTalbotEffect() {
     const double period = limits.maximum(Quantity::GratingPeriod);
     const double wavelength = limits.wavelengthMidpoint();
     // One Talbot distance, kept inside the distance slider's range.
-    const double distance = std::clamp(2.0 * period * period / wavelength, limits.talbotDistanceMinimum(),
-                                       limits.talbotDistanceMaximum());
+    const double distance =
+        std::clamp(2.0 * period * period / wavelength, limits.talbotDistanceMinimum(), limits.talbotDistanceMaximum());
     shadowWanted = true;
     setUpTalbotJob(job, distance, wavelength, period);
     emptyRows();

@@ -1,11 +1,10 @@
 #include "widgets/BitmapLoader.h"
 
 #include "platform/Utf8.h"
+#include "platform/WindowSystem.h"
 
 #include <fstream>
 #include <new>
-
-#include "platform/WindowSystem.h"
 
 namespace wd {
 
@@ -21,12 +20,8 @@ public:
     // Overflow-safe: len never gets added to off before both are known to fit.
     bool has(std::uint64_t off, std::uint64_t len) const { return off <= size && len <= size - off; }
     std::uint8_t u8(std::uint64_t off) const { return data[off]; }
-    std::uint16_t u16(std::uint64_t off) const
-    {
-        return static_cast<std::uint16_t>(data[off] | (data[off + 1] << 8));
-    }
-    std::uint32_t u32(std::uint64_t off) const
-    {
+    std::uint16_t u16(std::uint64_t off) const { return static_cast<std::uint16_t>(data[off] | (data[off + 1] << 8)); }
+    std::uint32_t u32(std::uint64_t off) const {
         return static_cast<std::uint32_t>(data[off]) | (static_cast<std::uint32_t>(data[off + 1]) << 8) |
                (static_cast<std::uint32_t>(data[off + 2]) << 16) | (static_cast<std::uint32_t>(data[off + 3]) << 24);
     }
@@ -43,25 +38,21 @@ struct Rgb {
 class Canvas {
 public:
     Canvas(std::int64_t width, std::int64_t height, std::vector<Rgb> palette)
-        : width(width), height(height), palette(std::move(palette))
-    {
+        : width(width), height(height), palette(std::move(palette)) {
         image.width = static_cast<std::int32_t>(width);
         image.height = static_cast<std::int32_t>(height);
         image.pixels.assign(static_cast<std::size_t>(width * height * 3), 0);
     }
 
-    void put(std::int64_t x, std::int64_t row, Rgb c)
-    {
+    void put(std::int64_t x, std::int64_t row, Rgb c) {
         std::uint8_t* p = image.pixels.data() + (row * width + x) * 3;
         p[0] = c.r;
         p[1] = c.g;
         p[2] = c.b;
     }
     // Indices past the palette come out black, as an unwritten pixel would.
-    void putIndex(std::int64_t x, std::int64_t row, unsigned index)
-    {
-        if (index < palette.size())
-            put(x, row, palette[index]);
+    void putIndex(std::int64_t x, std::int64_t row, unsigned index) {
+        if (index < palette.size()) put(x, row, palette[index]);
     }
 
     std::int64_t width;
@@ -70,14 +61,9 @@ public:
     BitmapImage image;
 };
 
-std::uint8_t widen5(unsigned v)
-{
-    return static_cast<std::uint8_t>((v << 3) | (v >> 2));
-}
+std::uint8_t widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
 
-void decodeRows(const Bytes& in, std::uint64_t offset, std::uint64_t stride, unsigned bpp, bool topDown,
-                Canvas& out)
-{
+void decodeRows(const Bytes& in, std::uint64_t offset, std::uint64_t stride, unsigned bpp, bool topDown, Canvas& out) {
     for (std::int64_t row = 0; row < out.height; ++row) {
         const std::int64_t stored = topDown ? out.height - 1 - row : row;
         const std::uint64_t base = offset + static_cast<std::uint64_t>(stored) * stride;
@@ -113,24 +99,20 @@ void decodeRows(const Bytes& in, std::uint64_t offset, std::uint64_t stride, uns
 }
 
 // Run-length coded 8-bit (bpp 8) or 4-bit (bpp 4) data in [pos, end). Pixels no run reaches stay black.
-BitmapError decodeRunLength(const Bytes& in, std::uint64_t pos, std::uint64_t end, unsigned bpp, Canvas& out)
-{
+BitmapError decodeRunLength(const Bytes& in, std::uint64_t pos, std::uint64_t end, unsigned bpp, Canvas& out) {
     std::int64_t x = 0;
     std::int64_t row = 0;
     auto put = [&](unsigned index) {
-        if (x < out.width && row < out.height)
-            out.putIndex(x, row, index);
+        if (x < out.width && row < out.height) out.putIndex(x, row, index);
         ++x;
     };
     while (pos < end && row < out.height) {
-        if (end - pos < 2)
-            return BitmapError::Broken;
+        if (end - pos < 2) return BitmapError::Broken;
         const unsigned count = in.u8(pos);
         const unsigned value = in.u8(pos + 1);
         pos += 2;
         if (count > 0) {
-            for (unsigned i = 0; i < count; ++i)
-                put(bpp == 8 ? value : (i % 2 == 0 ? value >> 4 : value & 0xFu));
+            for (unsigned i = 0; i < count; ++i) put(bpp == 8 ? value : (i % 2 == 0 ? value >> 4 : value & 0xFu));
             continue;
         }
         switch (value) {
@@ -141,16 +123,14 @@ BitmapError decodeRunLength(const Bytes& in, std::uint64_t pos, std::uint64_t en
         case 1: // end of bitmap
             return BitmapError::None;
         case 2: // delta: move right and up without drawing
-            if (end - pos < 2)
-                return BitmapError::Broken;
+            if (end - pos < 2) return BitmapError::Broken;
             x += in.u8(pos);
             row += in.u8(pos + 1);
             pos += 2;
             break;
         default: { // absolute mode: value pixels stored as they are, padded to a 16-bit boundary
             const std::uint64_t bytes = bpp == 8 ? value : (value + 1) / 2;
-            if (end - pos < bytes)
-                return BitmapError::Broken;
+            if (end - pos < bytes) return BitmapError::Broken;
             for (unsigned i = 0; i < value; ++i) {
                 const unsigned b = in.u8(pos + (bpp == 8 ? i : i / 2));
                 put(bpp == 8 ? b : (i % 2 == 0 ? b >> 4 : b & 0xFu));
@@ -163,30 +143,24 @@ BitmapError decodeRunLength(const Bytes& in, std::uint64_t pos, std::uint64_t en
     return BitmapError::None;
 }
 
-DecodedBitmap failure(BitmapError error)
-{
-    return DecodedBitmap{std::nullopt, error};
-}
+DecodedBitmap failure(BitmapError error) { return DecodedBitmap{std::nullopt, error}; }
 
 // wchar_t holds UTF-32 code points here; anything invalid becomes U+FFFD.
 
 } // namespace
 
-DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels)
-{
+DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
     const Bytes in(data, size);
 
     std::uint64_t headerStart = 0;
     std::uint64_t pixelOffset = 0;
     const bool fileHeader = size >= 2 && data[0] == 'B' && data[1] == 'M';
     if (fileHeader) {
-        if (!in.has(0, 14))
-            return failure(BitmapError::Broken);
+        if (!in.has(0, 14)) return failure(BitmapError::Broken);
         headerStart = 14;
         pixelOffset = in.u32(10);
     }
-    if (!in.has(headerStart, 4))
-        return failure(BitmapError::Broken);
+    if (!in.has(headerStart, 4)) return failure(BitmapError::Broken);
 
     const std::uint32_t headerSize = in.u32(headerStart);
     std::int64_t width = 0;
@@ -197,15 +171,13 @@ DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint
     std::uint32_t coloursUsed = 0;
     unsigned entryBytes = 0;
     if (headerSize == 12) {
-        if (!in.has(headerStart, 12))
-            return failure(BitmapError::Broken);
+        if (!in.has(headerStart, 12)) return failure(BitmapError::Broken);
         width = in.u16(headerStart + 4);
         height = in.u16(headerStart + 6);
         bpp = in.u16(headerStart + 10);
         entryBytes = 3;
     } else if (headerSize == 40) {
-        if (!in.has(headerStart, 40))
-            return failure(BitmapError::Broken);
+        if (!in.has(headerStart, 40)) return failure(BitmapError::Broken);
         width = in.s32(headerStart + 4);
         height = in.s32(headerStart + 8);
         bpp = in.u16(headerStart + 14);
@@ -218,43 +190,33 @@ DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint
     }
 
     std::uint64_t paletteCount = bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
-    if (coloursUsed != 0)
-        paletteCount = coloursUsed;
+    if (coloursUsed != 0) paletteCount = coloursUsed;
     const std::uint64_t paletteStart = headerStart + headerSize;
     const std::uint64_t paletteBytes = paletteCount * entryBytes;
-    if (!in.has(paletteStart, paletteBytes))
-        return failure(BitmapError::Broken);
+    if (!in.has(paletteStart, paletteBytes)) return failure(BitmapError::Broken);
     // Without a file header the pixel data follow the palette directly (for either header size).
-    if (!fileHeader)
-        pixelOffset = paletteStart + paletteBytes;
-    if (pixelOffset > size)
-        return failure(BitmapError::Broken);
+    if (!fileHeader) pixelOffset = paletteStart + paletteBytes;
+    if (pixelOffset > size) return failure(BitmapError::Broken);
 
     // Top-down rows are converted for uncompressed data; run-length data are always bottom-up.
     const bool topDown = height < 0;
-    if (topDown)
-        height = -height;
-    if (width <= 0 || height <= 0)
-        return failure(BitmapError::Unsupported);
+    if (topDown) height = -height;
+    if (width <= 0 || height <= 0) return failure(BitmapError::Unsupported);
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > maxPixels)
         return failure(BitmapError::TooLarge);
 
     const bool runLength8 = compression == 1 && bpp == 8;
     const bool runLength4 = compression == 2 && bpp == 4;
-    const bool plain = compression == 0 &&
-                       (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32);
-    if (!(plain || ((runLength8 || runLength4) && !topDown)))
-        return failure(BitmapError::Unsupported);
+    const bool plain = compression == 0 && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32);
+    if (!(plain || ((runLength8 || runLength4) && !topDown))) return failure(BitmapError::Unsupported);
 
     // Rows are padded to a multiple of 4 bytes; width < 2^31 and bpp <= 32 keep this within 64 bits.
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bpp + 31) / 32 * 4;
     std::uint64_t end = size;
     if (plain) {
-        if (!in.has(pixelOffset, stride * static_cast<std::uint64_t>(height)))
-            return failure(BitmapError::Broken);
+        if (!in.has(pixelOffset, stride * static_cast<std::uint64_t>(height))) return failure(BitmapError::Broken);
     } else if (imageSize != 0) {
-        if (!in.has(pixelOffset, imageSize))
-            return failure(BitmapError::Broken);
+        if (!in.has(pixelOffset, imageSize)) return failure(BitmapError::Broken);
         end = pixelOffset + imageSize;
     }
 
@@ -269,19 +231,14 @@ DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint
         decodeRows(in, pixelOffset, stride, bpp, topDown, out);
     } else {
         const BitmapError error = decodeRunLength(in, pixelOffset, end, bpp, out);
-        if (error != BitmapError::None)
-            return failure(error);
+        if (error != BitmapError::None) return failure(error);
     }
     return DecodedBitmap{std::move(out.image), BitmapError::None};
 }
 
-std::string openFailureText(const std::wstring& path)
-{
-    return "Failed to open DIB file " + toUtf8(path) + ".\n";
-}
+std::string openFailureText(const std::wstring& path) { return "Failed to open DIB file " + toUtf8(path) + ".\n"; }
 
-std::string bitmapErrorText(BitmapError error, const std::wstring& path)
-{
+std::string bitmapErrorText(BitmapError error, const std::wstring& path) {
     switch (error) {
     case BitmapError::None:
         return {};
@@ -301,14 +258,11 @@ std::string bitmapErrorText(BitmapError error, const std::wstring& path)
 
 namespace {
 
-bool readWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, BitmapError& tooLarge)
-{
+bool readWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, BitmapError& tooLarge) {
     std::ifstream file(toUtf8(path), std::ios::binary | std::ios::ate);
-    if (!file)
-        return false;
+    if (!file) return false;
     const std::streamoff length = file.tellg();
-    if (length < 0)
-        return false;
+    if (length < 0) return false;
     if (static_cast<std::uint64_t>(length) > maxFileBytes) {
         tooLarge = BitmapError::TooLarge;
         return true;
@@ -321,8 +275,7 @@ bool readWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, B
 
 } // namespace
 
-std::optional<BitmapImage> loadBitmap(const std::wstring& path)
-{
+std::optional<BitmapImage> loadBitmap(const std::wstring& path) {
     std::vector<std::uint8_t> bytes;
     BitmapError error = BitmapError::None;
     std::optional<BitmapImage> image;

@@ -5,25 +5,18 @@
 namespace wd {
 
 Button::Button(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor)
-    : Control(x, y, horizontalAnchor, verticalAnchor), caption(x, y, horizontalAnchor, verticalAnchor)
-{
-}
+    : Control(x, y, horizontalAnchor, verticalAnchor), caption(x, y, horizontalAnchor, verticalAnchor) {}
 
-void Button::setText(const std::wstring& text)
-{
-    caption.text = text;
-}
+void Button::setText(const std::wstring& text) { caption.text = text; }
 
 void Button::setColours(double textR, double textG, double textB, double fillR, double fillG, double fillB,
-                        double borderR, double borderG, double borderB)
-{
+                        double borderR, double borderG, double borderB) {
     caption.colour = Colour{textR, textG, textB};
     fillColour = Colour{fillR, fillG, fillB};
     borderColour = Colour{borderR, borderG, borderB};
 }
 
-Rect Button::bounds()
-{
+Rect Button::bounds() {
     Rect r = caption.bounds();
     if (horizontalAnchor == Anchor::Centre)
         r.x -= margin;
@@ -38,16 +31,14 @@ Rect Button::bounds()
     return r;
 }
 
-static void corners(const Rect& r)
-{
+static void corners(const Rect& r) {
     glVertex2f(static_cast<float>(r.x), static_cast<float>(r.y));
     glVertex2f(static_cast<float>(r.x + r.width), static_cast<float>(r.y));
     glVertex2f(static_cast<float>(r.x + r.width), static_cast<float>(r.y + r.height));
     glVertex2f(static_cast<float>(r.x), static_cast<float>(r.y + r.height));
 }
 
-void Button::draw()
-{
+void Button::draw() {
     const Rect r = bounds();
     glBegin(GL_QUADS);
     glColor3f(static_cast<float>(fillColour.r), static_cast<float>(fillColour.g), static_cast<float>(fillColour.b));
@@ -79,12 +70,9 @@ void Button::draw()
     glPopMatrix();
 }
 
-void Button::mouseReleased(int button, double px, double py)
-{
-    if (button != 1)
-        return;
-    if (contains(bounds(), px, py) && processor != nullptr)
-        processor->controlChanged(*this);
+void Button::mouseReleased(int button, double px, double py) {
+    if (button != 1) return;
+    if (contains(bounds(), px, py) && processor != nullptr) processor->controlChanged(*this);
 }
 
 } // namespace wd

@@ -2,9 +2,7 @@
 
 namespace wd {
 
-Rect anchoredRect(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor, double width,
-                  double height)
-{
+Rect anchoredRect(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor, double width, double height) {
     Rect r{x, y, width, height};
     if (horizontalAnchor == Anchor::Centre)
         r.x = x - 0.5 * width;
@@ -17,18 +15,14 @@ Rect anchoredRect(double x, double y, Anchor horizontalAnchor, Anchor verticalAn
     return r;
 }
 
-bool contains(const Rect& rect, double x, double y)
-{
+bool contains(const Rect& rect, double x, double y) {
     return rect.x <= x && x <= rect.x + rect.width && rect.y <= y && y <= rect.y + rect.height;
 }
 
 Control::Control(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor)
-    : x(x), y(y), horizontalAnchor(horizontalAnchor), verticalAnchor(verticalAnchor)
-{
-}
+    : x(x), y(y), horizontalAnchor(horizontalAnchor), verticalAnchor(verticalAnchor) {}
 
-void Control::setPosition(double newX, double newY)
-{
+void Control::setPosition(double newX, double newY) {
     x = newX;
     y = newY;
 }

@@ -1,10 +1,10 @@
 // The base of every widget: anchor point, name, event receiver and the five operations the scene calls.
 #pragma once
 
+#include "scene/ControlProcessor.h"
+
 #include <cstdint>
 #include <string>
-
-#include "scene/ControlProcessor.h"
 
 namespace wd {
 
@@ -20,8 +20,7 @@ struct Rect {
 };
 
 // The rectangle of size width x height whose edge named by the anchors lies at (x, y).
-Rect anchoredRect(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor, double width,
-                  double height);
+Rect anchoredRect(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor, double width, double height);
 
 // Inclusive on all four edges, so a click exactly on an edge or corner counts as inside.
 bool contains(const Rect& rect, double x, double y);

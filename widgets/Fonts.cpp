@@ -1,47 +1,39 @@
 #include "widgets/Fonts.h"
 
-#include <FTGL/ftgl.h>
-
 #include "platform/WindowSystem.h"
+
+#include <FTGL/ftgl.h>
 
 namespace wd {
 
-bool openFont(FontCell& cell, const std::string& path, unsigned size, double depth)
-{
+bool openFont(FontCell& cell, const std::string& path, unsigned size, double depth) {
     cell.font = new FTPolygonFont(path.c_str());
     // Glyphs are drawn directly rather than through display lists: a glyph first measured while no
     // rendering context is current would otherwise keep an empty list and never show.
     cell.font->UseDisplayList(false);
     // A missing or unreadable file leaves the font in error; FaceSize alone would not always say so.
-    if (cell.font->Error() != 0 || !cell.font->FaceSize(size, 72))
-        return false;
+    if (cell.font->Error() != 0 || !cell.font->FaceSize(size, 72)) return false;
     cell.font->Depth(static_cast<float>(depth));
     cell.font->CharMap(FT_ENCODING_UNICODE);
     return true;
 }
 
-void createFont(FontCell& cell, const std::string& path, unsigned size, double depth)
-{
-    if (openFont(cell, path, size, depth))
-        return;
+void createFont(FontCell& cell, const std::string& path, unsigned size, double depth) {
+    if (openFont(cell, path, size, depth)) return;
     windowSystem().showMessage("Error", "Can't set font FaceSize", MessageIcon::None);
     windowSystem().terminate(1);
 }
 
-Rect measureText(const FontCell* cell, std::wstring text)
-{
-    if (cell == nullptr || cell->font == nullptr)
-        return Rect{};
+Rect measureText(const FontCell* cell, std::wstring text) {
+    if (cell == nullptr || cell->font == nullptr) return Rect{};
     const FTBBox box = cell->font->BBox(text.c_str(), -1, FTPoint(0, 0, 0), FTPoint(0, 0, 0));
     const FTPoint lower = box.Lower();
     const FTPoint upper = box.Upper();
     return Rect{lower.X(), lower.Y(), upper.X() - lower.X(), upper.Y() - lower.Y()};
 }
 
-void renderText(const FontCell* cell, std::wstring text)
-{
-    if (cell == nullptr || cell->font == nullptr)
-        return;
+void renderText(const FontCell* cell, std::wstring text) {
+    if (cell == nullptr || cell->font == nullptr) return;
     cell->font->Render(text.c_str(), -1, FTPoint(0, 0, 0), FTPoint(0, 0, 0), FTGL::RENDER_ALL);
 }
 

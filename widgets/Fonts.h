@@ -1,10 +1,10 @@
 // Creating polygon fonts from TrueType files and measuring and drawing wide strings with them.
 #pragma once
 
-#include <string>
-
 #include "widgets/Control.h"
 #include "widgets/FontCell.h"
+
+#include <string>
 
 namespace wd {
 

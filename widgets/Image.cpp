@@ -1,21 +1,17 @@
 #include "widgets/Image.h"
 
-#include <GL/gl.h>
-
 #include "widgets/BitmapLoader.h"
+
+#include <GL/gl.h>
 
 namespace wd {
 
 Image::Image(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor)
-    : Control(x, y, horizontalAnchor, verticalAnchor)
-{
-}
+    : Control(x, y, horizontalAnchor, verticalAnchor) {}
 
-bool Image::loadPicture(const std::wstring& path)
-{
+bool Image::loadPicture(const std::wstring& path) {
     std::optional<BitmapImage> img = loadBitmap(path);
-    if (!img)
-        return false;
+    if (!img) return false;
 
     glEnable(GL_TEXTURE_2D);
     GLuint name = 0;
@@ -36,15 +32,10 @@ bool Image::loadPicture(const std::wstring& path)
     return true;
 }
 
-Rect Image::bounds()
-{
-    return anchoredRect(x, y, horizontalAnchor, verticalAnchor, imageWidth, imageHeight);
-}
+Rect Image::bounds() { return anchoredRect(x, y, horizontalAnchor, verticalAnchor, imageWidth, imageHeight); }
 
-void Image::draw()
-{
-    if (texture == 0)
-        return;
+void Image::draw() {
+    if (texture == 0) return;
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     const Rect r = bounds();

@@ -1,10 +1,10 @@
 // A picture from a BMP file, drawn as a textured rectangle of its own pixel size.
 #pragma once
 
+#include "widgets/Control.h"
+
 #include <cstdint>
 #include <string>
-
-#include "widgets/Control.h"
 
 namespace wd {
 

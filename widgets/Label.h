@@ -1,11 +1,11 @@
 // One line of text in one font and colour, placed by the anchor rule and optionally turned about its origin.
 #pragma once
 
-#include <string>
-
 #include "widgets/Colour.h"
 #include "widgets/Control.h"
 #include "widgets/FontCell.h"
+
+#include <string>
 
 namespace wd {
 

@@ -5,17 +5,11 @@
 namespace wd {
 
 ProgressBar::ProgressBar(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor)
-    : Control(x, y, horizontalAnchor, verticalAnchor)
-{
-}
+    : Control(x, y, horizontalAnchor, verticalAnchor) {}
 
-Rect ProgressBar::bounds()
-{
-    return Rect{x, y, width, height};
-}
+Rect ProgressBar::bounds() { return Rect{x, y, width, height}; }
 
-void ProgressBar::draw()
-{
+void ProgressBar::draw() {
     const double filled = x + width * value.load(std::memory_order_relaxed);
     glColor3f(static_cast<float>(colour.r), static_cast<float>(colour.g), static_cast<float>(colour.b));
     glBegin(GL_QUADS);

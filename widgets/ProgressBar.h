@@ -1,10 +1,10 @@
 // A bar filled to the fraction of the running calculation that is done.
 #pragma once
 
-#include <atomic>
-
 #include "widgets/Colour.h"
 #include "widgets/Control.h"
+
+#include <atomic>
 
 namespace wd {
 

@@ -1,4 +1,5 @@
 // Cost of every kind of row: the fast single-pass kernel against the literal 11-node Simpson sum.
+#include "hwy/targets.h"
 #include "optics/CalculationJob.h"
 #include "optics/IntensityIntegral.h"
 #include "optics/ParameterLimits.h"
@@ -6,12 +7,12 @@
 #include "optics/RowComputation.h"
 
 #include <benchmark/benchmark.h>
-#include "hwy/targets.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace wd {
@@ -19,19 +20,21 @@ namespace {
 
 enum class Kind { SingleSlit, TalbotNearField, TalbotFarField, CarpetRow };
 
-const char* kindName(Kind kind)
-{
+const char* kindName(Kind kind) {
     switch (kind) {
-    case Kind::SingleSlit: return "SingleSlit";
-    case Kind::TalbotNearField: return "TalbotNearField";
-    case Kind::TalbotFarField: return "TalbotFarField";
-    case Kind::CarpetRow: return "CarpetRow";
+    case Kind::SingleSlit:
+        return "SingleSlit";
+    case Kind::TalbotNearField:
+        return "TalbotNearField";
+    case Kind::TalbotFarField:
+        return "TalbotFarField";
+    case Kind::CarpetRow:
+        return "CarpetRow";
     }
     return "";
 }
 
-CalculationJob jobOf(Kind kind)
-{
+CalculationJob jobOf(Kind kind) {
     const ParameterLimits& limits = ParameterLimits::instance();
     CalculationJob job(nullptr, 0, 0, 0, 0);
     const double lambda = limits.wavelengthMidpoint();
@@ -41,9 +44,15 @@ CalculationJob jobOf(Kind kind)
         setUpSingleSlitJob(job, limits.minimum(Quantity::SingleSlitDistance), lambda,
                            limits.minimum(Quantity::SingleSlitWidth));
         break;
-    case Kind::TalbotNearField: setUpTalbotJob(job, 2 * d * d / lambda, lambda, d); break;
-    case Kind::TalbotFarField: setUpGratingDiffractionJob(job, 200 * d * d / lambda, lambda, d); break;
-    case Kind::CarpetRow: setUpCarpetRowJob(job, 300); break;
+    case Kind::TalbotNearField:
+        setUpTalbotJob(job, 2 * d * d / lambda, lambda, d);
+        break;
+    case Kind::TalbotFarField:
+        setUpGratingDiffractionJob(job, 200 * d * d / lambda, lambda, d);
+        break;
+    case Kind::CarpetRow:
+        setUpCarpetRowJob(job, 300);
+        break;
     }
     return job;
 }
@@ -52,9 +61,8 @@ struct Setting {
     explicit Setting(Kind kind)
         : job(jobOf(kind)),
           grating(makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth)),
-          sources(grating), computed(computedSampleCount(job.screenWidth, job.sampleCount))
-    {
-    }
+          sources(grating),
+          computed(computedSampleCount(job.screenWidth, job.sampleCount)) {}
     double x(std::uint32_t k) const { return sampleCoordinate(job.screenWidth, job.sampleCount, k); }
 
     CalculationJob job;
@@ -63,15 +71,13 @@ struct Setting {
     std::uint32_t computed;
 };
 
-void perPair(benchmark::State& state, double pairsPerIteration)
-{
-    state.counters["per_pair"] = benchmark::Counter(
-        pairsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+void perPair(benchmark::State& state, double pairsPerIteration) {
+    state.counters["per_pair"] = benchmark::Counter(pairsPerIteration, benchmark::Counter::kIsIterationInvariantRate |
+                                                                           benchmark::Counter::kInvert);
 }
 
 // Every computed sample of one row through the fast kernel.
-void fastKernel(benchmark::State& state, Kind kind)
-{
+void fastKernel(benchmark::State& state, Kind kind) {
     const Setting s(kind);
     for (auto _ : state)
         for (std::uint32_t k = 0; k < s.computed; ++k)
@@ -80,20 +86,18 @@ void fastKernel(benchmark::State& state, Kind kind)
 }
 
 // A few samples spread over the row through the literal Simpson sum.
-void literalAlgorithm(benchmark::State& state, Kind kind)
-{
+void literalAlgorithm(benchmark::State& state, Kind kind) {
     const Setting s(kind);
     const std::uint32_t probes = 4;
     for (auto _ : state)
         for (std::uint32_t p = 0; p < probes; ++p)
-            benchmark::DoNotOptimize(literalSampleIntensity(s.grating, s.x(p * s.computed / probes),
-                                                            s.job.distance, s.job.wavelength));
+            benchmark::DoNotOptimize(
+                literalSampleIntensity(s.grating, s.x(p * s.computed / probes), s.job.distance, s.job.wavelength));
     perPair(state, double(probes) * s.sources.size());
 }
 
 // The fast kernel restricted to one instruction set, to see what older machines get.
-void fastKernelOn(benchmark::State& state, Kind kind, std::int64_t target)
-{
+void fastKernelOn(benchmark::State& state, Kind kind, std::int64_t target) {
     hwy::SetSupportedTargetsForTest(target);
     fastKernel(state, kind);
     hwy::SetSupportedTargetsForTest(0);
@@ -105,8 +109,7 @@ public:
 };
 
 // The worker's whole row on one core: sources, samples, mirror and normalisation.
-void wholeRow(benchmark::State& state, Kind kind)
-{
+void wholeRow(benchmark::State& state, Kind kind) {
     const CalculationJob job = jobOf(kind);
     Silent observer;
     IntensityRow row;
@@ -121,8 +124,7 @@ class SpeedUpReporter final : public benchmark::ConsoleReporter {
 public:
     explicit SpeedUpReporter(OutputOptions options) : ConsoleReporter(options) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto counter = run.counters.find("per_pair");
@@ -130,20 +132,16 @@ public:
                 perPairSeconds[run.benchmark_name()] = counter->second.value;
         }
     }
-    void Finalize() override
-    {
+    void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nSpeed-up of the fast kernel over the literal 11-node algorithm (%s):\n",
-                    phasorKernelTarget());
+        std::printf("\nSpeed-up of the fast kernel over the literal 11-node algorithm (%s):\n", phasorKernelTarget());
         for (Kind kind : {Kind::SingleSlit, Kind::TalbotNearField, Kind::TalbotFarField, Kind::CarpetRow}) {
             const std::string name = kindName(kind);
             const auto fast = perPairSeconds.find("Fast/" + name);
             const auto literal = perPairSeconds.find("Literal/" + name);
-            if (fast == perPairSeconds.end() || literal == perPairSeconds.end())
-                continue;
-            std::printf("  %-16s fast %6.2f ns/pair  literal %7.1f ns/pair  speed-up %6.1fx\n",
-                        name.c_str(), fast->second * 1e9, literal->second * 1e9,
-                        literal->second / fast->second);
+            if (fast == perPairSeconds.end() || literal == perPairSeconds.end()) continue;
+            std::printf("  %-16s fast %6.2f ns/pair  literal %7.1f ns/pair  speed-up %6.1fx\n", name.c_str(),
+                        fast->second * 1e9, literal->second * 1e9, literal->second / fast->second);
         }
     }
 
@@ -154,13 +152,13 @@ private:
 } // namespace
 } // namespace wd
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace wd;
     for (Kind kind : {Kind::SingleSlit, Kind::TalbotNearField, Kind::TalbotFarField, Kind::CarpetRow}) {
         const std::string name = kindName(kind);
         benchmark::RegisterBenchmark(("Fast/" + name).c_str(), fastKernel, kind)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Literal/" + name).c_str(), literalAlgorithm, kind)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Literal/" + name).c_str(), literalAlgorithm, kind)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Row/" + name).c_str(), wholeRow, kind)->Unit(benchmark::kMillisecond);
     }
     for (std::int64_t target : hwy::SupportedAndGeneratedTargets())

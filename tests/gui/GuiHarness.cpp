@@ -1,5 +1,7 @@
 #include "tests/gui/GuiHarness.h"
 
+#include <X11/Xlib.h>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -7,8 +9,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <X11/Xlib.h>
 
 #include <array>
 #include <cstdio>
@@ -73,8 +73,8 @@ XServer::XServer() {
         ::dup2(null, 1);
         ::dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                 "-ac", "-noreset", static_cast<char*>(nullptr));
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-ac",
+                 "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -116,8 +116,7 @@ int Screenshot::countDifferent(int x0, int y0, int x1, int y1, Pixel background,
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             Pixel p = at(x, y);
-            if (std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) >
-                tolerance)
+            if (std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) > tolerance)
                 ++n;
         }
     return n;
@@ -144,8 +143,8 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
         base = workFolder.parent_path();
         keepFolder = true;
     } else {
-        base = fs::temp_directory_path() /
-               ("wavedemo-gui-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        base =
+            fs::temp_directory_path() / ("wavedemo-gui-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
         fs::remove_all(base);
         fs::create_directories(base);
         fs::permissions(base, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);

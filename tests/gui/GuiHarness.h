@@ -70,8 +70,8 @@ public:
     const std::filesystem::path& folder() const { return workFolder; }
 
     // Waits until a window with exactly this title is mapped; returns its X id.
-    std::optional<std::string> waitForWindow(const std::string& title, std::chrono::milliseconds timeout =
-                                                                           std::chrono::seconds(20));
+    std::optional<std::string> waitForWindow(const std::string& title,
+                                             std::chrono::milliseconds timeout = std::chrono::seconds(20));
     bool waitForMainWindow() { return waitForWindow("Physics demonstration").has_value(); }
 
     // A left click at a point of the drawing space (origin lower left).
@@ -81,8 +81,7 @@ public:
     // Sends the window system's close gesture to the main window.
     void closeWindow();
     // Finds a message box by its title and presses its OK button.
-    bool dismissMessageBox(const std::string& title,
-                           std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool dismissMessageBox(const std::string& title, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     std::string windowGeometry(const std::string& title);
     // What the program wrote to its standard output and error so far.
     std::string programOutput();

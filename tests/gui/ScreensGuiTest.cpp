@@ -19,13 +19,11 @@ struct ButtonProbe {
     const char* name;
     int x, y;
 };
-const ButtonProbe menuButtons[] = {{"FresnelOn", 512, 392},       {"TalbotEffectOn", 512, 322},
-                                   {"TalbotCarpetOn", 496, 252},  {"DiffractionCarpetOn", 528, 252},
-                                   {"Authors", 512, 182},         {"Exit", 512, 112}};
+const ButtonProbe menuButtons[] = {{"FresnelOn", 512, 392},      {"TalbotEffectOn", 512, 322},
+                                   {"TalbotCarpetOn", 496, 252}, {"DiffractionCarpetOn", 528, 252},
+                                   {"Authors", 512, 182},        {"Exit", 512, 112}};
 
-int darkPixels(const Screenshot& shot, int x0, int y0, int x1, int y1) {
-    return shot.count(x0, y0, x1, y1, black, 40);
-}
+int darkPixels(const Screenshot& shot, int x0, int y0, int x1, int y1) { return shot.count(x0, y0, x1, y1, black, 40); }
 
 class EditionScreens : public ::testing::TestWithParam<const char*> {};
 
@@ -90,7 +88,6 @@ TEST(Screens, ABrokenPictureIsReportedAndTheMenuWorksWithoutIt) {
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 
-
 // 8-bit run-length coded, 40 x 20: the top half orange, the bottom half teal, from a two-colour palette.
 std::vector<std::uint8_t> runLengthPicture() {
     test::BmpLayout layout;
@@ -124,7 +121,6 @@ TEST(Screens, APictureOfAnotherLayoutShowsOnTheMenuInItsOwnColours) {
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 
-
 std::uint32_t storedCount(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     unsigned char b[4] = {0, 0, 0, 0};
@@ -139,8 +135,7 @@ TEST(Screens, TheTalbotCarpetGrowsInItsFileAndAKillNeverLosesIt) {
     run.click(400, 236); // "Talbot carpet"
     const auto file = run.folder() / "talbot_carpet.dat";
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline &&
-           (!std::filesystem::exists(file) || storedCount(file) < 20))
+    while (std::chrono::steady_clock::now() < deadline && (!std::filesystem::exists(file) || storedCount(file) < 20))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     run.terminate(SIGKILL);
     ASSERT_TRUE(run.waitForExit().has_value());

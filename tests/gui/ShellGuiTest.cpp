@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
-#include <csignal>
 
 namespace wd::gui {
 namespace {

@@ -1,7 +1,11 @@
-#include "tests/support/TemporaryFolder.h"
 #include "optics/CarpetFile.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -12,8 +16,6 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace wd {
@@ -23,12 +25,10 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
 // A row whose every field differs from its neighbours' and from the other rows'.
-IntensityRow craftedRow(int seed)
-{
+IntensityRow craftedRow(int seed) {
     IntensityRow row;
     row.sampleCount = 100 + seed;
-    for (std::uint32_t k = 0; k < row.sampleCount; ++k)
-        row.samples[k] = std::fmod(0.37 * (k + 1) * (seed + 1), 1.0);
+    for (std::uint32_t k = 0; k < row.sampleCount; ++k) row.samples[k] = std::fmod(0.37 * (k + 1) * (seed + 1), 1.0);
     row.wavelength = 5.5e-7 + seed * 1e-9;
     row.distance = 1e-5 * seed;
     row.screenWidth = 1.28e-4;
@@ -39,15 +39,13 @@ IntensityRow craftedRow(int seed)
     return row;
 }
 
-Bytes recordOf(const IntensityRow& row)
-{
+Bytes recordOf(const IntensityRow& row) {
     RowRecord record;
     encodeIntensityRow(row, record);
     return Bytes(record.begin(), record.end());
 }
 
-Bytes fileOf(std::uint32_t count, const std::vector<IntensityRow>& rows)
-{
+Bytes fileOf(std::uint32_t count, const std::vector<IntensityRow>& rows) {
     Bytes bytes{static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
                 static_cast<unsigned char>(count >> 16), static_cast<unsigned char>(count >> 24)};
     for (const IntensityRow& row : rows) {
@@ -63,21 +61,17 @@ protected:
 
     std::string path(const char* name) const { return folder.path(name); }
 
-    void put(const std::string& file, const Bytes& bytes) const
-    {
+    void put(const std::string& file, const Bytes& bytes) const {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    static Bytes get(const std::string& file)
-    {
+    static Bytes get(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
-    std::vector<std::string> entries() const
-    {
+    std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder.path()))
-            names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
         return names;
     }
 
@@ -86,8 +80,7 @@ protected:
     CarpetTable table;
 };
 
-TEST(RowRecord, FieldsSitAtTheirOffsetsLittleEndian)
-{
+TEST(RowRecord, FieldsSitAtTheirOffsetsLittleEndian) {
     IntensityRow row;
     row.samples[0] = 1.0;
     row.samples[1023] = -2.0;
@@ -109,8 +102,7 @@ TEST(RowRecord, FieldsSitAtTheirOffsetsLittleEndian)
     EXPECT_EQ(Bytes(r.begin() + 8249, r.end()), (Bytes{0, 0, 0, 0, 0, 0, 0xD0, 0x3F}));
 }
 
-TEST(RowRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow)
-{
+TEST(RowRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow) {
     std::stringstream stream;
     ASSERT_TRUE(writeIntensityRow(craftedRow(3), stream));
     RowFault fault = RowFault::SampleCount;
@@ -124,8 +116,7 @@ TEST(RowRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow)
     EXPECT_EQ(readIntensityRow(partial), nullptr);
 }
 
-TEST_F(CarpetFile, ReadingAndWritingAgainGivesTheSameBytes)
-{
+TEST_F(CarpetFile, ReadingAndWritingAgainGivesTheSameBytes) {
     const Bytes original = fileOf(3, {craftedRow(0), craftedRow(1), craftedRow(2)});
     put(path("in.dat"), original);
     ASSERT_TRUE(loadCarpet(path("in.dat"), count, table));
@@ -136,8 +127,7 @@ TEST_F(CarpetFile, ReadingAndWritingAgainGivesTheSameBytes)
     EXPECT_TRUE(written == original) << "written file differs from the one read";
 }
 
-TEST_F(CarpetFile, WrittenFileOfNRowsHasFourPlus8257NBytes)
-{
+TEST_F(CarpetFile, WrittenFileOfNRowsHasFourPlus8257NBytes) {
     for (std::uint32_t n : {0u, 1u, 5u}) {
         for (std::uint32_t i = 0; i < n; ++i)
             table[i] = std::make_unique<IntensityRow>(craftedRow(static_cast<int>(i)));
@@ -149,8 +139,7 @@ TEST_F(CarpetFile, WrittenFileOfNRowsHasFourPlus8257NBytes)
     }
 }
 
-TEST_F(CarpetFile, MissingFileGivesAnEmptyCarpet)
-{
+TEST_F(CarpetFile, MissingFileGivesAnEmptyCarpet) {
     table[0] = std::make_unique<IntensityRow>(craftedRow(0));
     EXPECT_FALSE(loadCarpet(path("absent.dat"), count, table));
     EXPECT_EQ(count, 0u);
@@ -161,8 +150,7 @@ TEST_F(CarpetFile, MissingFileGivesAnEmptyCarpet)
     EXPECT_EQ(count, 0u);
 }
 
-TEST_F(CarpetFile, CountAbove600IsTakenAs600)
-{
+TEST_F(CarpetFile, CountAbove600IsTakenAs600) {
     std::vector<IntensityRow> rows(601, craftedRow(1));
     put(path("big.dat"), fileOf(1000, rows));
     EXPECT_TRUE(loadCarpet(path("big.dat"), count, table));
@@ -170,8 +158,7 @@ TEST_F(CarpetFile, CountAbove600IsTakenAs600)
     EXPECT_NE(table[599], nullptr);
 }
 
-TEST_F(CarpetFile, ShortFileKeepsOnlyItsWholeRows)
-{
+TEST_F(CarpetFile, ShortFileKeepsOnlyItsWholeRows) {
     Bytes bytes = fileOf(3, {craftedRow(0), craftedRow(1), craftedRow(2)});
     bytes.resize(4 + 8257 * 2 + 4000);
     put(path("short.dat"), bytes);
@@ -190,8 +177,7 @@ struct Corruption {
 
 class BadRow : public CarpetFile, public ::testing::WithParamInterface<Corruption> {};
 
-TEST_P(BadRow, StopsLoadingAndKeepsTheRowsBefore)
-{
+TEST_P(BadRow, StopsLoadingAndKeepsTheRowsBefore) {
     IntensityRow bad = craftedRow(1);
     GetParam().apply(bad);
     put(path("bad.dat"), fileOf(3, {craftedRow(0), bad, craftedRow(2)}));
@@ -223,16 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"ZeroWavelength", [](IntensityRow& r) { r.wavelength = 0; }, RowFault::Wavelength},
         Corruption{"NoSlits", [](IntensityRow& r) { r.grating.slitCount = 0; }, RowFault::GratingSize},
         // 2^16 × 2^16 wraps to 0 in 32 bits; the check must not.
-        Corruption{"WrappingGrating",
-                   [](IntensityRow& r) { r.grating.slitCount = r.grating.pointsPerSlit = 65536; },
+        Corruption{"WrappingGrating", [](IntensityRow& r) { r.grating.slitCount = r.grating.pointsPerSlit = 65536; },
                    RowFault::GratingSize},
         Corruption{"HugeGrating",
-                   [](IntensityRow& r) { r.grating.slitCount = 4096; r.grating.pointsPerSlit = 512; },
+                   [](IntensityRow& r) {
+                       r.grating.slitCount = 4096;
+                       r.grating.pointsPerSlit = 512;
+                   },
                    RowFault::GratingSize}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CarpetFile, FailedSaveLeavesTheOldFileAndNoTemporary)
-{
+TEST_F(CarpetFile, FailedSaveLeavesTheOldFileAndNoTemporary) {
     const Bytes old = fileOf(1, {craftedRow(4)});
     put(path("carpet.dat"), old);
     table[0] = std::make_unique<IntensityRow>(craftedRow(0));
@@ -246,12 +233,10 @@ TEST_F(CarpetFile, FailedSaveLeavesTheOldFileAndNoTemporary)
 }
 
 // A writer killed at random moments must leave either the old or the new complete file.
-TEST_F(CarpetFile, KilledSaveNeverLeavesAPartialTarget)
-{
+TEST_F(CarpetFile, KilledSaveNeverLeavesAPartialTarget) {
     CarpetTable small, large;
     small[0] = std::make_unique<IntensityRow>(craftedRow(0));
-    for (int i = 0; i < 200; ++i)
-        large[i] = std::make_unique<IntensityRow>(craftedRow(i % 7));
+    for (int i = 0; i < 200; ++i) large[i] = std::make_unique<IntensityRow>(craftedRow(i % 7));
     const std::string target = path("talbot_carpet.dat");
     ASSERT_TRUE(saveCarpet(target, 1, small));
     const Bytes smallBytes = get(target);
@@ -262,8 +247,7 @@ TEST_F(CarpetFile, KilledSaveNeverLeavesAPartialTarget)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 0;; ++i)
-                saveCarpet(target, i % 2 ? 200 : 1, i % 2 ? large : small);
+            for (int i = 0;; ++i) saveCarpet(target, i % 2 ? 200 : 1, i % 2 ? large : small);
         }
         ::usleep(3000 + 2500 * round);
         ::kill(child, SIGKILL);

@@ -21,12 +21,10 @@ struct RowKind {
 class FastAgainstLiteral : public ::testing::TestWithParam<RowKind> {};
 
 // The single-pass vector kernel must reproduce the eleven-node Simpson reference.
-TEST_P(FastAgainstLiteral, AgreesToOnePartInABillion)
-{
+TEST_P(FastAgainstLiteral, AgreesToOnePartInABillion) {
     CalculationJob job(nullptr, 0, 0, 0, 0);
     GetParam().setUp(job);
-    const SlitGrating grating =
-        makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
+    const SlitGrating grating = makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
     const SourceLine sources(grating);
     const std::uint32_t computed = computedSampleCount(job.screenWidth, job.sampleCount);
     const std::uint32_t probes = 7;
@@ -46,45 +44,43 @@ double hi(Quantity q) { return limits().maximum(q); }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FastAgainstLiteral,
-    ::testing::Values(
-        RowKind{"SingleSlitNearest",
-                [](CalculationJob& j) {
-                    setUpSingleSlitJob(j, lo(Quantity::SingleSlitDistance), lo(Quantity::Wavelength),
-                                       hi(Quantity::SingleSlitWidth));
-                }},
-        RowKind{"SingleSlitFarthest",
-                [](CalculationJob& j) {
-                    setUpSingleSlitJob(j, hi(Quantity::SingleSlitDistance), hi(Quantity::Wavelength),
-                                       lo(Quantity::SingleSlitWidth));
-                }},
-        RowKind{"TalbotNearFieldShortest",
-                [](CalculationJob& j) {
-                    setUpTalbotJob(j, limits().talbotDistanceMinimum(), lo(Quantity::Wavelength),
-                                   hi(Quantity::GratingPeriod));
-                }},
-        RowKind{"TalbotNearFieldLongest",
-                [](CalculationJob& j) {
-                    setUpTalbotJob(j, limits().talbotDistanceMaximum(), 6e-7, 5e-6);
-                }},
-        RowKind{"GratingFarFieldLargestPhases",
-                [](CalculationJob& j) {
-                    const double d = hi(Quantity::GratingPeriod), lambda = lo(Quantity::Wavelength);
-                    setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
-                }},
-        RowKind{"GratingFarFieldFinest",
-                [](CalculationJob& j) {
-                    const double d = lo(Quantity::GratingPeriod), lambda = hi(Quantity::Wavelength);
-                    setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
-                }},
-        RowKind{"CarpetRow1", [](CalculationJob& j) { setUpCarpetRowJob(j, 1); }},
-        RowKind{"CarpetRow137", [](CalculationJob& j) { setUpCarpetRowJob(j, 137); }},
-        RowKind{"CarpetRow599", [](CalculationJob& j) { setUpCarpetRowJob(j, 599); }},
-        RowKind{"SourceCountNotAVectorMultiple",
-                [](CalculationJob& j) {
-                    setUpTalbotJob(j, 5e-5, 5e-7, 8e-6);
-                    j.slitCount = 3;
-                    j.pointsPerSlit = 7;
-                }}),
+    ::testing::Values(RowKind{"SingleSlitNearest",
+                              [](CalculationJob& j) {
+                                  setUpSingleSlitJob(j, lo(Quantity::SingleSlitDistance), lo(Quantity::Wavelength),
+                                                     hi(Quantity::SingleSlitWidth));
+                              }},
+                      RowKind{"SingleSlitFarthest",
+                              [](CalculationJob& j) {
+                                  setUpSingleSlitJob(j, hi(Quantity::SingleSlitDistance), hi(Quantity::Wavelength),
+                                                     lo(Quantity::SingleSlitWidth));
+                              }},
+                      RowKind{"TalbotNearFieldShortest",
+                              [](CalculationJob& j) {
+                                  setUpTalbotJob(j, limits().talbotDistanceMinimum(), lo(Quantity::Wavelength),
+                                                 hi(Quantity::GratingPeriod));
+                              }},
+                      RowKind{
+                          "TalbotNearFieldLongest",
+                          [](CalculationJob& j) { setUpTalbotJob(j, limits().talbotDistanceMaximum(), 6e-7, 5e-6); }},
+                      RowKind{"GratingFarFieldLargestPhases",
+                              [](CalculationJob& j) {
+                                  const double d = hi(Quantity::GratingPeriod), lambda = lo(Quantity::Wavelength);
+                                  setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
+                              }},
+                      RowKind{"GratingFarFieldFinest",
+                              [](CalculationJob& j) {
+                                  const double d = lo(Quantity::GratingPeriod), lambda = hi(Quantity::Wavelength);
+                                  setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
+                              }},
+                      RowKind{"CarpetRow1", [](CalculationJob& j) { setUpCarpetRowJob(j, 1); }},
+                      RowKind{"CarpetRow137", [](CalculationJob& j) { setUpCarpetRowJob(j, 137); }},
+                      RowKind{"CarpetRow599", [](CalculationJob& j) { setUpCarpetRowJob(j, 599); }},
+                      RowKind{"SourceCountNotAVectorMultiple",
+                              [](CalculationJob& j) {
+                                  setUpTalbotJob(j, 5e-5, 5e-7, 8e-6);
+                                  j.slitCount = 3;
+                                  j.pointsPerSlit = 7;
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
@@ -96,8 +92,7 @@ namespace wd {
 namespace {
 
 // One binary serves any x86-64: every instruction set compiled in and usable here must agree.
-TEST(FastKernel, EveryDispatchTargetAgreesWithTheLiteralSum)
-{
+TEST(FastKernel, EveryDispatchTargetAgreesWithTheLiteralSum) {
     CalculationJob far(nullptr, 0, 0, 0, 0);
     const double d = 8e-6, lambda = 4e-7;
     setUpGratingDiffractionJob(far, 200 * d * d / lambda, lambda, d);

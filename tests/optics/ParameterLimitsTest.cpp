@@ -1,5 +1,6 @@
-#include "optics/CalculationJob.h"
 #include "optics/ParameterLimits.h"
+
+#include "optics/CalculationJob.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,7 @@ namespace {
 
 const ParameterLimits& limits() { return ParameterLimits::instance(); }
 
-TEST(ParameterLimits, ValuesAreSinglePrecisionWidenedOnUse)
-{
+TEST(ParameterLimits, ValuesAreSinglePrecisionWidenedOnUse) {
     EXPECT_EQ(limits().minimum(Quantity::Wavelength), 4.0000000467443897e-07);
     EXPECT_EQ(limits().wavelengthMidpoint(), 5.499999957692125e-07);
     EXPECT_EQ(limits().minimum(Quantity::SingleSlitDistance), static_cast<double>(1.0001e-5f));
@@ -17,8 +17,7 @@ TEST(ParameterLimits, ValuesAreSinglePrecisionWidenedOnUse)
     EXPECT_EQ(&limits(), &ParameterLimits::instance());
 }
 
-TEST(ParameterLimits, TalbotDistanceRangeSpansAnEighthToEightTalbotDistances)
-{
+TEST(ParameterLimits, TalbotDistanceRangeSpansAnEighthToEightTalbotDistances) {
     EXPECT_NEAR(limits().talbotDistanceMinimum(), 4e-5, 4e-5 * 1e-6);
     EXPECT_NEAR(limits().talbotDistanceMaximum(), 2 * 16e-12 / 7e-7 * 8, 3.657e-4 * 1e-6);
 }
@@ -31,20 +30,17 @@ struct SlitCountCase {
 
 class TalbotSlitCount : public ::testing::TestWithParam<SlitCountCase> {};
 
-TEST_P(TalbotSlitCount, TruncatesGratingWidthOverPeriod)
-{
+TEST_P(TalbotSlitCount, TruncatesGratingWidthOverPeriod) {
     const auto [period, slits] = GetParam();
     EXPECT_EQ(limits().talbotSlitCount(period), slits) << "period " << period;
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, TalbotSlitCount,
                          ::testing::Values(SlitCountCase{static_cast<double>(8e-6f), 8},
-                                           SlitCountCase{static_cast<double>(4e-6f), 16},
-                                           SlitCountCase{4e-6, 15}, SlitCountCase{6e-6, 10},
-                                           SlitCountCase{5e-6, 12}));
+                                           SlitCountCase{static_cast<double>(4e-6f), 16}, SlitCountCase{4e-6, 15},
+                                           SlitCountCase{6e-6, 10}, SlitCountCase{5e-6, 12}));
 
-TEST(CalculationJob, ConstructorPlacesQuantitiesAtFractionsOfTheirRanges)
-{
+TEST(CalculationJob, ConstructorPlacesQuantitiesAtFractionsOfTheirRanges) {
     const CalculationJob low(nullptr, 0, 0, 0, 0);
     EXPECT_EQ(low.wavelength, limits().minimum(Quantity::Wavelength));
     EXPECT_EQ(low.period, limits().minimum(Quantity::GratingPeriod));
@@ -62,8 +58,7 @@ TEST(CalculationJob, ConstructorPlacesQuantitiesAtFractionsOfTheirRanges)
     EXPECT_EQ(low.workerState, high.workerState) << "one worker record per process";
 }
 
-TEST(CalculationJob, SetUpsFillEveryFieldTheCalculationReads)
-{
+TEST(CalculationJob, SetUpsFillEveryFieldTheCalculationReads) {
     CalculationJob job(nullptr, 0, 0, 0, 0);
     job.geometric = 1;
     setUpSingleSlitJob(job, 2e-4, 6e-7, 3e-5);
@@ -101,8 +96,7 @@ struct CarpetRowCase {
 
 class CarpetRowDistance : public ::testing::TestWithParam<CarpetRowCase> {};
 
-TEST_P(CarpetRowDistance, RowNLiesAtNOver300TalbotDistances)
-{
+TEST_P(CarpetRowDistance, RowNLiesAtNOver300TalbotDistances) {
     const auto [row, multiple] = GetParam();
     CalculationJob job(nullptr, 0, 0, 0, 0);
     setUpCarpetRowJob(job, row);
@@ -120,8 +114,7 @@ TEST_P(CarpetRowDistance, RowNLiesAtNOver300TalbotDistances)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CarpetRowDistance,
-                         ::testing::Values(CarpetRowCase{0, 0.0}, CarpetRowCase{1, 1.0 / 300},
-                                           CarpetRowCase{300, 1.0},
+                         ::testing::Values(CarpetRowCase{0, 0.0}, CarpetRowCase{1, 1.0 / 300}, CarpetRowCase{300, 1.0},
                                            CarpetRowCase{599, 599.0 / 300}));
 
 } // namespace

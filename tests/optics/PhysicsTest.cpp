@@ -13,8 +13,7 @@ namespace {
 
 class SingleSlitSources : public ::testing::TestWithParam<double> {};
 
-TEST_P(SingleSlitSources, AreSymmetricAboutTheAxisWhateverThePeriod)
-{
+TEST_P(SingleSlitSources, AreSymmetricAboutTheAxisWhateverThePeriod) {
     const double w = 1e-5;
     const std::uint32_t m = 7;
     const SlitGrating g = makeSlitGrating(1, m, GetParam(), w);
@@ -30,8 +29,7 @@ TEST_P(SingleSlitSources, AreSymmetricAboutTheAxisWhateverThePeriod)
 
 INSTANTIATE_TEST_SUITE_P(Periods, SingleSlitSources, ::testing::Values(0.0, 4e-6, 1.0));
 
-TEST(GratingSources, SixteenSlitsOfFourMicronsReachThirtyMicrons)
-{
+TEST(GratingSources, SixteenSlitsOfFourMicronsReachThirtyMicrons) {
     const std::uint32_t m = 512;
     const SlitGrating g = makeSlitGrating(16, m, 4e-6, 1e-6);
     ASSERT_EQ(g.points.size(), 16u * m);
@@ -52,11 +50,9 @@ TEST(GratingSources, SixteenSlitsOfFourMicronsReachThirtyMicrons)
 class Polynomial final : public Function {
 public:
     explicit Polynomial(std::vector<double> c) : c(std::move(c)) {}
-    double value(double x) const override
-    {
+    double value(double x) const override {
         double v = 0.0;
-        for (auto it = c.rbegin(); it != c.rend(); ++it)
-            v = v * x + *it;
+        for (auto it = c.rbegin(); it != c.rend(); ++it) v = v * x + *it;
         return v;
     }
     std::vector<double> c;
@@ -71,20 +67,18 @@ struct SimpsonCase {
 
 class Simpson : public ::testing::TestWithParam<SimpsonCase> {};
 
-TEST_P(Simpson, MatchesTheCompositeRuleOfTenSubintervals)
-{
+TEST_P(Simpson, MatchesTheCompositeRuleOfTenSubintervals) {
     const SimpsonCase& c = GetParam();
     EXPECT_NEAR(simpsonIntegral(Polynomial(c.coefficients), c.a, c.b), c.expected, 1e-13) << c.name;
 }
 
 // Exact on cubics; on x⁴ the rule's known error (b − a)·h⁴/180·24 shows h = (b − a)/10.
-INSTANTIATE_TEST_SUITE_P(
-    Polynomials, Simpson,
-    ::testing::Values(SimpsonCase{"constant", {2.5}, 1.0, 3.0, 5.0},
-                      SimpsonCase{"square", {0, 0, 1}, 0.0, 1.0, 1.0 / 3.0},
-                      SimpsonCase{"cubic", {1, -2, 0, 1}, -1.0, 2.0, 3.75},
-                      SimpsonCase{"quartic", {0, 0, 0, 0, 1}, 0.0, 1.0, 0.2 + 1e-4 * 24 / 180}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Polynomials, Simpson,
+                         ::testing::Values(SimpsonCase{"constant", {2.5}, 1.0, 3.0, 5.0},
+                                           SimpsonCase{"square", {0, 0, 1}, 0.0, 1.0, 1.0 / 3.0},
+                                           SimpsonCase{"cubic", {1, -2, 0, 1}, -1.0, 2.0, 3.75},
+                                           SimpsonCase{"quartic", {0, 0, 0, 0, 1}, 0.0, 1.0, 0.2 + 1e-4 * 24 / 180}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TransmissionCase {
     double x;
@@ -94,8 +88,7 @@ struct TransmissionCase {
 
 class Transmission : public ::testing::TestWithParam<TransmissionCase> {};
 
-TEST_P(Transmission, IsOneInsideASlitEdgesIncluded)
-{
+TEST_P(Transmission, IsOneInsideASlitEdgesIncluded) {
     // Two slits of width 2 centred on ±2: lit on [−3, −1] and [1, 3].
     const SlitGrating g = describeSlitGrating(2, 1, 4.0, 2.0);
     EXPECT_EQ(slitTransmission(g, GetParam().x), GetParam().expected) << "x = " << GetParam().x;
@@ -103,19 +96,15 @@ TEST_P(Transmission, IsOneInsideASlitEdgesIncluded)
 
 INSTANTIATE_TEST_SUITE_P(Points, Transmission,
                          ::testing::Values(TransmissionCase{-3.0, 1}, TransmissionCase{-1.0, 1},
-                                           TransmissionCase{1.0, 1}, TransmissionCase{3.0, 1},
-                                           TransmissionCase{2.0, 1}, TransmissionCase{0.0, 0},
-                                           TransmissionCase{std::nextafter(3.0, 4.0), 0},
-                                           TransmissionCase{std::nextafter(-1.0, 0.0), 0},
-                                           TransmissionCase{-5.0, 0}));
+                                           TransmissionCase{1.0, 1}, TransmissionCase{3.0, 1}, TransmissionCase{2.0, 1},
+                                           TransmissionCase{0.0, 0}, TransmissionCase{std::nextafter(3.0, 4.0), 0},
+                                           TransmissionCase{std::nextafter(-1.0, 0.0), 0}, TransmissionCase{-5.0, 0}));
 
-TEST(Transmission, AGratingWithoutSlitsIsDark)
-{
+TEST(Transmission, AGratingWithoutSlitsIsDark) {
     EXPECT_EQ(slitTransmission(describeSlitGrating(0, 1, 4.0, 2.0), 0.0), 0.0);
 }
 
-TEST(FieldIntensity, IsTheSquaredModulusOfTheSummedSphericalWaves)
-{
+TEST(FieldIntensity, IsTheSquaredModulusOfTheSummedSphericalWaves) {
     EXPECT_EQ(fieldIntensity({0, 1e-4, 0}, SlitGrating{}, 0.0, 5e-7), 0.0);
 
     SlitGrating one;
@@ -130,13 +119,11 @@ TEST(FieldIntensity, IsTheSquaredModulusOfTheSummedSphericalWaves)
     const double r1 = 1e-4, r2 = 1e-4 - 2.5e-7;
     const double k = 6.2831854820251465 / 5e-7;
     // |e^(−ik·r1)/r1 + e^(−ik·r2)/r2|², arranged to avoid cancellation.
-    const double expected = std::pow(1 / r1 - 1 / r2, 2) +
-                            4 * std::pow(std::cos(k * (r1 - r2) / 2), 2) / (r1 * r2);
+    const double expected = std::pow(1 / r1 - 1 / r2, 2) + 4 * std::pow(std::cos(k * (r1 - r2) / 2), 2) / (r1 * r2);
     EXPECT_NEAR(fieldIntensity({0, 1e-4, 0}, two, 0.0, 5e-7), expected, expected * 1e-6);
 }
 
-TEST(FieldIntensity, TimeIntegralEqualsPeriodTimesIntensity)
-{
+TEST(FieldIntensity, TimeIntegralEqualsPeriodTimesIntensity) {
     const SlitGrating g = makeSlitGrating(3, 40, 4e-6, 1e-6);
     const double lambda = 5.5e-7;
     for (double x : {-2e-5, 0.0, 3.3e-6}) {
@@ -148,8 +135,7 @@ TEST(FieldIntensity, TimeIntegralEqualsPeriodTimesIntensity)
 class Fraunhofer : public ::testing::TestWithParam<double> {};
 
 // Far beyond w²/λ a single slit gives sinc²(π·w·sinθ/λ).
-TEST_P(Fraunhofer, FarFieldOfOneSlitIsSincSquared)
-{
+TEST_P(Fraunhofer, FarFieldOfOneSlitIsSincSquared) {
     const double w = 1e-5, lambda = 5e-7, z = 0.5;
     const double beta = GetParam();
     const double sinTheta = beta * lambda / (std::numbers::pi * w);
@@ -157,13 +143,11 @@ TEST_P(Fraunhofer, FarFieldOfOneSlitIsSincSquared)
     const SourceLine sources(makeSlitGrating(1, 1024, 0.0, w));
     const double centre = fastSampleIntensity(sources, 0.0, z, lambda);
     const double expected = std::pow(std::sin(beta) / beta, 2);
-    EXPECT_NEAR(fastSampleIntensity(sources, x, z, lambda) / centre, expected, 2e-3)
-        << "beta = " << beta;
+    EXPECT_NEAR(fastSampleIntensity(sources, x, z, lambda) / centre, expected, 2e-3) << "beta = " << beta;
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, Fraunhofer,
-                         ::testing::Values(0.5, 1.0, 2.0, std::numbers::pi, 4.4934, 2 * std::numbers::pi,
-                                           8.0));
+                         ::testing::Values(0.5, 1.0, 2.0, std::numbers::pi, 4.4934, 2 * std::numbers::pi, 8.0));
 
 } // namespace
 } // namespace wd

@@ -1,11 +1,12 @@
-#include "tests/support/TemporaryFolder.h"
 #include "optics/CarpetFile.h"
 #include "optics/RowComputation.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/wavecarpet/CarpetPlan.h"
 #include "tools/wavecarpet/PngImage.h"
 #include "tools/wavecarpet/RowBuilder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include <zlib.h>
 
 namespace wd {
 namespace {
@@ -28,8 +28,7 @@ public:
 };
 
 // Exit status of the tool with these arguments, its output discarded.
-int runTool(const std::string& arguments)
-{
+int runTool(const std::string& arguments) {
     const int status = std::system((kTool + " " + arguments + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -42,8 +41,7 @@ protected:
     test::TemporaryFolder folder;
 };
 
-TEST(RowBuilder, ThreadedRowsAreBitForBitTheWorkersRows)
-{
+TEST(RowBuilder, ThreadedRowsAreBitForBitTheWorkersRows) {
     SilentObserver observer;
     const RowBuilder builder(3);
     for (auto [kind, index] : {std::pair{CarpetKind::Talbot, 7u}, std::pair{CarpetKind::Talbot, 0u},
@@ -60,16 +58,14 @@ TEST(RowBuilder, ThreadedRowsAreBitForBitTheWorkersRows)
 }
 
 // Plain double loop over sources placed by hand: no library kernel involved.
-std::vector<double> directRow(double z)
-{
+std::vector<double> directRow(double z) {
     const int slits = 16, perSlit = 512, n = 800;
     const double d = static_cast<double>(4e-6f), w = static_cast<double>(1e-6f);
     const double e = 16 * static_cast<double>(8e-6f), lambda = 5.499999957692125e-07;
     const double twoPi = 6.2831854820251465; // the program's single-precision 2π
     std::vector<double> sources;
     for (int i = 0; i < slits; ++i)
-        for (int j = 0; j < perSlit; ++j)
-            sources.push_back((i - 7.5) * d - w / 2 + (j + 1) * w / (perSlit + 1));
+        for (int j = 0; j < perSlit; ++j) sources.push_back((i - 7.5) * d - w / 2 + (j + 1) * w / (perSlit + 1));
     std::vector<double> row(n, 0.0);
     int computed = 0;
     for (int k = 0; k < n && -e / 2 + k * (e / n) <= 0; ++k, ++computed) {
@@ -82,16 +78,13 @@ std::vector<double> directRow(double z)
         }
         row[k] = a * a + b * b;
     }
-    for (int i = computed; i < n; ++i)
-        row[i] = row[n - 1 - i];
+    for (int i = computed; i < n; ++i) row[i] = row[n - 1 - i];
     const double m = *std::max_element(row.begin(), row.end());
-    for (double& v : row)
-        v /= m;
+    for (double& v : row) v /= m;
     return row;
 }
 
-TEST_F(Wavecarpet, TalbotRowsAgreeWithADirectSum)
-{
+TEST_F(Wavecarpet, TalbotRowsAgreeWithADirectSum) {
     const std::string file = path("talbot.dat");
     ASSERT_EQ(runTool("talbot " + file + " --rows 3 --threads 2"), 0);
     ASSERT_EQ(fs::file_size(file), 4u + 8257u * 3);
@@ -110,8 +103,7 @@ TEST_F(Wavecarpet, TalbotRowsAgreeWithADirectSum)
     }
 }
 
-TEST_F(Wavecarpet, RefusesBadArgumentsAndForeignFiles)
-{
+TEST_F(Wavecarpet, RefusesBadArgumentsAndForeignFiles) {
     EXPECT_EQ(runTool(""), 2);
     EXPECT_EQ(runTool("carpet x.dat"), 2);
     EXPECT_EQ(runTool("talbot " + path("t.dat") + " --rows 601"), 2);
@@ -137,14 +129,12 @@ TEST_F(Wavecarpet, RefusesBadArgumentsAndForeignFiles)
     EXPECT_EQ(runTool("info " + path("d.dat")), 1) << "info reports what the loader refuses";
 }
 
-double fresnelNumber(const IntensityRow& row)
-{
+double fresnelNumber(const IntensityRow& row) {
     const double z = row.distance, w = row.grating.slitWidth;
     return 2 * (std::sqrt(z * z + w * w / 4) - z) / row.wavelength;
 }
 
-TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer)
-{
+TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
     std::uint32_t count = 0;
     auto table = std::make_unique<CarpetTable>();
     ASSERT_TRUE(loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", count, *table));
@@ -167,13 +157,11 @@ TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer)
     }
 }
 
-std::uint32_t big32(const std::vector<std::uint8_t>& b, std::size_t at)
-{
+std::uint32_t big32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
 }
 
-TEST(PngImage, EncodesPixelsThatZlibDecodesBack)
-{
+TEST(PngImage, EncodesPixelsThatZlibDecodesBack) {
     RgbImage image{3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}};
     const std::vector<std::uint8_t> png = encodePng(image);
     ASSERT_GT(png.size(), 8u + 25u + 12u + 12u);

@@ -20,27 +20,22 @@ using namespace std::chrono_literals;
 // Records what the worker delivers, from the worker thread.
 class RecordingProcessor final : public CalculationProcessor {
 public:
-    void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override
-    {
+    void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override {
         std::lock_guard lock(mutex);
         rows.push_back(std::move(row));
         indices.push_back(rowIndex);
     }
-    void progressChanged(double fraction) override
-    {
+    void progressChanged(double fraction) override {
         std::lock_guard lock(mutex);
         progress.push_back(fraction);
     }
-    std::size_t progressCount()
-    {
+    std::size_t progressCount() {
         std::lock_guard lock(mutex);
         return progress.size();
     }
-    bool waitForProgress(std::chrono::milliseconds limit)
-    {
+    bool waitForProgress(std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (progressCount() == 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(1ms);
+        while (progressCount() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
         return progressCount() > 0;
     }
 
@@ -51,15 +46,13 @@ public:
 };
 
 // Runs one job to its end on the worker thread.
-void runToEnd(CalculationJob& job)
-{
+void runToEnd(CalculationJob& job) {
     startCalculation(job);
     waitForWorker(job);
     ASSERT_FALSE(job.workerState->running.load());
 }
 
-TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf)
-{
+TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
     RecordingProcessor recorder;
     CalculationJob job(&recorder, 0, 0, 0, 0);
     setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
@@ -86,11 +79,9 @@ TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf)
     double largest = 0;
     for (std::uint32_t k : {0u, 77u, 200u, 255u, 256u})
         EXPECT_NEAR(row.samples[k], raw[k] / m, 1e-12) << "sample " << k;
-    for (std::uint32_t k = 0; k < 512; ++k)
-        largest = std::max(largest, row.samples[k]);
+    for (std::uint32_t k = 0; k < 512; ++k) largest = std::max(largest, row.samples[k]);
     EXPECT_EQ(largest, 1.0);
-    for (std::uint32_t k = 512; k < 1024; ++k)
-        ASSERT_EQ(row.samples[k], 0.0) << "unused sample " << k;
+    for (std::uint32_t k = 512; k < 1024; ++k) ASSERT_EQ(row.samples[k], 0.0) << "unused sample " << k;
 
     // One report per computed sample, rising to 1 at the axis.
     ASSERT_EQ(recorder.progress.size(), 257u);
@@ -99,9 +90,8 @@ TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf)
     EXPECT_EQ(recorder.progress.back(), 1.0);
 }
 
-CalculationJob geometricJob(CalculationProcessor* receiver, std::uint32_t slits, double period,
-                            double width, std::uint32_t samples)
-{
+CalculationJob geometricJob(CalculationProcessor* receiver, std::uint32_t slits, double period, double width,
+                            std::uint32_t samples) {
     CalculationJob job(receiver, 0, 0, 0, 0);
     job.geometric = 1;
     job.slitCount = slits;
@@ -112,8 +102,7 @@ CalculationJob geometricJob(CalculationProcessor* receiver, std::uint32_t slits,
     return job;
 }
 
-TEST(Worker, GeometricRowLightsExactlyTheSamplesInsideTheSlitsEdgesIncluded)
-{
+TEST(Worker, GeometricRowLightsExactlyTheSamplesInsideTheSlitsEdgesIncluded) {
     RecordingProcessor recorder;
     // Two slits of width 2 at ±2 on a screen of width 8 sampled every 0.5: edges are samples.
     CalculationJob job = geometricJob(&recorder, 2, 4.0, 2.0, 16);
@@ -128,25 +117,21 @@ TEST(Worker, GeometricRowLightsExactlyTheSamplesInsideTheSlitsEdgesIncluded)
     EXPECT_EQ(recorder.progress.back(), 15.0 / 16.0);
 }
 
-TEST(Worker, DarkGeometricRowIsDeliveredAllZero)
-{
+TEST(Worker, DarkGeometricRowIsDeliveredAllZero) {
     RecordingProcessor recorder;
     CalculationJob job = geometricJob(&recorder, 1, 1.0, 0.5, 5); // samples at ±0.8, ±2.4, −4
     runToEnd(job);
     ASSERT_EQ(recorder.rows.size(), 1u);
-    for (std::uint32_t k = 0; k < 5; ++k)
-        EXPECT_EQ(recorder.rows[0]->samples[k], 0.0) << "sample " << k;
+    for (std::uint32_t k = 0; k < 5; ++k) EXPECT_EQ(recorder.rows[0]->samples[k], 0.0) << "sample " << k;
 }
 
-TEST(Worker, WithoutReceiverEndsAtOnceAndGoesIdle)
-{
+TEST(Worker, WithoutReceiverEndsAtOnceAndGoesIdle) {
     CalculationJob job(nullptr, 0, 0, 0, 0);
     setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
     runToEnd(job);
 }
 
-TEST(Worker, CarpetRowInTheSlitPlaneShowsTheGratingTransmission)
-{
+TEST(Worker, CarpetRowInTheSlitPlaneShowsTheGratingTransmission) {
     RecordingProcessor recorder;
     CalculationJob job(&recorder, 0, 0, 0, 0);
     setUpCarpetRowJob(job, 0);
@@ -155,21 +140,18 @@ TEST(Worker, CarpetRowInTheSlitPlaneShowsTheGratingTransmission)
     const IntensityRow& row = *recorder.rows[0];
     const std::uint32_t computed = computedSampleCount(row.screenWidth, 800);
     int bright = 0;
-    for (std::uint32_t k = 0; k < 800; ++k)
-        ASSERT_TRUE(std::isfinite(row.samples[k])) << "sample " << k;
+    for (std::uint32_t k = 0; k < 800; ++k) ASSERT_TRUE(std::isfinite(row.samples[k])) << "sample " << k;
     for (std::uint32_t k = 0; k < computed; ++k) {
         const double x = sampleCoordinate(row.screenWidth, 800, k);
         bool inside = false;
-        for (int i = 0; i < 16; ++i)
-            inside = inside || std::abs(x - (-30e-6 + 4e-6 * i)) <= 0.5e-6;
+        for (int i = 0; i < 16; ++i) inside = inside || std::abs(x - (-30e-6 + 4e-6 * i)) <= 0.5e-6;
         EXPECT_EQ(row.samples[k], inside ? 1.0 : 0.0) << "x = " << x;
         bright += inside;
     }
     EXPECT_GE(bright, 8 * 5) << "each of the eight slits left of the axis spans several samples";
 }
 
-TEST(Worker, CarpetRowJustOffTheSlitPlaneIsFiniteAndNormalised)
-{
+TEST(Worker, CarpetRowJustOffTheSlitPlaneIsFiniteAndNormalised) {
     RecordingProcessor recorder;
     CalculationJob job(&recorder, 0, 0, 0, 0);
     setUpCarpetRowJob(job, 1);
@@ -186,14 +168,12 @@ TEST(Worker, CarpetRowJustOffTheSlitPlaneIsFiniteAndNormalised)
 
 // A single slit with two million sources: milliseconds per sample, a row takes long enough
 // to be interrupted.
-void setUpSlowJob(CalculationJob& job)
-{
+void setUpSlowJob(CalculationJob& job) {
     setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
     job.pointsPerSlit = 2000000;
 }
 
-TEST(Worker, StopEndsTheCalculationWithinASampleAndDeliversNothing)
-{
+TEST(Worker, StopEndsTheCalculationWithinASampleAndDeliversNothing) {
     RecordingProcessor recorder;
     CalculationJob job(&recorder, 0, 0, 0, 0);
     setUpSlowJob(job);
@@ -212,8 +192,7 @@ TEST(Worker, StopEndsTheCalculationWithinASampleAndDeliversNothing)
     stopCalculation(job); // idle: nothing to do
 }
 
-TEST(Worker, RestartDeliversOnlyTheLatestRow)
-{
+TEST(Worker, RestartDeliversOnlyTheLatestRow) {
     RecordingProcessor recorder;
     CalculationJob job(&recorder, 0, 0, 0, 0);
     setUpSlowJob(job);

@@ -1,12 +1,12 @@
 #include "scene/BlackScreen.h"
+
 #include "shell/TextTable.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
 
+#include <GL/gl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <GL/gl.h>
 
 #include <filesystem>
 
@@ -42,8 +42,8 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         const std::vector<std::string> absent = missing();
-        for (const char* name : {"arial.ttf", "arial_bold.ttf", "physics_1.bmp", "physics_2.bmp", "physics_3.bmp",
-                                 "physics_4.bmp"}) {
+        for (const char* name :
+             {"arial.ttf", "arial_bold.ttf", "physics_1.bmp", "physics_2.bmp", "physics_3.bmp", "physics_4.bmp"}) {
             if (std::find(absent.begin(), absent.end(), name) == absent.end())
                 fs::copy_file(fs::path(WAVEDEMO_RUN_DIR) / name, folder / name);
         }
@@ -163,15 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Transition{Menu, L"TalbotEffectOn", TalbotEffect, {"start"}},
                       Transition{Menu, L"TalbotCarpetOn", TalbotCarpet, {"start"}},
                       Transition{Menu, L"DiffractionCarpetOn", DiffractionCarpet, {}},
-                      Transition{Menu, L"Authors", Authors, {}},
-                      Transition{SingleSlit, L"MenuOn", Menu, {"stop"}},
+                      Transition{Menu, L"Authors", Authors, {}}, Transition{SingleSlit, L"MenuOn", Menu, {"stop"}},
                       Transition{TalbotEffect, L"MenuOn", Menu, {"stop"}},
                       Transition{TalbotCarpet, L"MenuOn", Menu, {"stop"}},
                       Transition{DiffractionCarpet, L"MenuOn", Menu, {"stop"}},
-                      Transition{Authors, L"MenuOn", Menu, {}},
-                      Transition{Menu, L"MenuOn", Menu, {}},
-                      Transition{Authors, L"FresnelOn", Authors, {}},
-                      Transition{7, L"MenuOn", 7, {}}));
+                      Transition{Authors, L"MenuOn", Menu, {}}, Transition{Menu, L"MenuOn", Menu, {}},
+                      Transition{Authors, L"FresnelOn", Authors, {}}, Transition{7, L"MenuOn", 7, {}}));
 
 TEST_F(SceneTest, ExitSendsTheCloseRequest) {
     clickOn(named(L"Exit"));
@@ -352,18 +349,24 @@ protected:
 };
 
 TEST_P(SceneLayout, MenuAndAuthorsTextsStayOnScreenAndClearOfThePictures) {
-    std::vector<std::pair<const char*, Control*>> shown = {
-        {"title", scene->titleLabel.get()},         {"year", scene->yearLabel.get()},
-        {"institution", scene->institutionLabel.get()}, {"series", scene->seriesLabel.get()},
-        {"course", scene->courseLabel.get()},       {"left faculty", scene->leftFacultyLabel.get()},
-        {"right faculty", scene->rightFacultyLabel.get()}, {"lecturers", scene->lecturersLabel.get()},
-        {"right author", scene->rightAuthorLabel.get()}, {"left author", scene->leftAuthorLabel.get()},
-        {"authors title", scene->authorsTitleLabel.get()}, {"authors heading", scene->authorsHeadingLabel.get()},
-        {"Exit", scene->exitButton.get()},          {"MenuOn", scene->menuOnButton.get()}};
+    std::vector<std::pair<const char*, Control*>> shown = {{"title", scene->titleLabel.get()},
+                                                           {"year", scene->yearLabel.get()},
+                                                           {"institution", scene->institutionLabel.get()},
+                                                           {"series", scene->seriesLabel.get()},
+                                                           {"course", scene->courseLabel.get()},
+                                                           {"left faculty", scene->leftFacultyLabel.get()},
+                                                           {"right faculty", scene->rightFacultyLabel.get()},
+                                                           {"lecturers", scene->lecturersLabel.get()},
+                                                           {"right author", scene->rightAuthorLabel.get()},
+                                                           {"left author", scene->leftAuthorLabel.get()},
+                                                           {"authors title", scene->authorsTitleLabel.get()},
+                                                           {"authors heading", scene->authorsHeadingLabel.get()},
+                                                           {"Exit", scene->exitButton.get()},
+                                                           {"MenuOn", scene->menuOnButton.get()}};
     for (const auto& [what, control] : shown) {
         Rect r = control->bounds();
-        SCOPED_TRACE(::testing::Message() << what << " spans x " << r.x << ".." << r.x + r.width << ", y " << r.y
-                                          << ".." << r.y + r.height);
+        SCOPED_TRACE(::testing::Message()
+                     << what << " spans x " << r.x << ".." << r.x + r.width << ", y " << r.y << ".." << r.y + r.height);
         EXPECT_GE(r.x, 0) << what;
         EXPECT_LE(r.x + r.width, 1024) << what;
         EXPECT_GE(r.y, -1) << what; // glyphs may dip a fraction below a bottom-anchored baseline

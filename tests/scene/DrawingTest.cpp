@@ -1,9 +1,9 @@
 #include "scene/Drawing.h"
+
 #include "tests/support/OffscreenContext.h"
 
-#include <gtest/gtest.h>
-
 #include <GL/glu.h>
+#include <gtest/gtest.h>
 
 namespace wd {
 namespace {
@@ -23,15 +23,15 @@ TEST_P(WavelengthToColour, GivesTheColourOfTheLight) {
     EXPECT_DOUBLE_EQ(got.b, c.expected.b) << c.nanometres << " nm";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spectrum, WavelengthToColour,
-    ::testing::Values(LightColour{400, {90 / 255.0, 0, 204 / 255.0}}, LightColour{550, {145 / 255.0, 1, 0}},
-                      // The slider's longest wavelength: 7e-7 m in single precision.
-                      LightColour{static_cast<double>(7e-7f) * 1e9, {1, 0, 0}}, LightColour{800, {0, 0, 0}},
-                      LightColour{340, {0, 0, 0}}, LightColour{440, {0, 0, 1}},
-                      LightColour{500, {0, 1, 127 / 255.0}}, LightColour{780, {76 / 255.0, 0, 0}},
-                      LightColour{740, {165 / 255.0, 0, 0}}, LightColour{600, {1, 176 / 255.0, 0}},
-                      LightColour{650, {1, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Spectrum, WavelengthToColour,
+                         ::testing::Values(LightColour{400, {90 / 255.0, 0, 204 / 255.0}},
+                                           LightColour{550, {145 / 255.0, 1, 0}},
+                                           // The slider's longest wavelength: 7e-7 m in single precision.
+                                           LightColour{static_cast<double>(7e-7f) * 1e9, {1, 0, 0}},
+                                           LightColour{800, {0, 0, 0}}, LightColour{340, {0, 0, 0}},
+                                           LightColour{440, {0, 0, 1}}, LightColour{500, {0, 1, 127 / 255.0}},
+                                           LightColour{780, {76 / 255.0, 0, 0}}, LightColour{740, {165 / 255.0, 0, 0}},
+                                           LightColour{600, {1, 176 / 255.0, 0}}, LightColour{650, {1, 0, 0}}));
 
 TEST(WavelengthToColour, FiveHundredFiftyNanometresMatchesItsKnownValue) {
     Colour c = wavelengthToColour(550e-9);

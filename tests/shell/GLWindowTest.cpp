@@ -75,26 +75,26 @@ TEST_P(CreateGLWindowFailure, ReleasesWhatItHadThenReportsTheStep) {
     EXPECT_EQ(shell.window.renderingContext, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachStep, CreateGLWindowFailure,
-    ::testing::Values(
-        FailingStep{"registerClass", "Failed To Register The Window Class.", {}},
-        FailingStep{"createWindow", "Window Creation Error.", {"unregisterClass"}},
-        FailingStep{"getDeviceContext", "Can't Create A GL Device Context.", {"destroyWindow", "unregisterClass"}},
-        FailingStep{"choosePixelFormat",
-                    "Can't Find A Suitable PixelFormat.",
-                    {"releaseDeviceContext", "destroyWindow", "unregisterClass"}},
-        FailingStep{"setPixelFormat",
-                    "Can't Set The PixelFormat.",
-                    {"releaseDeviceContext", "destroyWindow", "unregisterClass"}},
-        FailingStep{"createRenderingContext",
-                    "Can't Create A GL Rendering Context.",
-                    {"releaseDeviceContext", "destroyWindow", "unregisterClass"}},
-        FailingStep{"makeCurrent",
-                    "Can't Activate The GL Rendering Context.",
-                    {"makeNoneCurrent", "deleteRenderingContext", "releaseDeviceContext", "destroyWindow",
-                     "unregisterClass"}}),
-    [](const auto& info) { return std::string(info.param.operation); });
+INSTANTIATE_TEST_SUITE_P(EachStep, CreateGLWindowFailure,
+                         ::testing::Values(FailingStep{"registerClass", "Failed To Register The Window Class.", {}},
+                                           FailingStep{"createWindow", "Window Creation Error.", {"unregisterClass"}},
+                                           FailingStep{"getDeviceContext",
+                                                       "Can't Create A GL Device Context.",
+                                                       {"destroyWindow", "unregisterClass"}},
+                                           FailingStep{"choosePixelFormat",
+                                                       "Can't Find A Suitable PixelFormat.",
+                                                       {"releaseDeviceContext", "destroyWindow", "unregisterClass"}},
+                                           FailingStep{"setPixelFormat",
+                                                       "Can't Set The PixelFormat.",
+                                                       {"releaseDeviceContext", "destroyWindow", "unregisterClass"}},
+                                           FailingStep{"createRenderingContext",
+                                                       "Can't Create A GL Rendering Context.",
+                                                       {"releaseDeviceContext", "destroyWindow", "unregisterClass"}},
+                                           FailingStep{"makeCurrent",
+                                                       "Can't Activate The GL Rendering Context.",
+                                                       {"makeNoneCurrent", "deleteRenderingContext",
+                                                        "releaseDeviceContext", "destroyWindow", "unregisterClass"}}),
+                         [](const auto& info) { return std::string(info.param.operation); });
 
 TEST(KillGLWindow, ReportsEveryFailedReleaseAndStillRunsTheRest) {
     Shell shell;

@@ -1,4 +1,5 @@
 #include "shell/Log.h"
+
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -38,8 +38,8 @@ TEST(RunMainLoop, RoutesMessagesToTheSceneAndEndsOnClose) {
     WindowMessage click = message(WindowMessage::Kind::LeftButtonReleased);
     click.x = 5;
     click.y = 767;
-    loop.system.queue = {size, key, message(WindowMessage::Kind::Other), click,
-                         message(WindowMessage::Kind::CloseRequest), click};
+    loop.system.queue = {
+        size, key, message(WindowMessage::Kind::Other), click, message(WindowMessage::Kind::CloseRequest), click};
 
     EXPECT_EQ(runMainLoop(loop.application, loop.system), 0);
     EXPECT_THAT(loop.scene.calls,

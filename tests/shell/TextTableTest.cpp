@@ -31,17 +31,16 @@ TEST_P(TextTableLookup, GivesTheEditionsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextTableLookup,
-    ::testing::Values(Lookup{6, L"2011", L"2011 г."}, Lookup{9, L"Talbot \"carpet\"", L"«Ковер» Тальбо"},
-                      Lookup{10, L"Diffraction \"carpet\"", L"«Ковер» дифракции"},
-                      Lookup{12, L"Close", L"Выход"}, Lookup{13, L"Main menu", L"Главное меню"},
-                      Lookup{18, L"Intensity distribution", L"Показать распределение интенсивности"},
-                      Lookup{23, L"Transition to the zone of Fraunhofer diffraction",
-                             L"Переход к области дифракции Фраунгофера"},
-                      Lookup{25, L"2D intensity distribution",
-                             L"Двумерное распределение интенсивности при дифракции на щели"},
-                      Lookup{34, L"2D intensity distribution", L"Двумерное распределение интенсивности"},
-                      Lookup{36, L"Fraunhofer", L"Дифракция"}, Lookup{37, L"diffraction", L"Фраунгофера"},
-                      Lookup{39, L"diffraction", L"Френеля"}, Lookup{40, L"Talbot \"carpet\"", L"«ковер» Тальбо"}));
+    ::testing::Values(
+        Lookup{6, L"2011", L"2011 г."}, Lookup{9, L"Talbot \"carpet\"", L"«Ковер» Тальбо"},
+        Lookup{10, L"Diffraction \"carpet\"", L"«Ковер» дифракции"}, Lookup{12, L"Close", L"Выход"},
+        Lookup{13, L"Main menu", L"Главное меню"},
+        Lookup{18, L"Intensity distribution", L"Показать распределение интенсивности"},
+        Lookup{23, L"Transition to the zone of Fraunhofer diffraction", L"Переход к области дифракции Фраунгофера"},
+        Lookup{25, L"2D intensity distribution", L"Двумерное распределение интенсивности при дифракции на щели"},
+        Lookup{34, L"2D intensity distribution", L"Двумерное распределение интенсивности"},
+        Lookup{36, L"Fraunhofer", L"Дифракция"}, Lookup{37, L"diffraction", L"Фраунгофера"},
+        Lookup{39, L"diffraction", L"Френеля"}, Lookup{40, L"Talbot \"carpet\"", L"«ковер» Тальбо"}));
 
 TEST_F(TextTableTest, HoldsIdentifiersZeroToFortyInBothLanguages) {
     const TextTable& table = TextTable::instance();

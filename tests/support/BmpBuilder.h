@@ -19,14 +19,11 @@ struct BmpLayout {
     std::vector<std::uint8_t> pixels;  // raw pixel data as stored in the file
 };
 
-inline void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+inline void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-inline std::vector<std::uint8_t> buildBmp(const BmpLayout& layout)
-{
+inline std::vector<std::uint8_t> buildBmp(const BmpLayout& layout) {
     std::vector<std::uint8_t> header;
     putLittleEndian(header, layout.headerSize, 4);
     if (layout.headerSize == 12) {

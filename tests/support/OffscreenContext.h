@@ -1,8 +1,8 @@
 // A 1024 x 768 OpenGL context without a window, for tests that draw and read pixels back.
 #pragma once
 
-#include <GL/osmesa.h>
 #include <GL/gl.h>
+#include <GL/osmesa.h>
 
 #include <vector>
 

@@ -1,18 +1,19 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <iterator>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
+#include "widgets/BitmapLoader.h"
 
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/FakeWindowSystem.h"
-#include "widgets/BitmapLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace wd {
 namespace {
@@ -21,35 +22,29 @@ using test::BmpLayout;
 using test::buildBmp;
 using Bytes = std::vector<std::uint8_t>;
 
-BitmapImage decodeOk(const Bytes& file)
-{
+BitmapImage decodeOk(const Bytes& file) {
     DecodedBitmap d = decodeBitmap(file.data(), file.size());
     EXPECT_EQ(d.error, BitmapError::None) << bitmapErrorText(d.error, L"<memory>");
     return d.image.value_or(BitmapImage{});
 }
 
 // Pixels of the result as R,G,B triples, bottom row first.
-Bytes rgb(std::initializer_list<std::uint8_t> values)
-{
-    return Bytes(values);
-}
+Bytes rgb(std::initializer_list<std::uint8_t> values) { return Bytes(values); }
 
-TEST(BitmapDecoder, TwentyFourBitRowsLoseTheirPaddingAndComeOutRedGreenBlueBottomUp)
-{
+TEST(BitmapDecoder, TwentyFourBitRowsLoseTheirPaddingAndComeOutRedGreenBlueBottomUp) {
     BmpLayout l;
     l.width = 3;
     l.height = 2;
     // Stored bottom row first, blue-green-red, 9 bytes padded to 12.
-    l.pixels = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0xEE, 0xEE, 0xEE, //
-                10, 20, 30, 40, 50, 60, 70, 80, 90, 0xEE, 0xEE, 0xEE};
+    l.pixels = {0,  0,  255, 0,  255, 0,  255, 0,  0,  0xEE, 0xEE, 0xEE, //
+                10, 20, 30,  40, 50,  60, 70,  80, 90, 0xEE, 0xEE, 0xEE};
     const BitmapImage img = decodeOk(buildBmp(l));
     EXPECT_EQ(img.width, 3);
     EXPECT_EQ(img.height, 2);
     EXPECT_EQ(img.pixels, rgb({255, 0, 0, 0, 255, 0, 0, 0, 255, 30, 20, 10, 60, 50, 40, 90, 80, 70}));
 }
 
-TEST(BitmapDecoder, NegativeHeightMeansTopDownRowsAndIsTurnedBottomUp)
-{
+TEST(BitmapDecoder, NegativeHeightMeansTopDownRowsAndIsTurnedBottomUp) {
     BmpLayout l;
     l.width = 1;
     l.height = -2;
@@ -59,8 +54,7 @@ TEST(BitmapDecoder, NegativeHeightMeansTopDownRowsAndIsTurnedBottomUp)
     EXPECT_EQ(img.pixels, rgb({6, 5, 4, 3, 2, 1}));
 }
 
-TEST(BitmapDecoder, DirectColourOf16And32Bits)
-{
+TEST(BitmapDecoder, DirectColourOf16And32Bits) {
     BmpLayout l16;
     l16.width = 4;
     l16.bitsPerPixel = 16;
@@ -75,14 +69,12 @@ TEST(BitmapDecoder, DirectColourOf16And32Bits)
     EXPECT_EQ(decodeOk(buildBmp(l32)).pixels, rgb({3, 2, 1, 6, 5, 4}));
 }
 
-Bytes greyPalette(int entries, int entryBytes)
-{
+Bytes greyPalette(int entries, int entryBytes) {
     Bytes p;
     for (int i = 0; i < entries; ++i) {
         const auto v = static_cast<std::uint8_t>(i);
         p.insert(p.end(), {v, static_cast<std::uint8_t>(v + 1), static_cast<std::uint8_t>(v + 2)});
-        if (entryBytes == 4)
-            p.push_back(0);
+        if (entryBytes == 4) p.push_back(0);
     }
     return p;
 }
@@ -98,15 +90,11 @@ struct PaletteCase {
     Bytes expected; // red, green, blue of the 4 pixels
 };
 
-void PrintTo(const PaletteCase& c, std::ostream* os)
-{
-    *os << c.what;
-}
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.what; }
 
 class PaletteLayouts : public ::testing::TestWithParam<PaletteCase> {};
 
-TEST_P(PaletteLayouts, LookUpEveryIndexInThePalette)
-{
+TEST_P(PaletteLayouts, LookUpEveryIndexInThePalette) {
     const PaletteCase& c = GetParam();
     BmpLayout l;
     l.headerSize = c.headerSize;
@@ -120,25 +108,58 @@ TEST_P(PaletteLayouts, LookUpEveryIndexInThePalette)
 }
 
 // Palette entry i is (red i+2, green i+1, blue i).
-INSTANTIATE_TEST_SUITE_P(
-    Depths, PaletteLayouts,
-    ::testing::Values(
-        PaletteCase{"1-bit, most significant bit first", 40, true, 1, 0, 2, {0b10100000, 0, 0, 0},
-                    {3, 2, 1, 2, 1, 0, 3, 2, 1, 2, 1, 0}},
-        PaletteCase{"4-bit, high nibble first", 40, true, 4, 0, 16, {0xF0, 0x3A, 0, 0},
-                    {17, 16, 15, 2, 1, 0, 5, 4, 3, 12, 11, 10}},
-        PaletteCase{"8-bit, colours used 0 means all 256", 40, true, 8, 0, 256, {255, 200, 0, 1},
-                    {1, 0, 255, 202, 201, 200, 2, 1, 0, 3, 2, 1}},
-        PaletteCase{"bare 8-bit, pixels right after 17 entries; index 17 is black", 40, false, 8, 17, 17,
-                    {16, 17, 0, 1}, {18, 17, 16, 0, 0, 0, 2, 1, 0, 3, 2, 1}},
-        PaletteCase{"12-byte header with 3-byte entries", 12, true, 8, 0, 256, {9, 8, 7, 6},
-                    {11, 10, 9, 10, 9, 8, 9, 8, 7, 8, 7, 6}},
-        PaletteCase{"bare 12-byte header, pixels right after the palette", 12, false, 4, 0, 16, {0x12, 0x34, 0, 0},
-                    {3, 2, 1, 4, 3, 2, 5, 4, 3, 6, 5, 4}}));
+INSTANTIATE_TEST_SUITE_P(Depths, PaletteLayouts,
+                         ::testing::Values(PaletteCase{"1-bit, most significant bit first",
+                                                       40,
+                                                       true,
+                                                       1,
+                                                       0,
+                                                       2,
+                                                       {0b10100000, 0, 0, 0},
+                                                       {3, 2, 1, 2, 1, 0, 3, 2, 1, 2, 1, 0}},
+                                           PaletteCase{"4-bit, high nibble first",
+                                                       40,
+                                                       true,
+                                                       4,
+                                                       0,
+                                                       16,
+                                                       {0xF0, 0x3A, 0, 0},
+                                                       {17, 16, 15, 2, 1, 0, 5, 4, 3, 12, 11, 10}},
+                                           PaletteCase{"8-bit, colours used 0 means all 256",
+                                                       40,
+                                                       true,
+                                                       8,
+                                                       0,
+                                                       256,
+                                                       {255, 200, 0, 1},
+                                                       {1, 0, 255, 202, 201, 200, 2, 1, 0, 3, 2, 1}},
+                                           PaletteCase{"bare 8-bit, pixels right after 17 entries; index 17 is black",
+                                                       40,
+                                                       false,
+                                                       8,
+                                                       17,
+                                                       17,
+                                                       {16, 17, 0, 1},
+                                                       {18, 17, 16, 0, 0, 0, 2, 1, 0, 3, 2, 1}},
+                                           PaletteCase{"12-byte header with 3-byte entries",
+                                                       12,
+                                                       true,
+                                                       8,
+                                                       0,
+                                                       256,
+                                                       {9, 8, 7, 6},
+                                                       {11, 10, 9, 10, 9, 8, 9, 8, 7, 8, 7, 6}},
+                                           PaletteCase{"bare 12-byte header, pixels right after the palette",
+                                                       12,
+                                                       false,
+                                                       4,
+                                                       0,
+                                                       16,
+                                                       {0x12, 0x34, 0, 0},
+                                                       {3, 2, 1, 4, 3, 2, 5, 4, 3, 6, 5, 4}}));
 
 // Palette entry i is (i+2, i+1, i); pixels no run reaches stay black.
-TEST(BitmapDecoder, RunLength8WithRunsAbsoluteModeDeltaAndEndEscapes)
-{
+TEST(BitmapDecoder, RunLength8WithRunsAbsoluteModeDeltaAndEndEscapes) {
     BmpLayout l;
     l.width = 4;
     l.height = 3;
@@ -153,26 +174,25 @@ TEST(BitmapDecoder, RunLength8WithRunsAbsoluteModeDeltaAndEndEscapes)
                 0, 1,             // end of bitmap
                 4, 5};            // never read
     l.imageSize = static_cast<std::uint32_t>(l.pixels.size());
-    EXPECT_EQ(decodeOk(buildBmp(l)).pixels, rgb({9, 8, 7, 9, 8, 7, 9, 8, 7, 0, 0, 0, //
-                                                 3, 2, 1, 4, 3, 2, 6, 5, 4, 0, 0, 0, //
+    EXPECT_EQ(decodeOk(buildBmp(l)).pixels, rgb({9, 8, 7, 9, 8, 7, 9, 8, 7, 0,  0,  0, //
+                                                 3, 2, 1, 4, 3, 2, 6, 5, 4, 0,  0,  0, //
                                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 11, 10, 9}));
 }
 
-TEST(BitmapDecoder, RunLength4AlternatesNibblesAndPadsAbsoluteRuns)
-{
+TEST(BitmapDecoder, RunLength4AlternatesNibblesAndPadsAbsoluteRuns) {
     BmpLayout l;
     l.width = 6;
     l.height = 2;
     l.bitsPerPixel = 4;
     l.compression = 2;
     l.palette = greyPalette(16, 4);
-    l.pixels = {5, 0x12,                      // row 0: 1 2 1 2 1, the sixth pixel unwritten
-                0, 0,                         // end of line
-                0, 5, 0xFE, 0xDC, 0xB0, 0x00, // row 1: absolute F E D C B, 3 bytes padded to 4
-                1, 0x90,                      // then one pixel of 9
-                0, 1};                        // end of bitmap
+    l.pixels = {5, 0x12,                         // row 0: 1 2 1 2 1, the sixth pixel unwritten
+                0, 0,                            // end of line
+                0, 5,    0xFE, 0xDC, 0xB0, 0x00, // row 1: absolute F E D C B, 3 bytes padded to 4
+                1, 0x90,                         // then one pixel of 9
+                0, 1};                           // end of bitmap
     EXPECT_EQ(decodeOk(buildBmp(l)).pixels,
-              rgb({3, 2, 1, 4, 3, 2, 3, 2, 1, 4, 3, 2, 3, 2, 1, 0, 0, 0, //
+              rgb({3,  2,  1,  4,  3,  2,  3,  2,  1,  4,  3,  2,  3,  2,  1,  0,  0,  0, //
                    17, 16, 15, 16, 15, 14, 15, 14, 13, 14, 13, 12, 13, 12, 11, 11, 10, 9}));
 }
 
@@ -182,13 +202,9 @@ struct Refusal {
     BitmapError error;
 };
 
-void PrintTo(const Refusal& r, std::ostream* os)
-{
-    *os << r.what;
-}
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
 
-Bytes layout(void (*change)(BmpLayout&))
-{
+Bytes layout(void (*change)(BmpLayout&)) {
     BmpLayout l;
     l.width = 2;
     l.height = 2;
@@ -197,16 +213,14 @@ Bytes layout(void (*change)(BmpLayout&))
     return buildBmp(l);
 }
 
-Bytes cut(Bytes file, std::size_t length)
-{
+Bytes cut(Bytes file, std::size_t length) {
     file.resize(length);
     return file;
 }
 
 class Refusals : public ::testing::TestWithParam<Refusal> {};
 
-TEST_P(Refusals, AreReportedWithoutAnImage)
-{
+TEST_P(Refusals, AreReportedWithoutAnImage) {
     const Refusal& r = GetParam();
     const DecodedBitmap d = decodeBitmap(r.file.data(), r.file.size());
     EXPECT_EQ(d.error, r.error) << "got \"" << bitmapErrorText(d.error, L"f") << "\", expected \""
@@ -223,36 +237,52 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"file header only", cut(layout([](BmpLayout&) {}), 14), BitmapError::Broken},
         Refusal{"info header cut short", cut(layout([](BmpLayout&) {}), 40), BitmapError::Broken},
         Refusal{"last pixel row cut short", cut(layout([](BmpLayout&) {}), 14 + 40 + 15), BitmapError::Broken},
-        Refusal{"palette longer than the file",
-                layout([](BmpLayout& l) { l.bitsPerPixel = 8; l.coloursUsed = 0x40000000; }), BitmapError::Broken},
-        Refusal{"run-length data longer than the file",
-                layout([](BmpLayout& l) {
-                    l.bitsPerPixel = 8; l.compression = 1; l.pixels = {0, 5, 1, 2}; // absolute run of 5, 2 given
+        Refusal{"palette longer than the file", layout([](BmpLayout& l) {
+                    l.bitsPerPixel = 8;
+                    l.coloursUsed = 0x40000000;
                 }),
                 BitmapError::Broken},
-        Refusal{"run-length image size beyond the file",
-                layout([](BmpLayout& l) {
-                    l.bitsPerPixel = 8; l.compression = 1; l.pixels = {2, 1, 0, 1}; l.imageSize = 4000;
+        Refusal{"run-length data longer than the file", layout([](BmpLayout& l) {
+                    l.bitsPerPixel = 8;
+                    l.compression = 1;
+                    l.pixels = {0, 5, 1, 2}; // absolute run of 5, 2 given
                 }),
                 BitmapError::Broken},
-        Refusal{"a billion pixels declared",
-                layout([](BmpLayout& l) { l.width = 40000; l.height = 40000; l.compression = 0; }),
+        Refusal{"run-length image size beyond the file", layout([](BmpLayout& l) {
+                    l.bitsPerPixel = 8;
+                    l.compression = 1;
+                    l.pixels = {2, 1, 0, 1};
+                    l.imageSize = 4000;
+                }),
+                BitmapError::Broken},
+        Refusal{"a billion pixels declared", layout([](BmpLayout& l) {
+                    l.width = 40000;
+                    l.height = 40000;
+                    l.compression = 0;
+                }),
                 BitmapError::TooLarge},
-        Refusal{"widest width times tallest height",
-                layout([](BmpLayout& l) { l.width = 0x7FFFFFFF; l.height = -0x7FFFFFFF - 1; }),
+        Refusal{"widest width times tallest height", layout([](BmpLayout& l) {
+                    l.width = 0x7FFFFFFF;
+                    l.height = -0x7FFFFFFF - 1;
+                }),
                 BitmapError::TooLarge},
-        Refusal{"bit-field masks", layout([](BmpLayout& l) { l.bitsPerPixel = 16; l.compression = 3; }),
+        Refusal{"bit-field masks", layout([](BmpLayout& l) {
+                    l.bitsPerPixel = 16;
+                    l.compression = 3;
+                }),
                 BitmapError::Unsupported},
         Refusal{"2 bits per pixel", layout([](BmpLayout& l) { l.bitsPerPixel = 2; }), BitmapError::Unsupported},
         Refusal{"zero width", layout([](BmpLayout& l) { l.width = 0; }), BitmapError::Unsupported},
-        Refusal{"top-down run-length data",
-                layout([](BmpLayout& l) {
-                    l.height = -2; l.bitsPerPixel = 8; l.compression = 1; l.coloursUsed = 2; l.palette.assign(8, 0);
+        Refusal{"top-down run-length data", layout([](BmpLayout& l) {
+                    l.height = -2;
+                    l.bitsPerPixel = 8;
+                    l.compression = 1;
+                    l.coloursUsed = 2;
+                    l.palette.assign(8, 0);
                 }),
                 BitmapError::Unsupported}));
 
-TEST(BitmapDecoder, PixelOffsetPastTheEndIsRefused)
-{
+TEST(BitmapDecoder, PixelOffsetPastTheEndIsRefused) {
     Bytes file = layout([](BmpLayout&) {});
     file[10] = 0xFF; // offset 0x??FF, far past the 70-byte file
     file[11] = 0xFF;
@@ -262,27 +292,25 @@ TEST(BitmapDecoder, PixelOffsetPastTheEndIsRefused)
 class TemporaryFile {
 public:
     explicit TemporaryFile(const Bytes& contents)
-        : path(std::filesystem::temp_directory_path() / ("wd_bitmap_" + std::to_string(::getpid()) + ".bmp"))
-    {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(contents.data()),
-                                                    static_cast<std::streamsize>(contents.size()));
+        : path(std::filesystem::temp_directory_path() / ("wd_bitmap_" + std::to_string(::getpid()) + ".bmp")) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
     }
     ~TemporaryFile() { std::filesystem::remove(path); }
     std::filesystem::path path;
 };
 
-TEST(LoadBitmap, MissingFileShowsTheOpenFailureWithItsPathInUtf8)
-{
+TEST(LoadBitmap, MissingFileShowsTheOpenFailureWithItsPathInUtf8) {
     test::FakeWindowSystem windows;
     EXPECT_FALSE(loadBitmap(L"/nonexistent/физика_«1».bmp").has_value());
     ASSERT_EQ(windows.boxes.size(), 1u);
     EXPECT_EQ(windows.boxes[0].title, "Error");
     EXPECT_EQ(windows.boxes[0].text, "Failed to open DIB file /nonexistent/\xD1\x84\xD0\xB8\xD0\xB7\xD0\xB8\xD0\xBA"
-                                        "\xD0\xB0_\xC2\xAB" "1\xC2\xBB.bmp.\n");
+                                     "\xD0\xB0_\xC2\xAB"
+                                     "1\xC2\xBB.bmp.\n");
 }
 
-TEST(LoadBitmap, ReadsAGoodFileSilentlyAndReportsABadOne)
-{
+TEST(LoadBitmap, ReadsAGoodFileSilentlyAndReportsABadOne) {
     test::FakeWindowSystem windows;
     BmpLayout l;
     l.pixels = {1, 2, 3, 0};
@@ -313,15 +341,11 @@ struct PictureCase {
     int height;
 };
 
-void PrintTo(const PictureCase& c, std::ostream* os)
-{
-    *os << c.file;
-}
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.file; }
 
 class BuiltPictures : public ::testing::TestWithParam<PictureCase> {};
 
-TEST_P(BuiltPictures, AreBottomUp24BitFilesWithAnInfoHeaderAndShowSomething)
-{
+TEST_P(BuiltPictures, AreBottomUp24BitFilesWithAnInfoHeaderAndShowSomething) {
     const PictureCase c = GetParam();
     const std::filesystem::path path = std::filesystem::path(WAVEDEMO_RUN_DIR) / c.file;
     std::ifstream file(path, std::ios::binary);
@@ -347,7 +371,8 @@ TEST_P(BuiltPictures, AreBottomUp24BitFilesWithAnInfoHeaderAndShowSomething)
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuAndAuthors, BuiltPictures,
-                         ::testing::Values(PictureCase{"physics_1.bmp", 150, 150}, PictureCase{"physics_2.bmp", 150, 150},
+                         ::testing::Values(PictureCase{"physics_1.bmp", 150, 150},
+                                           PictureCase{"physics_2.bmp", 150, 150},
                                            PictureCase{"physics_3.bmp", 200, 280},
                                            PictureCase{"physics_4.bmp", 200, 280}));
 

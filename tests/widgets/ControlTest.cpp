@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "widgets/Control.h"
+
+#include <gtest/gtest.h>
 
 namespace wd {
 namespace {
@@ -8,14 +8,13 @@ namespace {
 struct AnchorCase {
     Anchor horizontal;
     Anchor vertical;
-    double left;   // expected for anchor point (100, 50) and content 40 x 20
+    double left; // expected for anchor point (100, 50) and content 40 x 20
     double bottom;
 };
 
 class AnchorRule : public ::testing::TestWithParam<AnchorCase> {};
 
-TEST_P(AnchorRule, PlacesTheNamedEdgeAtTheAnchorPoint)
-{
+TEST_P(AnchorRule, PlacesTheNamedEdgeAtTheAnchorPoint) {
     const AnchorCase c = GetParam();
     const Rect r = anchoredRect(100.0, 50.0, c.horizontal, c.vertical, 40.0, 20.0);
     EXPECT_DOUBLE_EQ(r.x, c.left);
@@ -35,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(AllNineAnchorPairs, AnchorRule,
                                            AnchorCase{Anchor::Right, Anchor::Centre, 60.0, 40.0},
                                            AnchorCase{Anchor::Right, Anchor::Top, 60.0, 30.0}));
 
-TEST(AnchorRule, CodesHaveTheirFixedValues)
-{
+TEST(AnchorRule, CodesHaveTheirFixedValues) {
     EXPECT_EQ(static_cast<int>(Anchor::Left), 0);
     EXPECT_EQ(static_cast<int>(Anchor::Centre), 1);
     EXPECT_EQ(static_cast<int>(Anchor::Right), 2);
@@ -50,15 +48,13 @@ struct HitCase {
     bool inside;
 };
 
-void PrintTo(const HitCase& c, std::ostream* os)
-{
+void PrintTo(const HitCase& c, std::ostream* os) {
     *os << "(" << c.x << ", " << c.y << ") expected " << (c.inside ? "inside" : "outside");
 }
 
 class HitTest : public ::testing::TestWithParam<HitCase> {};
 
-TEST_P(HitTest, IsInclusiveOnEdgesAndCorners)
-{
+TEST_P(HitTest, IsInclusiveOnEdgesAndCorners) {
     const Rect r{10.0, 20.0, 30.0, 40.0}; // spans x 10..40, y 20..60
     const HitCase c = GetParam();
     EXPECT_EQ(contains(r, c.x, c.y), c.inside) << "point (" << c.x << ", " << c.y << ")";
@@ -79,8 +75,7 @@ public:
     void draw() override {}
 };
 
-TEST(Control, StartsUntitledWithoutProcessorAndMovesOnlyItsAnchorPoint)
-{
+TEST(Control, StartsUntitledWithoutProcessorAndMovesOnlyItsAnchorPoint) {
     Plain c(3.0, 4.0, Anchor::Right, Anchor::Top);
     EXPECT_EQ(c.name, L"untitled");
     EXPECT_EQ(c.processor, nullptr);

@@ -1,19 +1,4 @@
 // Draws widgets into an offscreen OpenGL context of the program's 1024 x 768 drawing space and reads the pixels.
-#include <gtest/gtest.h>
-
-#include <GL/osmesa.h>
-#include <GL/gl.h>
-#include <GL/glu.h>
-
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
-
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/widgets/RectPrinting.h"
@@ -22,6 +7,20 @@
 #include "widgets/Image.h"
 #include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <GL/osmesa.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace wd {
 namespace {
@@ -35,8 +34,7 @@ struct Pixel {
     bool operator==(const Pixel&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Pixel& p)
-{
+std::ostream& operator<<(std::ostream& os, const Pixel& p) {
     return os << "rgb(" << p.r << ", " << p.g << ", " << p.b << ")";
 }
 
@@ -44,22 +42,19 @@ const Pixel black{0, 0, 0};
 
 class Frame {
 public:
-    Frame() : bytes(std::size_t(screenWidth) * screenHeight * 3)
-    {
+    Frame() : bytes(std::size_t(screenWidth) * screenHeight * 3) {
         glFinish();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, screenWidth, screenHeight, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
     }
     // (x, y) in the drawing space: y up from the bottom row.
-    Pixel at(int x, int y) const
-    {
+    Pixel at(int x, int y) const {
         const std::uint8_t* p = bytes.data() + (std::size_t(y) * screenWidth + x) * 3;
         return Pixel{p[0], p[1], p[2]};
     }
     // The smallest rectangle of pixels (as whole pixels) for which the predicate holds; width 0 when none.
     template <class Predicate>
-    Rect extent(Predicate matches, int* count = nullptr) const
-    {
+    Rect extent(Predicate matches, int* count = nullptr) const {
         int minX = screenWidth, minY = screenHeight, maxX = -1, maxY = -1, n = 0;
         for (int y = 0; y < screenHeight; ++y)
             for (int x = 0; x < screenWidth; ++x)
@@ -70,10 +65,8 @@ public:
                     maxY = std::max(maxY, y);
                     ++n;
                 }
-        if (count != nullptr)
-            *count = n;
-        if (maxX < 0)
-            return Rect{};
+        if (count != nullptr) *count = n;
+        if (maxX < 0) return Rect{};
         return Rect{double(minX), double(minY), double(maxX - minX + 1), double(maxY - minY + 1)};
     }
 
@@ -81,15 +74,11 @@ private:
     std::vector<std::uint8_t> bytes;
 };
 
-bool isNotBlack(const Pixel& p)
-{
-    return !(p == black);
-}
+bool isNotBlack(const Pixel& p) { return !(p == black); }
 
 class Drawing : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         buffer.resize(std::size_t(screenWidth) * screenHeight * 4);
         context = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
         ASSERT_NE(context, nullptr) << "no offscreen OpenGL context";
@@ -101,13 +90,11 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         ASSERT_TRUE(openFont(font, fontPath, 24, 16.0)) << "cannot open " << fontPath;
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         OSMesaDestroyContext(context);
         context = nullptr;
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
@@ -130,16 +117,14 @@ struct ButtonAnchors {
     Anchor vertical;
 };
 
-void PrintTo(const ButtonAnchors& a, std::ostream* os)
-{
+void PrintTo(const ButtonAnchors& a, std::ostream* os) {
     *os << "anchors " << int(a.horizontal) << "/" << int(a.vertical);
 }
 
 class ButtonDrawing : public Drawing, public ::testing::WithParamInterface<ButtonAnchors> {};
 
 // Length of the run of border pixels crossing the edge at pixel (x, y), walking by (dx, dy).
-int borderRun(const Frame& f, int x, int y, int dx, int dy)
-{
+int borderRun(const Frame& f, int x, int y, int dx, int dy) {
     while (!(f.at(x, y) == borderRed) && x > 0 && y > 0 && x < screenWidth - 1 && y < screenHeight - 1) {
         x += dx;
         y += dy;
@@ -153,8 +138,7 @@ int borderRun(const Frame& f, int x, int y, int dx, int dy)
     return run;
 }
 
-TEST_P(ButtonDrawing, FillsItsRectangleOutlinesItThreePixelsWideAndCentresItsCaption)
-{
+TEST_P(ButtonDrawing, FillsItsRectangleOutlinesItThreePixelsWideAndCentresItsCaption) {
     const ButtonAnchors a = GetParam();
     Button button(500.0, 400.0, a.horizontal, a.vertical);
     button.caption.font = &font;
@@ -201,8 +185,7 @@ struct Progress {
 
 class ProgressDrawing : public Drawing, public ::testing::WithParamInterface<Progress> {};
 
-TEST_P(ProgressDrawing, FillsTheShareOfTheBarFromItsLeftEnd)
-{
+TEST_P(ProgressDrawing, FillsTheShareOfTheBarFromItsLeftEnd) {
     const Progress p = GetParam();
     ProgressBar bar(100.0, 200.0, Anchor::Centre, Anchor::Centre); // anchors are ignored
     bar.width = 512.0;
@@ -225,8 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ProgressDrawing,
                          ::testing::Values(Progress{0.0, 0}, Progress{0.25, 128}, Progress{0.5, 256},
                                            Progress{1.0, 512}));
 
-TEST_F(Drawing, ProgressBarWithoutASizeDrawsNothing)
-{
+TEST_F(Drawing, ProgressBarWithoutASizeDrawsNothing) {
     ProgressBar bar(100.0, 200.0, Anchor::Left, Anchor::Bottom);
     bar.colour = Colour{1, 1, 1};
     bar.value = 0.7;
@@ -239,24 +221,22 @@ TEST_F(Drawing, ProgressBarWithoutASizeDrawsNothing)
 class TemporaryBmp {
 public:
     explicit TemporaryBmp(const std::vector<std::uint8_t>& contents)
-        : path(std::filesystem::temp_directory_path() / ("wd_picture_" + std::to_string(::getpid()) + ".bmp"))
-    {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(contents.data()),
-                                                    std::streamsize(contents.size()));
+        : path(std::filesystem::temp_directory_path() / ("wd_picture_" + std::to_string(::getpid()) + ".bmp")) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(contents.data()), std::streamsize(contents.size()));
     }
     ~TemporaryBmp() { std::filesystem::remove(path); }
     std::filesystem::path path;
 };
 
-TEST_F(Drawing, PictureIsDrawnOneTexelPerPixelWithItsBottomRowAtTheBottom)
-{
+TEST_F(Drawing, PictureIsDrawnOneTexelPerPixelWithItsBottomRowAtTheBottom) {
     test::FakeWindowSystem windows;
     // 3 x 2, so its 9-byte rows only upload right with byte alignment.
     test::BmpLayout l;
     l.width = 3;
     l.height = 2;
-    l.pixels = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,               // bottom: red, green, blue
-                255, 255, 255, 0, 255, 255, 255, 0, 255, 0, 0, 0};      // top: white, yellow, magenta
+    l.pixels = {0,   0,   255, 0, 255, 0,   255, 0, 0,   0, 0, 0,  // bottom: red, green, blue
+                255, 255, 255, 0, 255, 255, 255, 0, 255, 0, 0, 0}; // top: white, yellow, magenta
     const TemporaryBmp file(test::buildBmp(l));
 
     Image image(10.0, 20.0, Anchor::Left, Anchor::Bottom);
@@ -279,8 +259,7 @@ TEST_F(Drawing, PictureIsDrawnOneTexelPerPixelWithItsBottomRowAtTheBottom)
     EXPECT_EQ(count, 6) << "drawn over " << lit;
 }
 
-TEST_F(Drawing, PictureThatCannotBeLoadedReportsOnceAndDrawsNothing)
-{
+TEST_F(Drawing, PictureThatCannotBeLoadedReportsOnceAndDrawsNothing) {
     test::FakeWindowSystem windows;
     Image image(512.0, 384.0, Anchor::Centre, Anchor::Centre);
     EXPECT_FALSE(image.loadPicture(L"/nonexistent/physics_9.bmp"));
@@ -296,8 +275,7 @@ TEST_F(Drawing, PictureThatCannotBeLoadedReportsOnceAndDrawsNothing)
 class TextDrawing : public Drawing, public ::testing::WithParamInterface<const wchar_t*> {};
 
 // The ink matches the measured glyph box placed at the baseline origin, bearings and descenders included.
-TEST_P(TextDrawing, GlyphsFillTheirMeasuredBoxFromTheBaselineOrigin)
-{
+TEST_P(TextDrawing, GlyphsFillTheirMeasuredBoxFromTheBaselineOrigin) {
     Label label(200.0, 300.0, Anchor::Left, Anchor::Bottom);
     label.font = &font;
     label.colour = Colour{1, 1, 1};
@@ -316,8 +294,7 @@ TEST_P(TextDrawing, GlyphsFillTheirMeasuredBoxFromTheBaselineOrigin)
 INSTANTIATE_TEST_SUITE_P(CyrillicGuillemetsMicroAndDescenders, TextDrawing,
                          ::testing::Values(L"Дифракция на щели", L"«Тальбо»", L"µm", L"Jpg"));
 
-TEST_F(Drawing, TurnedLabelReadsUpwardsFromItsOrigin)
-{
+TEST_F(Drawing, TurnedLabelReadsUpwardsFromItsOrigin) {
     Label label(500.0, 300.0, Anchor::Left, Anchor::Bottom);
     label.font = &font;
     label.colour = Colour{1, 1, 1};

@@ -1,13 +1,13 @@
 // Measuring needs no rendering context, so these run without one.
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/widgets/RectPrinting.h"
 #include "widgets/Button.h"
 #include "widgets/Fonts.h"
 #include "widgets/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
 
 namespace wd {
 namespace {
@@ -16,8 +16,7 @@ const char* const fontPath = "/usr/share/fonts/truetype/liberation2/LiberationSa
 
 class Text : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         static FontCell cell;
         if (cell.font == nullptr) {
             ASSERT_TRUE(openFont(cell, fontPath, 24, 16.0)) << "cannot open " << fontPath;
@@ -28,15 +27,13 @@ protected:
 };
 FontCell* Text::font = nullptr;
 
-TEST_F(Text, EmptyStringMeasuresAsAnEmptyBox)
-{
+TEST_F(Text, EmptyStringMeasuresAsAnEmptyBox) {
     const Rect m = measureText(font, L"");
     EXPECT_EQ(m.width, 0.0) << m;
     EXPECT_EQ(m.height, 0.0) << m;
 }
 
-TEST_F(Text, BoxStartsAtTheGlyphsLowerCornerNotAtTheOrigin)
-{
+TEST_F(Text, BoxStartsAtTheGlyphsLowerCornerNotAtTheOrigin) {
     const Rect capital = measureText(font, L"H");
     EXPECT_GT(capital.x, 0.0) << "H has a left bearing: " << capital;
     EXPECT_NEAR(capital.y, 0.0, 0.5) << "H sits on the baseline: " << capital;
@@ -49,8 +46,7 @@ TEST_F(Text, BoxStartsAtTheGlyphsLowerCornerNotAtTheOrigin)
     EXPECT_GT(descender.width, capital.width);
 }
 
-TEST_F(Text, MeasuresCyrillicGuillemetsAndMicroThroughTheUnicodeMap)
-{
+TEST_F(Text, MeasuresCyrillicGuillemetsAndMicroThroughTheUnicodeMap) {
     for (const std::wstring text : {L"Привет", L"«»", L"µm"}) {
         const Rect m = measureText(font, text);
         EXPECT_GT(m.width, 5.0) << "no glyph box for a text of " << text.size() << " characters: " << m;
@@ -58,8 +54,7 @@ TEST_F(Text, MeasuresCyrillicGuillemetsAndMicroThroughTheUnicodeMap)
     }
 }
 
-TEST_F(Text, MeasureLeavesTheCallersStringUntouched)
-{
+TEST_F(Text, MeasureLeavesTheCallersStringUntouched) {
     const std::wstring text = L"Wave";
     measureText(font, text);
     renderText(nullptr, text);
@@ -75,8 +70,7 @@ struct LabelAnchors {
 
 class LabelPlacement : public Text, public ::testing::WithParamInterface<LabelAnchors> {};
 
-TEST_P(LabelPlacement, OriginFollowsTheAnchorRuleAndBoundsKeepTheFarEdges)
-{
+TEST_P(LabelPlacement, OriginFollowsTheAnchorRuleAndBoundsKeepTheFarEdges) {
     const LabelAnchors a = GetParam();
     Label label(300.0, 200.0, a.horizontal, a.vertical);
     label.font = font;
@@ -111,8 +105,7 @@ const LabelAnchors allNineAnchorPairs[] = {
 
 INSTANTIATE_TEST_SUITE_P(AllNineAnchorPairs, LabelPlacement, ::testing::ValuesIn(allNineAnchorPairs));
 
-TEST_F(Text, EmptyCentredLabelIsTheAnchorPoint)
-{
+TEST_F(Text, EmptyCentredLabelIsTheAnchorPoint) {
     Label label(512.0, 384.0, Anchor::Centre, Anchor::Centre);
     label.font = font;
     const Rect b = label.bounds();
@@ -122,8 +115,7 @@ TEST_F(Text, EmptyCentredLabelIsTheAnchorPoint)
     EXPECT_DOUBLE_EQ(b.height, 0.0) << b;
 }
 
-TEST_F(Text, CentredLabelStaysCentredWhenItsTextChanges)
-{
+TEST_F(Text, CentredLabelStaysCentredWhenItsTextChanges) {
     Label label(512.0, 384.0, Anchor::Centre, Anchor::Centre);
     label.font = font;
     for (const std::wstring text : {L"1", L"12345.6 mm"}) {
@@ -136,8 +128,7 @@ TEST_F(Text, CentredLabelStaysCentredWhenItsTextChanges)
 
 class ButtonPlacement : public Text, public ::testing::WithParamInterface<LabelAnchors> {};
 
-TEST_P(ButtonPlacement, GrowsTheCaptionByTheMarginAndTouchesTheAnchorPoint)
-{
+TEST_P(ButtonPlacement, GrowsTheCaptionByTheMarginAndTouchesTheAnchorPoint) {
     const LabelAnchors a = GetParam();
     Button button(400.0, 300.0, a.horizontal, a.vertical);
     button.caption.font = font;
@@ -169,8 +160,7 @@ TEST_P(ButtonPlacement, GrowsTheCaptionByTheMarginAndTouchesTheAnchorPoint)
 
 INSTANTIATE_TEST_SUITE_P(AllNineAnchorPairs, ButtonPlacement, ::testing::ValuesIn(allNineAnchorPairs));
 
-TEST_F(Text, ButtonWithoutMarginIsItsCaption)
-{
+TEST_F(Text, ButtonWithoutMarginIsItsCaption) {
     Button button(100.0, 100.0, Anchor::Right, Anchor::Top);
     button.caption.font = font;
     button.setText(L"Exit");
@@ -182,8 +172,7 @@ TEST_F(Text, ButtonWithoutMarginIsItsCaption)
     EXPECT_DOUBLE_EQ(b.height, c.height);
 }
 
-TEST_F(Text, SetColoursTakesTextFillAndBorderInThatOrder)
-{
+TEST_F(Text, SetColoursTakesTextFillAndBorderInThatOrder) {
     Button button(0.0, 0.0, Anchor::Left, Anchor::Bottom);
     button.setColours(0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9);
     EXPECT_DOUBLE_EQ(button.caption.colour.r, 0.1);
@@ -207,15 +196,13 @@ struct Click {
     bool reported;
 };
 
-void PrintTo(const Click& c, std::ostream* os)
-{
+void PrintTo(const Click& c, std::ostream* os) {
     *os << "button " << c.button << " at share (" << c.fx << ", " << c.fy << ") + (" << c.ox << ", " << c.oy << ")";
 }
 
 class ButtonClick : public Text, public ::testing::WithParamInterface<Click> {};
 
-TEST_P(ButtonClick, ReportsLeftReleasesInsideTheInclusiveRectangle)
-{
+TEST_P(ButtonClick, ReportsLeftReleasesInsideTheInclusiveRectangle) {
     const Click c = GetParam();
     Button button(200.0, 100.0, Anchor::Centre, Anchor::Centre);
     button.caption.font = font;
@@ -245,8 +232,7 @@ INSTANTIATE_TEST_SUITE_P(EdgesCornersOutlineAndButtons, ButtonClick,
                                            Click{1, 0.5, 1, 0, 1, false}, Click{1, 1, 1, 0.5, 0.5, false},
                                            Click{2, 0.5, 0.5, 0, 0, false}, Click{0, 0.5, 0.5, 0, 0, false}));
 
-TEST_F(Text, ButtonWithoutProcessorIgnoresItsClick)
-{
+TEST_F(Text, ButtonWithoutProcessorIgnoresItsClick) {
     Button button(200.0, 100.0, Anchor::Left, Anchor::Bottom);
     button.caption.font = font;
     button.setText(L"Menu");
@@ -255,8 +241,7 @@ TEST_F(Text, ButtonWithoutProcessorIgnoresItsClick)
     EXPECT_EQ(button.processor, nullptr);
 }
 
-TEST(Fonts, UnreadableFontFileEndsTheProgramAfterItsMessage)
-{
+TEST(Fonts, UnreadableFontFileEndsTheProgramAfterItsMessage) {
     test::FakeWindowSystem windows;
     FontCell cell;
     try {
@@ -272,8 +257,7 @@ TEST(Fonts, UnreadableFontFileEndsTheProgramAfterItsMessage)
     EXPECT_NE(cell.font, nullptr) << "the font is kept in its cell even when it fails";
 }
 
-TEST(Fonts, ReadableFontIsCreatedWithoutAnyMessage)
-{
+TEST(Fonts, ReadableFontIsCreatedWithoutAnyMessage) {
     test::FakeWindowSystem windows;
     FontCell cell;
     createFont(cell, fontPath, 12, 16.0);

@@ -27,26 +27,16 @@ struct Colour {
     double r, g, b;
 };
 
-Colour operator*(Colour c, double s)
-{
-    return {c.r * s, c.g * s, c.b * s};
-}
-Colour operator+(Colour a, Colour b)
-{
-    return {a.r + b.r, a.g + b.g, a.b + b.b};
-}
-Colour mix(Colour a, Colour b, double t)
-{
-    return a * (1.0 - t) + b * t;
-}
+Colour operator*(Colour c, double s) { return {c.r * s, c.g * s, c.b * s}; }
+Colour operator+(Colour a, Colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+Colour mix(Colour a, Colour b, double t) { return a * (1.0 - t) + b * t; }
 
 // The menu's background, so the emblems' corners melt into it.
 const Colour background{0.5, 0.5, 0.7};
 const Colour frame{0.15, 0.15, 0.35};
 
 // The colour of visible light of the wavelength in nanometres, as the screens show it.
-Colour wavelengthColour(double nm)
-{
+Colour wavelengthColour(double nm) {
     const wd::Colour light = wd::wavelengthToColour(nm * 1e-9);
     return {light.r, light.g, light.b};
 }
@@ -58,16 +48,13 @@ public:
     // row 0 is the bottom of the picture
     Colour& at(int x, int row) { return pixels[std::size_t(row) * width + x]; }
 
-    void fill(const std::function<Colour(int, int)>& shade)
-    {
+    void fill(const std::function<Colour(int, int)>& shade) {
         for (int row = 0; row < height; ++row)
-            for (int x = 0; x < width; ++x)
-                at(x, row) = shade(x, row);
+            for (int x = 0; x < width; ++x) at(x, row) = shade(x, row);
     }
 
     // A round emblem: the drawing inside a disc with a frame ring, the background outside.
-    void roundOff()
-    {
+    void roundOff() {
         const double cx = 0.5 * (width - 1), cy = 0.5 * (height - 1);
         const double outer = 0.5 * std::min(width, height) - 0.5;
         for (int row = 0; row < height; ++row)
@@ -80,22 +67,19 @@ public:
             }
     }
 
-    void border(int thickness)
-    {
+    void border(int thickness) {
         for (int row = 0; row < height; ++row)
             for (int x = 0; x < width; ++x)
                 if (x < thickness || row < thickness || x >= width - thickness || row >= height - thickness)
                     at(x, row) = frame;
     }
 
-    bool write(const std::filesystem::path& path) const
-    {
+    bool write(const std::filesystem::path& path) const {
         const std::uint32_t stride = (std::uint32_t(width) * 3 + 3) / 4 * 4;
         const std::uint32_t imageSize = stride * std::uint32_t(height);
         std::vector<std::uint8_t> out;
         auto put = [&out](std::uint32_t v, int bytes) {
-            for (int i = 0; i < bytes; ++i)
-                out.push_back(std::uint8_t(v >> (8 * i)));
+            for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
         };
         out.push_back('B');
         out.push_back('M');
@@ -138,17 +122,14 @@ private:
 // The menu's emblems stand between the header lines and the faculty lines under them.
 constexpr int emblemSize = 150;
 
-double sincSquared(double u)
-{
-    if (std::abs(u) < 1e-9)
-        return 1.0;
+double sincSquared(double u) {
+    if (std::abs(u) < 1e-9) return 1.0;
     const double s = std::sin(u) / u;
     return s * s;
 }
 
 // Fraunhofer pattern of a slit across the emblem, brightest in the middle, fading up and down.
-Picture singleSlit()
-{
+Picture singleSlit() {
     Picture p(emblemSize, emblemSize);
     const Colour light = wavelengthColour(550);
     const double centre = (emblemSize - 1) / 2.0;
@@ -165,8 +146,7 @@ Picture singleSlit()
 
 // Near field of a ten-slit grating by a direct sum of spherical waves from point sources in the slits;
 // the grating lies along the bottom edge, distance grows upwards to one Talbot distance.
-Picture talbotCarpet()
-{
+Picture talbotCarpet() {
     Picture p(emblemSize, emblemSize);
     const double period = 1.0;
     const double wavelength = 0.05;
@@ -206,8 +186,7 @@ Picture talbotCarpet()
 }
 
 // Two coherent point sources near the bottom: rings of their wave fronts and the hyperbolas where they cancel.
-Picture waveFronts()
-{
+Picture waveFronts() {
     Picture p(200, 280);
     const double wavelength = 14.0;
     const double k = 2 * pi / wavelength;
@@ -225,16 +204,14 @@ Picture waveFronts()
     for (const double sx : {sx1, sx2})
         for (int row = 0; row < p.height; ++row)
             for (int x = 0; x < p.width; ++x)
-                if (std::hypot(x - sx, row - sy) < 4.0)
-                    p.at(x, row) = Colour{1.0, 1.0, 0.8};
+                if (std::hypot(x - sx, row - sy) < 4.0) p.at(x, row) = Colour{1.0, 1.0, 0.8};
     p.border(3);
     return p;
 }
 
 // White light behind a grating of 8 slits: the white zeroth order in the middle and coloured orders above and
 // below, each spread from violet nearest the middle to red farthest out.
-Picture gratingSpectrum()
-{
+Picture gratingSpectrum() {
     Picture p(200, 280);
     const int slits = 8;
     const double period = 2400.0; // nm
@@ -245,8 +222,7 @@ Picture gratingSpectrum()
         for (double nm = 390; nm <= 750; nm += 5) {
             const double phase = pi * period * sinTheta / nm;
             const double s = std::sin(phase);
-            const double grating =
-                std::abs(s) < 1e-9 ? 1.0 : std::pow(std::sin(slits * phase) / (slits * s), 2.0);
+            const double grating = std::abs(s) < 1e-9 ? 1.0 : std::pow(std::sin(slits * phase) / (slits * s), 2.0);
             c = c + wavelengthColour(nm) * grating;
             weight += 1.0;
         }
@@ -260,8 +236,7 @@ Picture gratingSpectrum()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: makepictures <output folder>\n");
         return 2;

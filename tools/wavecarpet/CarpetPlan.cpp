@@ -4,8 +4,7 @@
 
 namespace wd {
 
-CalculationJob carpetRowJob(CarpetKind kind, std::uint32_t row)
-{
+CalculationJob carpetRowJob(CarpetKind kind, std::uint32_t row) {
     CalculationJob job(nullptr, 0, 0, 0, 0);
     if (kind == CarpetKind::Talbot) {
         setUpCarpetRowJob(job, row);
@@ -18,12 +17,10 @@ CalculationJob carpetRowJob(CarpetKind kind, std::uint32_t row)
     return job;
 }
 
-bool rowMatchesPlan(CarpetKind kind, std::uint32_t index, const IntensityRow& row)
-{
+bool rowMatchesPlan(CarpetKind kind, std::uint32_t index, const IntensityRow& row) {
     const CalculationJob job = carpetRowJob(kind, index);
-    return row.wavelength == job.wavelength && row.distance == job.distance &&
-           row.screenWidth == job.screenWidth && row.sampleCount == job.sampleCount &&
-           row.slitCount == job.slitCount && row.slitWidth == job.slitWidth &&
+    return row.wavelength == job.wavelength && row.distance == job.distance && row.screenWidth == job.screenWidth &&
+           row.sampleCount == job.sampleCount && row.slitCount == job.slitCount && row.slitWidth == job.slitWidth &&
            row.grating.slitCount == job.slitCount && row.grating.pointsPerSlit == job.pointsPerSlit &&
            row.grating.period == job.period && row.grating.slitWidth == job.slitWidth;
 }

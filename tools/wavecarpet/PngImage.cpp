@@ -1,20 +1,18 @@
 #include "tools/wavecarpet/PngImage.h"
 
-#include <fstream>
 #include <zlib.h>
+
+#include <fstream>
 
 namespace wd {
 
 namespace {
 
-void putBig32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
+void putBig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::vector<std::uint8_t>& data)
-{
+void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::vector<std::uint8_t>& data) {
     putBig32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
@@ -26,11 +24,9 @@ void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::vec
 
 } // namespace
 
-std::vector<std::uint8_t> encodePng(const RgbImage& image)
-{
+std::vector<std::uint8_t> encodePng(const RgbImage& image) {
     const std::size_t stride = std::size_t{image.width} * 3;
-    if (image.width == 0 || image.height == 0 || image.pixels.size() != stride * image.height)
-        return {};
+    if (image.width == 0 || image.height == 0 || image.pixels.size() != stride * image.height) return {};
 
     std::vector<std::uint8_t> raw;
     raw.reserve((stride + 1) * image.height);
@@ -41,8 +37,7 @@ std::vector<std::uint8_t> encodePng(const RgbImage& image)
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
-        return {};
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) return {};
     packed.resize(packedSize);
 
     std::vector<std::uint8_t> header;
@@ -57,11 +52,9 @@ std::vector<std::uint8_t> encodePng(const RgbImage& image)
     return png;
 }
 
-bool writePng(const std::string& fileName, const RgbImage& image)
-{
+bool writePng(const std::string& fileName, const RgbImage& image) {
     const std::vector<std::uint8_t> png = encodePng(image);
-    if (png.empty())
-        return false;
+    if (png.empty()) return false;
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();

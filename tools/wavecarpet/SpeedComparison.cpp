@@ -11,8 +11,7 @@ namespace wd {
 namespace {
 
 template <typename Work>
-double secondsOf(Work&& work)
-{
+double secondsOf(Work&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -20,13 +19,11 @@ double secondsOf(Work&& work)
 
 } // namespace
 
-SpeedComparison compareSpeed(const CalculationJob& job, unsigned samples)
-{
+SpeedComparison compareSpeed(const CalculationJob& job, unsigned samples) {
     const SlitGrating grating = makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
     const SourceLine sources(grating);
     const std::uint32_t computed = computedSampleCount(job.screenWidth, job.sampleCount);
-    if (samples == 0 || computed == 0 || sources.size() == 0)
-        return {};
+    if (samples == 0 || computed == 0 || sources.size() == 0) return {};
     const auto x = [&](unsigned s) {
         return sampleCoordinate(job.screenWidth, job.sampleCount, s * computed / samples);
     };
