@@ -19,5 +19,5 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libftgl-dev libfreetype-de
                 libgl1-mesa-dri fonts-liberation2 libhwy-dev libsleef-dev zlib1g-dev)
 # What the test suite needs on top: test libraries, a private X server and tools to drive it.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libosmesa6-dev xvfb xdotool x11-apps x11-utils
-               imagemagick clang libclang-rt-14-dev)
+               imagemagick clang libclang-rt-14-dev clang-format)
 
