@@ -1,9 +1,9 @@
 #include "optics/CalculationJob.h"
 
+#include "optics/CalculationProcessor.h"
 #include "optics/IntensityRow.h"
 #include "optics/ParameterLimits.h"
 #include "optics/RowComputation.h"
-#include "scene/CalculationProcessor.h"
 
 #include <limits.h>
 

@@ -1,5 +1,6 @@
 #include "platform/SdlWindowSystem.h"
 
+#include "platform/KeyCodes.h"
 #include "platform/Utf8.h"
 
 #include <SDL.h>
@@ -13,17 +14,20 @@ namespace wd {
 
 namespace {
 
-// Keys are reported with the virtual-key codes the widgets expect; the keypad types digits too.
+// Keys are reported with their virtual-key codes: the keypad's digits and full stop keep codes of their own.
 std::uint32_t virtualKey(SDL_Keycode key) {
     if (key >= SDLK_0 && key <= SDLK_9) return vk::Digit0 + static_cast<std::uint32_t>(key - SDLK_0);
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return vk::Digit0 + 1 + static_cast<std::uint32_t>(key - SDLK_KP_1);
-    if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<std::uint32_t>(key - SDLK_a);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return vk::Keypad0 + 1 + static_cast<std::uint32_t>(key - SDLK_KP_1);
+    if (key >= SDLK_a && key <= SDLK_z) return vk::LetterA + static_cast<std::uint32_t>(key - SDLK_a);
     switch (key) {
     case SDLK_KP_0:
-        return vk::Digit0;
-    case SDLK_PERIOD:
+        return vk::Keypad0;
     case SDLK_KP_PERIOD:
+        return vk::KeypadDecimal;
+    case SDLK_PERIOD:
         return vk::FullStop;
+    case SDLK_MINUS:
+        return vk::Minus;
     case SDLK_DELETE:
         return vk::Delete;
     case SDLK_BACKSPACE:
@@ -36,15 +40,15 @@ std::uint32_t virtualKey(SDL_Keycode key) {
     case SDLK_RIGHT:
         return vk::Right;
     case SDLK_UP:
-        return 38;
+        return vk::Up;
     case SDLK_DOWN:
-        return 40;
+        return vk::Down;
     case SDLK_ESCAPE:
-        return 27;
+        return vk::Escape;
     case SDLK_SPACE:
-        return 32;
+        return vk::Space;
     case SDLK_TAB:
-        return 9;
+        return vk::Tab;
     default:
         return 0;
     }

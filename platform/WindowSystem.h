@@ -31,18 +31,6 @@ struct WindowMessage {
     int exitCode = 0; // Quit
 };
 
-// Virtual-key codes of the keys that matter to the program.
-namespace vk {
-constexpr std::uint32_t Backspace = 8;
-constexpr std::uint32_t Enter = 13;
-constexpr std::uint32_t Left = 37;
-constexpr std::uint32_t Right = 39;
-constexpr std::uint32_t Delete = 46;
-constexpr std::uint32_t Digit0 = 48;
-constexpr std::uint32_t Digit9 = 57;
-constexpr std::uint32_t FullStop = 190;
-} // namespace vk
-
 class WindowSystem {
 public:
     // Window class: the request of the program's one kind of window.

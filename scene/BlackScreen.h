@@ -2,14 +2,14 @@
 #pragma once
 
 #include "optics/CalculationJob.h"
+#include "optics/CalculationProcessor.h"
 #include "optics/CarpetFile.h"
 #include "optics/IntensityRow.h"
 #include "platform/WindowSystem.h"
-#include "scene/CalculationProcessor.h"
-#include "scene/ControlProcessor.h"
 #include "scene/Scene.h"
 #include "scene/ScreenMode.h"
 #include "widgets/Button.h"
+#include "widgets/ControlProcessor.h"
 #include "widgets/FontCell.h"
 #include "widgets/Image.h"
 #include "widgets/Label.h"

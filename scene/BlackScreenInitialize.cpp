@@ -1,6 +1,6 @@
 #include "scene/BlackScreen.h"
-#include "shell/TextTable.h"
 #include "widgets/Fonts.h"
+#include "widgets/TextTable.h"
 
 #include <GL/gl.h>
 
@@ -8,7 +8,7 @@ namespace wd {
 
 namespace {
 
-void setLabel(Label& label, FontCell& font, int textId, Colour colour) {
+void setLabel(Label& label, FontCell& font, TextId textId, Colour colour) {
     label.font = &font;
     label.text = TextTable::instance().getText(textId);
     label.colour = colour;
@@ -29,27 +29,27 @@ void BlackScreen::initialize() {
     leftLogoImage->loadPicture(L"physics_1.bmp");
     rightLogoImage->loadPicture(L"physics_2.bmp");
 
-    setLabel(*titleLabel, titleFont, 0, black);
-    setLabel(*institutionLabel, mainFont, 1, black);
-    setLabel(*seriesLabel, mainFont, 2, black);
-    setLabel(*courseLabel, mainFont, 3, black);
-    setLabel(*leftFacultyLabel, mainFont, 4, black);
-    setLabel(*rightFacultyLabel, mainFont, 5, black);
-    setLabel(*yearLabel, mainFont, 6, black);
+    setLabel(*titleLabel, titleFont, TextId::ProgramTitle, black);
+    setLabel(*institutionLabel, mainFont, TextId::InstitutionLine, black);
+    setLabel(*seriesLabel, mainFont, TextId::SeriesLine, black);
+    setLabel(*courseLabel, mainFont, TextId::CourseTitle, black);
+    setLabel(*leftFacultyLabel, mainFont, TextId::LeftFacultyLine, black);
+    setLabel(*rightFacultyLabel, mainFont, TextId::RightFacultyLine, black);
+    setLabel(*yearLabel, mainFont, TextId::Year, black);
 
     struct MenuButton {
         Button* button;
-        int textId;
+        TextId textId;
         const wchar_t* name;
     };
     const MenuButton buttons[] = {
-        {fresnelOnButton.get(), 7, L"FresnelOn"},
-        {talbotEffectOnButton.get(), 8, L"TalbotEffectOn"},
-        {talbotCarpetOnButton.get(), 9, L"TalbotCarpetOn"},
-        {diffractionCarpetOnButton.get(), 10, L"DiffractionCarpetOn"},
-        {authorsButton.get(), 11, L"Authors"},
-        {exitButton.get(), 12, L"Exit"},
-        {menuOnButton.get(), 13, L"MenuOn"},
+        {fresnelOnButton.get(), TextId::SingleSlitTitle, L"FresnelOn"},
+        {talbotEffectOnButton.get(), TextId::TalbotEffectTitle, L"TalbotEffectOn"},
+        {talbotCarpetOnButton.get(), TextId::TalbotCarpetButton, L"TalbotCarpetOn"},
+        {diffractionCarpetOnButton.get(), TextId::DiffractionCarpetButton, L"DiffractionCarpetOn"},
+        {authorsButton.get(), TextId::AuthorsTitle, L"Authors"},
+        {exitButton.get(), TextId::CloseButton, L"Exit"},
+        {menuOnButton.get(), TextId::MainMenuButton, L"MenuOn"},
     };
     for (const MenuButton& entry : buttons) {
         Button& button = *entry.button;
@@ -68,11 +68,11 @@ void BlackScreen::initialize() {
         bar->value = 0.0;
     }
 
-    setLabel(*authorsHeadingLabel, mainFont, 11, black);
-    setLabel(*rightAuthorLabel, mainFont, 31, black);
-    setLabel(*leftAuthorLabel, mainFont, 32, black);
-    setLabel(*lecturersLabel, mainFont, 30, black);
-    setLabel(*authorsTitleLabel, mainFont, 0, black);
+    setLabel(*authorsHeadingLabel, mainFont, TextId::AuthorsTitle, black);
+    setLabel(*rightAuthorLabel, mainFont, TextId::RightAuthorName, black);
+    setLabel(*leftAuthorLabel, mainFont, TextId::LeftAuthorName, black);
+    setLabel(*lecturersLabel, mainFont, TextId::LecturersLine, black);
+    setLabel(*authorsTitleLabel, mainFont, TextId::ProgramTitle, black);
     leftAuthorImage->loadPicture(L"physics_3.bmp");
     rightAuthorImage->loadPicture(L"physics_4.bmp");
 

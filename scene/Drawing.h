@@ -1,8 +1,8 @@
 // Drawing shared by the screens: the colour of light, dashed lines, and a row of intensities in a box.
 #pragma once
 
-#include "scene/LightColour.h"
 #include "widgets/Colour.h"
+#include "widgets/LightColour.h"
 
 #include <cstdint>
 

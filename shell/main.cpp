@@ -3,7 +3,7 @@
 #include "scene/BlackScreen.h"
 #include "shell/Application.h"
 #include "shell/Log.h"
-#include "shell/TextTable.h"
+#include "widgets/TextTable.h"
 
 int main() {
     static wd::SdlWindowSystem platform;

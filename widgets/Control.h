@@ -1,7 +1,7 @@
 // The base of every widget: anchor point, name, event receiver and the five operations the scene calls.
 #pragma once
 
-#include "scene/ControlProcessor.h"
+#include "widgets/ControlProcessor.h"
 
 #include <cstdint>
 #include <string>

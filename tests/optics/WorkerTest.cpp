@@ -1,8 +1,8 @@
 #include "optics/CalculationJob.h"
+#include "optics/CalculationProcessor.h"
 #include "optics/IntensityRow.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
-#include "scene/CalculationProcessor.h"
 
 #include <gtest/gtest.h>
 

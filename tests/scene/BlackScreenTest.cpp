@@ -1,8 +1,8 @@
 #include "scene/BlackScreen.h"
 
-#include "shell/TextTable.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
+#include "widgets/TextTable.h"
 
 #include <GL/gl.h>
 #include <gmock/gmock.h>

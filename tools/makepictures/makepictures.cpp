@@ -6,7 +6,7 @@
 // physics_3.bmp  200 x 280  circular wave fronts of two coherent point sources and their interference
 // physics_4.bmp  200 x 280  spectrum of white light behind a diffraction grating, orders 0 to 2 on both sides
 
-#include "scene/LightColour.h"
+#include "widgets/LightColour.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,13 +2,13 @@
 #include "optics/CarpetFile.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
-#include "scene/LightColour.h"
 #include "tools/wavecarpet/CarpetCheck.h"
 #include "tools/wavecarpet/CarpetPlan.h"
 #include "tools/wavecarpet/PngImage.h"
 #include "tools/wavecarpet/ProgressMeter.h"
 #include "tools/wavecarpet/RowBuilder.h"
 #include "tools/wavecarpet/SpeedComparison.h"
+#include "widgets/LightColour.h"
 
 #include <algorithm>
 #include <atomic>

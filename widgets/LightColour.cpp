@@ -1,4 +1,4 @@
-#include "scene/LightColour.h"
+#include "widgets/LightColour.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shell/TextTable.h"
+#include "widgets/TextTable.h"
 
 #include <gtest/gtest.h>
 

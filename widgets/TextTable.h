@@ -1,0 +1,73 @@
+// Every on-screen text by identifier, in English and Russian; the edition flag picks the language.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace wd {
+
+// The identifiers of the texts, 0 to 40: what each text is, as its screen uses it.
+enum class TextId : std::int32_t {
+    ProgramTitle = 0,
+    InstitutionLine = 1,
+    SeriesLine = 2,
+    CourseTitle = 3,
+    LeftFacultyLine = 4,
+    RightFacultyLine = 5,
+    Year = 6,
+    SingleSlitTitle = 7,
+    TalbotEffectTitle = 8,
+    TalbotCarpetButton = 9,
+    DiffractionCarpetButton = 10,
+    AuthorsTitle = 11,
+    CloseButton = 12,
+    MainMenuButton = 13,
+    FresnelZoneCount = 14,
+    ScreenDistance = 15,
+    Wavelength = 16,
+    SlitWidth = 17,
+    IntensityDistribution = 18,
+    ShowSlit = 19,
+    GratingCaption = 20,
+    ObservationScreenCaption = 21,
+    SlitCount = 22,
+    ToFraunhoferZone = 23,
+    GratingPeriod = 24,
+    DiffractionCarpetTitle = 25,
+    FraunhoferRegime = 26,
+    GeometricalOpticsRegime = 27,
+    FresnelRegime = 28,
+    FraunhoferRegimeUnused = 29,
+    LecturersLine = 30,
+    RightAuthorName = 31,
+    LeftAuthorName = 32,
+    ToFresnelZone = 33,
+    TalbotCarpetTitle = 34,
+    ZoneCount = 35,
+    FraunhoferRegionFirstLine = 36,
+    FraunhoferRegionSecondLine = 37,
+    FresnelRegionFirstLine = 38,
+    FresnelRegionSecondLine = 39,
+    TalbotCarpetSubtitle = 40,
+};
+
+class TextTable {
+public:
+    // The one table of the process, filled on first use.
+    static TextTable& instance();
+
+    // A copy of the text in the edition's language, or the empty string for an unknown identifier.
+    std::wstring getText(TextId identifier) const { return getText(static_cast<std::int32_t>(identifier)); }
+    std::wstring getText(std::int32_t identifier) const;
+
+    // Non-zero: English; zero: Russian. Set once at start-up, before any lookup.
+    std::uint8_t language = 1;
+    std::map<std::int32_t, std::wstring> englishTexts;
+    std::map<std::int32_t, std::wstring> russianTexts;
+
+private:
+    TextTable();
+};
+
+} // namespace wd
