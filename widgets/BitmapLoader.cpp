@@ -66,7 +66,6 @@ public:
 // One colour channel of a direct-colour pixel: a contiguous run of bits, or no bits (the channel is 0).
 class Channel {
 public:
-    Channel() = default;
     explicit Channel(std::uint32_t mask)
         : mask(mask), shift(mask == 0 ? 0 : std::countr_zero(mask)), bits(std::popcount(mask)) {}
 

@@ -20,7 +20,7 @@ enum class BitmapError {
     None,
     UnknownFormat, // header size none of 12, 40, 108 and 124
     Broken,        // shorter than the headers, palette or pixel data it declares
-    TooLarge,      // more pixels than the decoder is allowed to allocate
+    TooLarge,      // more pixels, or a wider or taller picture, than the limits allow
     Unsupported,   // a depth, compression or bit-field mask the decoder does not convert, or no rows at all
     OutOfMemory,
 };
