@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // A small pixel limit keeps each run fast; the size checks are the same at any limit.
-    const wd::DecodedBitmap decoded = wd::decodeBitmap(data, size, std::uint64_t{1} << 20);
+    const wd::DecodedBitmap decoded = wd::decodeBitmap(data, size, {.pixels = std::uint64_t{1} << 20});
     if (decoded.image.has_value() != (decoded.error == wd::BitmapError::None)) __builtin_trap();
     if (decoded.image) {
         const wd::BitmapImage& img = *decoded.image;

@@ -3,6 +3,8 @@
 #include "platform/Utf8.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
+#include <bit>
 #include <fstream>
 #include <new>
 
@@ -61,9 +63,47 @@ public:
     BitmapImage image;
 };
 
-std::uint8_t widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
+// One colour channel of a direct-colour pixel: a contiguous run of bits, or no bits (the channel is 0).
+class Channel {
+public:
+    explicit Channel(std::uint32_t mask)
+        : mask(mask), shift(mask == 0 ? 0 : std::countr_zero(mask)), bits(std::popcount(mask)) {}
 
-void decodeRows(const Bytes& in, std::uint64_t offset, std::uint64_t stride, unsigned bpp, bool topDown, Canvas& out) {
+    // A mask is usable when its bits form one run: shifted down, it is of the form 2^n - 1.
+    static bool usable(std::uint32_t mask) {
+        const std::uint32_t run = mask == 0 ? 0 : mask >> std::countr_zero(mask);
+        return (run & (run + 1)) == 0;
+    }
+
+    // The channel's value scaled to 8 bits: wider values keep their top 8 bits, narrower ones repeat their
+    // bits downwards (5 bits abcde become abcdeabc), so that all ones becomes 255 and zero stays 0.
+    std::uint8_t take(std::uint32_t pixel) const {
+        if (bits == 0) return 0;
+        const std::uint32_t v = (pixel & mask) >> shift;
+        if (bits >= 8) return static_cast<std::uint8_t>(v >> (bits - 8));
+        std::uint32_t out = 0;
+        for (int at = 8 - bits; at > -bits; at -= bits) out |= at >= 0 ? v << at : v >> -at;
+        return static_cast<std::uint8_t>(out);
+    }
+
+private:
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+};
+
+// Red, green and blue of 16- and 32-bit pixels; an alpha channel is never read.
+struct ChannelMasks {
+    std::uint32_t red = 0, green = 0, blue = 0;
+};
+
+// The layouts of pixels without bit-field compression: 5-5-5 in 16 bits, 8-8-8 in the low 24 of 32 bits.
+constexpr ChannelMasks plainMasks16{0x7C00u, 0x03E0u, 0x001Fu};
+constexpr ChannelMasks plainMasks32{0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+
+void decodeRows(const Bytes& in, std::uint64_t offset, std::uint64_t stride, unsigned bpp, bool topDown,
+                const ChannelMasks& masks, Canvas& out) {
+    const Channel red(masks.red), green(masks.green), blue(masks.blue);
     for (std::int64_t row = 0; row < out.height; ++row) {
         const std::int64_t stored = topDown ? out.height - 1 - row : row;
         const std::uint64_t base = offset + static_cast<std::uint64_t>(stored) * stride;
@@ -79,8 +119,8 @@ void decodeRows(const Bytes& in, std::uint64_t offset, std::uint64_t stride, uns
                 out.putIndex(x, row, in.u8(base + x));
                 break;
             case 16: {
-                const unsigned v = in.u16(base + x * 2);
-                out.put(x, row, Rgb{widen5((v >> 10) & 31u), widen5((v >> 5) & 31u), widen5(v & 31u)});
+                const std::uint32_t v = in.u16(base + x * 2);
+                out.put(x, row, Rgb{red.take(v), green.take(v), blue.take(v)});
                 break;
             }
             case 24: {
@@ -89,8 +129,8 @@ void decodeRows(const Bytes& in, std::uint64_t offset, std::uint64_t stride, uns
                 break;
             }
             case 32: {
-                const std::uint64_t p = base + x * 4;
-                out.put(x, row, Rgb{in.u8(p + 2), in.u8(p + 1), in.u8(p)});
+                const std::uint32_t v = in.u32(base + x * 4);
+                out.put(x, row, Rgb{red.take(v), green.take(v), blue.take(v)});
                 break;
             }
             }
@@ -145,11 +185,9 @@ BitmapError decodeRunLength(const Bytes& in, std::uint64_t pos, std::uint64_t en
 
 DecodedBitmap failure(BitmapError error) { return DecodedBitmap{std::nullopt, error}; }
 
-// wchar_t holds UTF-32 code points here; anything invalid becomes U+FFFD.
-
 } // namespace
 
-DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, const BitmapLimits& limits) {
     const Bytes in(data, size);
 
     std::uint64_t headerStart = 0;
@@ -162,6 +200,8 @@ DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint
     }
     if (!in.has(headerStart, 4)) return failure(BitmapError::Broken);
 
+    // The 108- and 124-byte headers extend the 40-byte one: the same fields at the same places, then the
+    // bit-field masks (red, green, blue, alpha) and colour-space fields, which are not needed here.
     const std::uint32_t headerSize = in.u32(headerStart);
     std::int64_t width = 0;
     std::int64_t height = 0;
@@ -170,14 +210,15 @@ DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint
     std::uint32_t imageSize = 0;
     std::uint32_t coloursUsed = 0;
     unsigned entryBytes = 0;
+    std::uint64_t masksStart = 0;
     if (headerSize == 12) {
         if (!in.has(headerStart, 12)) return failure(BitmapError::Broken);
         width = in.u16(headerStart + 4);
         height = in.u16(headerStart + 6);
         bpp = in.u16(headerStart + 10);
         entryBytes = 3;
-    } else if (headerSize == 40) {
-        if (!in.has(headerStart, 40)) return failure(BitmapError::Broken);
+    } else if (headerSize == 40 || headerSize == 108 || headerSize == 124) {
+        if (!in.has(headerStart, headerSize)) return failure(BitmapError::Broken);
         width = in.s32(headerStart + 4);
         height = in.s32(headerStart + 8);
         bpp = in.u16(headerStart + 14);
@@ -185,16 +226,22 @@ DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint
         imageSize = in.u32(headerStart + 20);
         coloursUsed = in.u32(headerStart + 32);
         entryBytes = 4;
+        masksStart = headerStart + 40;
     } else {
         return failure(BitmapError::UnknownFormat);
     }
 
+    // With bit-field compression a 40-byte header is followed by three masks; the longer ones hold them.
+    const bool bitFields = compression == 3;
+    const std::uint64_t masksAfterHeader = bitFields && headerSize == 40 ? 12 : 0;
+    if (!in.has(headerStart + headerSize, masksAfterHeader)) return failure(BitmapError::Broken);
+
     std::uint64_t paletteCount = bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
     if (coloursUsed != 0) paletteCount = coloursUsed;
-    const std::uint64_t paletteStart = headerStart + headerSize;
+    const std::uint64_t paletteStart = headerStart + headerSize + masksAfterHeader;
     const std::uint64_t paletteBytes = paletteCount * entryBytes;
     if (!in.has(paletteStart, paletteBytes)) return failure(BitmapError::Broken);
-    // Without a file header the pixel data follow the palette directly (for either header size).
+    // Without a file header the pixel data follow the palette directly (for every header size).
     if (!fileHeader) pixelOffset = paletteStart + paletteBytes;
     if (pixelOffset > size) return failure(BitmapError::Broken);
 
@@ -202,33 +249,44 @@ DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint
     const bool topDown = height < 0;
     if (topDown) height = -height;
     if (width <= 0 || height <= 0) return failure(BitmapError::Unsupported);
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > maxPixels)
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limits.pixels || width > limits.side ||
+        height > limits.side)
         return failure(BitmapError::TooLarge);
 
     const bool runLength8 = compression == 1 && bpp == 8;
     const bool runLength4 = compression == 2 && bpp == 4;
     const bool plain = compression == 0 && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32);
-    if (!(plain || ((runLength8 || runLength4) && !topDown))) return failure(BitmapError::Unsupported);
+    const bool masked = bitFields && (bpp == 16 || bpp == 32);
+    if (!(plain || masked || ((runLength8 || runLength4) && !topDown))) return failure(BitmapError::Unsupported);
+
+    ChannelMasks masks = bpp == 16 ? plainMasks16 : plainMasks32;
+    if (masked) {
+        masks = ChannelMasks{in.u32(masksStart), in.u32(masksStart + 4), in.u32(masksStart + 8)};
+        if (!Channel::usable(masks.red) || !Channel::usable(masks.green) || !Channel::usable(masks.blue))
+            return failure(BitmapError::Unsupported);
+    }
 
     // Rows are padded to a multiple of 4 bytes; width < 2^31 and bpp <= 32 keep this within 64 bits.
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bpp + 31) / 32 * 4;
     std::uint64_t end = size;
-    if (plain) {
+    if (plain || masked) {
         if (!in.has(pixelOffset, stride * static_cast<std::uint64_t>(height))) return failure(BitmapError::Broken);
     } else if (imageSize != 0) {
         if (!in.has(pixelOffset, imageSize)) return failure(BitmapError::Broken);
         end = pixelOffset + imageSize;
     }
 
-    std::vector<Rgb> palette(static_cast<std::size_t>(bpp <= 8 ? paletteCount : 0));
+    // Only as many entries as the depth can index are kept; any further declared entries are skipped.
+    const std::uint64_t indexable = bpp <= 8 ? std::uint64_t{1} << bpp : 0;
+    std::vector<Rgb> palette(static_cast<std::size_t>(std::min(paletteCount, indexable)));
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const std::uint64_t e = paletteStart + i * entryBytes;
         palette[i] = Rgb{in.u8(e + 2), in.u8(e + 1), in.u8(e)};
     }
 
     Canvas out(width, height, std::move(palette));
-    if (plain) {
-        decodeRows(in, pixelOffset, stride, bpp, topDown, out);
+    if (plain || masked) {
+        decodeRows(in, pixelOffset, stride, bpp, topDown, masks, out);
     } else {
         const BitmapError error = decodeRunLength(in, pixelOffset, end, bpp, out);
         if (error != BitmapError::None) return failure(error);
@@ -275,7 +333,7 @@ bool readWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, B
 
 } // namespace
 
-std::optional<BitmapImage> loadBitmap(const std::wstring& path) {
+std::optional<BitmapImage> loadBitmap(const std::wstring& path, const BitmapLimits& limits) {
     std::vector<std::uint8_t> bytes;
     BitmapError error = BitmapError::None;
     std::optional<BitmapImage> image;
@@ -285,7 +343,7 @@ std::optional<BitmapImage> loadBitmap(const std::wstring& path) {
             return std::nullopt;
         }
         if (error == BitmapError::None) {
-            DecodedBitmap decoded = decodeBitmap(bytes.data(), bytes.size());
+            DecodedBitmap decoded = decodeBitmap(bytes.data(), bytes.size(), limits);
             error = decoded.error;
             image = std::move(decoded.image);
         }

@@ -18,10 +18,10 @@ struct BitmapImage {
 
 enum class BitmapError {
     None,
-    UnknownFormat, // header size neither 12 nor 40
+    UnknownFormat, // header size none of 12, 40, 108 and 124
     Broken,        // shorter than the headers, palette or pixel data it declares
-    TooLarge,      // more pixels than the decoder is allowed to allocate
-    Unsupported,   // a depth or compression the decoder does not convert, or no rows at all
+    TooLarge,      // more pixels, or a wider or taller picture, than the limits allow
+    Unsupported,   // a depth, compression or bit-field mask the decoder does not convert, or no rows at all
     OutOfMemory,
 };
 
@@ -33,9 +33,18 @@ struct DecodedBitmap {
 // 64 Mpixel: far beyond any picture of the program, small enough to allocate.
 inline constexpr std::uint64_t maxBitmapPixels = std::uint64_t{64} << 20;
 
+// The largest picture accepted; a larger one is refused as TooLarge before anything is allocated.
+struct BitmapLimits {
+    std::uint64_t pixels = maxBitmapPixels; // width * height
+    std::int64_t side = INT32_MAX;          // width and height each, e.g. the largest texture of the GL driver
+};
+
 // Decodes a whole BMP file held in memory, with or without its "BM" file header. Shows nothing, so tests and
 // fuzzing need no window system. Reads only data[0 .. size) and checks every size before it allocates.
-DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels = maxBitmapPixels);
+// Accepted: 12-, 40-, 108- and 124-byte headers (the colour-space fields of the last two are ignored);
+// 1-, 4- and 8-bit palettes, 8- and 4-bit run-length coding, 16-, 24- and 32-bit direct colour, 16- and
+// 32-bit bit-field masks of one contiguous run of bits each (alpha is ignored), bottom-up or top-down rows.
+DecodedBitmap decodeBitmap(const std::uint8_t* data, std::size_t size, const BitmapLimits& limits = {});
 
 // The message-box text of a failure; the path appears in the texts that name the file (UTF-8).
 std::string bitmapErrorText(BitmapError error, const std::wstring& path);
@@ -44,6 +53,6 @@ std::string bitmapErrorText(BitmapError error, const std::wstring& path);
 std::string openFailureText(const std::wstring& path);
 
 // Reads and decodes the file; on failure shows an "Error" box with the reason and returns nothing.
-std::optional<BitmapImage> loadBitmap(const std::wstring& path);
+std::optional<BitmapImage> loadBitmap(const std::wstring& path, const BitmapLimits& limits = {});
 
 } // namespace wd

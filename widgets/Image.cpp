@@ -10,7 +10,13 @@ Image::Image(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor)
     : Control(x, y, horizontalAnchor, verticalAnchor) {}
 
 bool Image::loadPicture(const std::wstring& path) {
-    std::optional<BitmapImage> img = loadBitmap(path);
+    // A picture wider or taller than the driver's largest texture would upload as nothing and draw as a
+    // white rectangle, so it is refused like any other oversized picture.
+    GLint largestTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    BitmapLimits limits;
+    if (largestTexture > 0) limits.side = largestTexture;
+    std::optional<BitmapImage> img = loadBitmap(path, limits);
     if (!img) return false;
 
     glEnable(GL_TEXTURE_2D);

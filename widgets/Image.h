@@ -12,8 +12,9 @@ class Image : public Control {
 public:
     Image(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor);
 
-    // Loads the file and uploads it as a texture; needs the rendering context current. On failure (after the
-    // loader's message box) the picture stays empty, draws nothing, and false is returned.
+    // Loads the file and uploads it as a texture; needs the rendering context current. A picture wider or
+    // taller than the driver's largest texture is refused as too large. On failure (after the loader's
+    // message box) the picture stays empty, draws nothing, and false is returned.
     bool loadPicture(const std::wstring& path);
 
     Rect bounds() override;

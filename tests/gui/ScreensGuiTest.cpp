@@ -76,7 +76,7 @@ TEST(Screens, AMissingBoldFontEndsTheStartWithItsMessageAndStatusOne) {
 
 TEST(Screens, ABrokenPictureIsReportedAndTheMenuWorksWithoutIt) {
     XServer x;
-    std::vector<std::uint8_t> broken = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 108, 0, 0, 0};
+    std::vector<std::uint8_t> broken = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 64, 0, 0, 0};
     ProgramRun run(x, {.replace = {{"physics_1.bmp", broken}}});
     ASSERT_TRUE(run.dismissMessageBox("Error")) << run.programOutput();
     EXPECT_NE(run.programOutput().find("Unknown DIB file format."), std::string::npos) << run.programOutput();

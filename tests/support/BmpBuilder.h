@@ -7,7 +7,9 @@
 namespace wd::test {
 
 struct BmpLayout {
-    std::uint32_t headerSize = 40; // 12 or 40; anything else is written as a 40-byte body with that size
+    // 12 and 40 as such; 108 and 124 with their masks and an sRGB colour space (and a perceptual intent in 124);
+    // any other size as a 40-byte body padded with zeros to that size.
+    std::uint32_t headerSize = 40;
     bool fileHeader = true;
     std::int32_t width = 1;
     std::int32_t height = 1;
@@ -15,6 +17,9 @@ struct BmpLayout {
     std::uint32_t compression = 0;
     std::uint32_t imageSize = 0;
     std::uint32_t coloursUsed = 0;
+    // Red, green, blue and alpha bit-field masks: inside a 108- or 124-byte header (zeros when not given);
+    // after any other header only when given, as many as given (three follow a 40-byte header).
+    std::vector<std::uint32_t> masks;
     std::vector<std::uint8_t> palette; // raw entries: 3 bytes each for a 12-byte header, 4 bytes otherwise
     std::vector<std::uint8_t> pixels;  // raw pixel data as stored in the file
 };
@@ -42,7 +47,16 @@ inline std::vector<std::uint8_t> buildBmp(const BmpLayout& layout) {
         putLittleEndian(header, 2835, 4);
         putLittleEndian(header, layout.coloursUsed, 4);
         putLittleEndian(header, 0, 4);
+        const bool masksInside = layout.headerSize == 108 || layout.headerSize == 124;
+        if (masksInside) {
+            for (std::size_t i = 0; i < 4; ++i)
+                putLittleEndian(header, i < layout.masks.size() ? layout.masks[i] : 0, 4);
+            putLittleEndian(header, 0x73524742, 4); // colour space "sRGB", whose end points and gamma stay 0
+        }
         header.resize(layout.headerSize > 40 ? layout.headerSize : 40, 0);
+        if (layout.headerSize == 124) header[108] = 4; // rendering intent: pictures
+        if (!masksInside)
+            for (std::uint32_t mask : layout.masks) putLittleEndian(header, mask, 4);
     }
 
     std::vector<std::uint8_t> file;

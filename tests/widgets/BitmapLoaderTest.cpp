@@ -8,12 +8,31 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+// The largest single allocation since the last reset, to see what the decoder allocates for a file. The
+// replacements pair malloc with free, which the compiler cannot tell once it inlines them into callers.
+static std::atomic<std::size_t> largestAllocation{0};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    std::size_t seen = largestAllocation.load(std::memory_order_relaxed);
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {}
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace wd {
 namespace {
@@ -158,6 +177,180 @@ INSTANTIATE_TEST_SUITE_P(Depths, PaletteLayouts,
                                                        {0x12, 0x34, 0, 0},
                                                        {3, 2, 1, 4, 3, 2, 5, 4, 3, 6, 5, 4}}));
 
+Bytes littleEndian(int bytes, std::initializer_list<std::uint32_t> values) {
+    Bytes out;
+    for (std::uint32_t v : values) test::putLittleEndian(out, v, bytes);
+    return out;
+}
+
+struct LaterLayoutCase {
+    const char* what;
+    std::uint32_t headerSize;
+    bool fileHeader;
+    std::uint16_t bitsPerPixel;
+    std::uint32_t compression;
+    std::vector<std::uint32_t> masks; // red, green, blue, alpha
+    std::uint32_t coloursUsed;
+    int paletteEntries;
+    Bytes pixels;   // one row of 4 pixels, padded
+    Bytes expected; // red, green, blue of the 4 pixels
+};
+
+void PrintTo(const LaterLayoutCase& c, std::ostream* os) { *os << c.what; }
+
+class LaterHeadersAndBitFields : public ::testing::TestWithParam<LaterLayoutCase> {};
+
+TEST_P(LaterHeadersAndBitFields, ComeOutInTheirOwnColours) {
+    const LaterLayoutCase& c = GetParam();
+    BmpLayout l;
+    l.headerSize = c.headerSize;
+    l.fileHeader = c.fileHeader;
+    l.width = 4;
+    l.bitsPerPixel = c.bitsPerPixel;
+    l.compression = c.compression;
+    l.masks = c.masks;
+    l.coloursUsed = c.coloursUsed;
+    l.palette = greyPalette(c.paletteEntries, 4);
+    l.pixels = c.pixels;
+    const BitmapImage img = decodeOk(buildBmp(l));
+    EXPECT_EQ(img.width, 4);
+    EXPECT_EQ(img.height, 1);
+    EXPECT_EQ(img.pixels, c.expected);
+}
+
+constexpr std::uint32_t alpha8 = 0xFF000000;
+const std::vector<std::uint32_t> masks565 = {0xF800, 0x07E0, 0x001F};
+const Bytes redGreenBlueAndRgb302010_24 = {0, 0, 255, 0, 255, 0, 255, 0, 0, 10, 20, 30};
+const Bytes redGreenBlueAnd302010 = {255, 0, 0, 0, 255, 0, 0, 0, 255, 30, 20, 10};
+
+// Palette entry i is (red i+2, green i+1, blue i).
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LaterHeadersAndBitFields,
+    ::testing::Values(
+        LaterLayoutCase{"108-byte header, 8-bit palette of 256",
+                        108,
+                        true,
+                        8,
+                        0,
+                        {},
+                        0,
+                        256,
+                        {9, 8, 7, 6},
+                        {11, 10, 9, 10, 9, 8, 9, 8, 7, 8, 7, 6}},
+        LaterLayoutCase{"bare 124-byte header, 8-bit, pixels right after its 17 entries; index 17 is black",
+                        124,
+                        false,
+                        8,
+                        0,
+                        {},
+                        17,
+                        17,
+                        {16, 17, 0, 1},
+                        {18, 17, 16, 0, 0, 0, 2, 1, 0, 3, 2, 1}},
+        LaterLayoutCase{
+            "124-byte header, 24-bit", 124, true, 24, 0, {}, 0, 0, redGreenBlueAndRgb302010_24, redGreenBlueAnd302010},
+        LaterLayoutCase{"bare 108-byte header, 24-bit, pixels right after the header",
+                        108,
+                        false,
+                        24,
+                        0,
+                        {},
+                        0,
+                        0,
+                        redGreenBlueAndRgb302010_24,
+                        redGreenBlueAnd302010},
+        LaterLayoutCase{"124-byte header, 32-bit without bit-field compression ignores the masks it holds",
+                        124,
+                        true,
+                        32,
+                        0,
+                        {0x0F0F0F0F, 0xF0F0F0F0, 0x00000001, 0x80000000},
+                        0,
+                        0,
+                        {1, 2, 3, 0xFF, 4, 5, 6, 0, 7, 8, 9, 0x80, 250, 251, 252, 0},
+                        {3, 2, 1, 6, 5, 4, 9, 8, 7, 252, 251, 250}},
+        LaterLayoutCase{"124-byte header, 8-8-8-8 bit-fields whose alpha changes nothing",
+                        124,
+                        true,
+                        32,
+                        3,
+                        {0x00FF0000, 0x0000FF00, 0x000000FF, alpha8},
+                        0,
+                        0,
+                        littleEndian(4, {0x00FF0000, 0x8000FF00, 0xFF0000FF, 0x40102030}),
+                        {255, 0, 0, 0, 255, 0, 0, 0, 255, 0x10, 0x20, 0x30}},
+        LaterLayoutCase{"108-byte header, 5-6-5 bit-fields",
+                        108,
+                        true,
+                        16,
+                        3,
+                        masks565,
+                        0,
+                        0,
+                        littleEndian(2, {0xF800, 0x07E0, 0x001F, 0x8410}),
+                        {255, 0, 0, 0, 255, 0, 0, 0, 255, 132, 130, 132}},
+        LaterLayoutCase{"bare 40-byte header, 5-5-5 bit-fields in the 12 bytes after the header",
+                        40,
+                        false,
+                        16,
+                        3,
+                        {0x7C00, 0x03E0, 0x001F},
+                        0,
+                        0,
+                        littleEndian(2, {0x7C00, 0x03E0, 0x001F, 0x4210}),
+                        {255, 0, 0, 0, 255, 0, 0, 0, 255, 132, 132, 132}},
+        LaterLayoutCase{"bare 40-byte header, bit-fields, then 2 declared palette entries, then the pixels",
+                        40,
+                        false,
+                        16,
+                        3,
+                        masks565,
+                        2,
+                        2,
+                        littleEndian(2, {0xFFFF, 0x0000, 0xF800, 0x001F}),
+                        {255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 255}},
+        LaterLayoutCase{"40-byte header, 32-bit bit-fields with red in the top byte",
+                        40,
+                        true,
+                        32,
+                        3,
+                        {0xFF000000, 0x00FF0000, 0x0000FF00},
+                        0,
+                        0,
+                        littleEndian(4, {0x112233FF, 0xFF000000, 0x00FF0000, 0x0000FF00}),
+                        {0x11, 0x22, 0x33, 255, 0, 0, 0, 255, 0, 0, 0, 255}},
+        LaterLayoutCase{"124-byte header, 10-bit channels keep their top 8 bits",
+                        124,
+                        true,
+                        32,
+                        3,
+                        {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000},
+                        0,
+                        0,
+                        littleEndian(4, {0x3FF00000 | 0x200 << 10 | 0x001, 0xC0000000, 0x0FF00000 | 0x3FF << 10 | 0x3FC,
+                                         0x004 << 20}),
+                        {255, 128, 0, 0, 0, 0, 63, 255, 255, 1, 0, 0}},
+        LaterLayoutCase{"108-byte header, 3-3-2 bit-fields repeat their bits to fill 8",
+                        108,
+                        true,
+                        16,
+                        3,
+                        {0x00E0, 0x001C, 0x0003},
+                        0,
+                        0,
+                        littleEndian(2, {0x00FF, 0x0086, 0x0000, 0x0001}),
+                        {255, 255, 255, 146, 36, 170, 0, 0, 0, 0, 0, 85}},
+        LaterLayoutCase{"a zero green mask gives no green; an alpha mask is never looked at",
+                        108,
+                        true,
+                        16,
+                        3,
+                        {0x7C00, 0, 0x001F, 0x8421},
+                        0,
+                        0,
+                        littleEndian(2, {0xFFFF, 0x7C00, 0x03E0, 0x001F}),
+                        {255, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0, 255}}));
+
 // Palette entry i is (i+2, i+1, i); pixels no run reaches stay black.
 TEST(BitmapDecoder, RunLength8WithRunsAbsoluteModeDeltaAndEndEscapes) {
     BmpLayout l;
@@ -231,8 +424,17 @@ TEST_P(Refusals, AreReportedWithoutAnImage) {
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, Refusals,
     ::testing::Values(
-        Refusal{"108-byte header", layout([](BmpLayout& l) { l.headerSize = 108; }), BitmapError::UnknownFormat},
-        Refusal{"124-byte header", layout([](BmpLayout& l) { l.headerSize = 124; }), BitmapError::UnknownFormat},
+        Refusal{"64-byte header", layout([](BmpLayout& l) { l.headerSize = 64; }), BitmapError::UnknownFormat},
+        Refusal{"108-byte header cut short", cut(layout([](BmpLayout& l) { l.headerSize = 108; }), 14 + 100),
+                BitmapError::Broken},
+        Refusal{"bit-field masks after a 40-byte header cut short",
+                cut(layout([](BmpLayout& l) {
+                        l.fileHeader = false;
+                        l.bitsPerPixel = 32;
+                        l.compression = 3;
+                    }),
+                    40 + 8),
+                BitmapError::Broken},
         Refusal{"empty file", {}, BitmapError::Broken},
         Refusal{"file header only", cut(layout([](BmpLayout&) {}), 14), BitmapError::Broken},
         Refusal{"info header cut short", cut(layout([](BmpLayout&) {}), 40), BitmapError::Broken},
@@ -266,9 +468,22 @@ INSTANTIATE_TEST_SUITE_P(
                     l.height = -0x7FFFFFFF - 1;
                 }),
                 BitmapError::TooLarge},
-        Refusal{"bit-field masks", layout([](BmpLayout& l) {
+        Refusal{"red mask of two runs of bits", layout([](BmpLayout& l) {
+                    l.bitsPerPixel = 32;
+                    l.compression = 3;
+                    l.masks = {0x00F0F000, 0x0000FF00, 0x000000FF};
+                }),
+                BitmapError::Unsupported},
+        Refusal{"blue mask of scattered bits in a 124-byte header", layout([](BmpLayout& l) {
+                    l.headerSize = 124;
                     l.bitsPerPixel = 16;
                     l.compression = 3;
+                    l.masks = {0xF800, 0x07E0, 0x0015, 0};
+                }),
+                BitmapError::Unsupported},
+        Refusal{"bit-field compression at 24 bits", layout([](BmpLayout& l) {
+                    l.compression = 3;
+                    l.masks = {0xFF0000, 0xFF00, 0xFF};
                 }),
                 BitmapError::Unsupported},
         Refusal{"2 bits per pixel", layout([](BmpLayout& l) { l.bitsPerPixel = 2; }), BitmapError::Unsupported},
@@ -281,6 +496,45 @@ INSTANTIATE_TEST_SUITE_P(
                     l.palette.assign(8, 0);
                 }),
                 BitmapError::Unsupported}));
+
+TEST(BitmapDecoder, APaletteIsKeptOnlyAsLongAsItsDepthCanIndexYetItsDeclaredLengthPlacesThePixels) {
+    BmpLayout l;
+    l.fileHeader = false;
+    l.width = 2;
+    l.bitsPerPixel = 1;
+    l.coloursUsed = 1u << 20; // 4 MB of entries, of which a 1-bit picture can use two
+    l.palette = greyPalette(1 << 20, 4);
+    l.pixels = {0b01000000, 0, 0, 0};
+    const Bytes file = buildBmp(l);
+    largestAllocation = 0;
+    const DecodedBitmap d = decodeBitmap(file.data(), file.size());
+    const std::size_t largest = largestAllocation;
+    ASSERT_EQ(d.error, BitmapError::None) << bitmapErrorText(d.error, L"<memory>");
+    EXPECT_EQ(d.image->pixels, rgb({2, 1, 0, 3, 2, 1}));
+    EXPECT_LT(largest, 1024u) << "largest allocation while decoding a 2 x 1 picture: " << largest << " bytes";
+}
+
+TEST(BitmapDecoder, APictureWiderOrTallerThanTheSideLimitIsTooLarge) {
+    struct Size {
+        std::int32_t width, height;
+        BitmapError error;
+    };
+    BitmapLimits limits;
+    limits.side = 4;
+    for (const Size s : {Size{4, 4, BitmapError::None}, Size{5, 1, BitmapError::TooLarge},
+                         Size{1, 5, BitmapError::TooLarge}, Size{2, -5, BitmapError::TooLarge}}) {
+        BmpLayout l;
+        l.width = s.width;
+        l.height = s.height;
+        l.pixels.assign(16 * 5, 0x40);
+        const Bytes file = buildBmp(l);
+        const DecodedBitmap d = decodeBitmap(file.data(), file.size(), limits);
+        EXPECT_EQ(d.error, s.error) << s.width << " x " << s.height << " at a side limit of 4: got \""
+                                    << bitmapErrorText(d.error, L"f") << "\", expected \""
+                                    << bitmapErrorText(s.error, L"f") << "\"";
+        EXPECT_EQ(d.image.has_value(), s.error == BitmapError::None) << s.width << " x " << s.height;
+    }
+}
 
 TEST(BitmapDecoder, PixelOffsetPastTheEndIsRefused) {
     Bytes file = layout([](BmpLayout&) {});
@@ -321,7 +575,7 @@ TEST(LoadBitmap, ReadsAGoodFileSilentlyAndReportsABadOne) {
         EXPECT_EQ(img->pixels, rgb({3, 2, 1}));
         EXPECT_TRUE(windows.boxes.empty());
     }
-    l.headerSize = 124;
+    l.headerSize = 64;
     TemporaryFile bad(buildBmp(l));
     EXPECT_FALSE(loadBitmap(bad.path.wstring()).has_value());
     ASSERT_EQ(windows.boxes.size(), 1u);

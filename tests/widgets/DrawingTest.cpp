@@ -272,6 +272,43 @@ TEST_F(Drawing, PictureThatCannotBeLoadedReportsOnceAndDrawsNothing) {
     EXPECT_EQ(count, 0);
 }
 
+TEST_F(Drawing, PictureBeyondTheLargestTextureIsRefusedAsTooLargeWhileOneAtItLoads) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+    test::FakeWindowSystem windows;
+    {
+        // One blue row one pixel wider than the largest texture: a small file, yet too wide for the driver.
+        test::BmpLayout wide;
+        wide.width = largest + 1;
+        for (int i = 0; i < (3 * (largest + 1) + 3) / 4 * 4; ++i) wide.pixels.push_back(i % 3 == 0 ? 255 : 0);
+        const TemporaryBmp wideFile(test::buildBmp(wide));
+        Image refused(0.0, 384.0, Anchor::Left, Anchor::Centre);
+        EXPECT_FALSE(refused.loadPicture(wideFile.path.wstring()));
+        ASSERT_EQ(windows.boxes.size(), 1u);
+        EXPECT_EQ(windows.boxes[0].text, "Image too large.");
+        EXPECT_EQ(refused.texture, 0u);
+        refused.draw();
+        int count = 0;
+        const Rect lit = Frame().extent(isNotBlack, &count);
+        EXPECT_EQ(count, 0) << "drawn over " << lit;
+    }
+
+    // A blue column exactly as tall as the largest texture.
+    test::BmpLayout tall;
+    tall.height = largest;
+    for (int row = 0; row < largest; ++row) tall.pixels.insert(tall.pixels.end(), {255, 0, 0, 0});
+    const TemporaryBmp tallFile(test::buildBmp(tall));
+    Image accepted(100.0, 0.0, Anchor::Left, Anchor::Bottom);
+    ASSERT_TRUE(accepted.loadPicture(tallFile.path.wstring()));
+    EXPECT_EQ(windows.boxes.size(), 1u);
+    EXPECT_EQ(accepted.imageHeight, double(largest));
+    accepted.draw();
+    const Frame f;
+    EXPECT_EQ(f.at(100, 0), (Pixel{0, 0, 255}));
+    EXPECT_EQ(f.at(100, screenHeight - 1), (Pixel{0, 0, 255}));
+}
+
 class TextDrawing : public Drawing, public ::testing::WithParamInterface<const wchar_t*> {};
 
 // The ink matches the measured glyph box placed at the baseline origin, bearings and descenders included.

@@ -1,0 +1,90 @@
+// Emblems saved by today's picture editors, in place of the program's own, as a department would put them.
+#include "tests/gui/GuiHarness.h"
+#include "tests/support/BmpBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace wd::gui {
+namespace {
+
+using Pixel = Screenshot::Pixel;
+
+const Pixel menuBackground{128, 128, 179};
+
+// A 40 x 20 picture with the 124-byte header: the top half in one colour, the bottom half in another.
+// At 32 bits it has 8-8-8-8 bit-field masks and an alpha that makes the top half fully transparent and the
+// bottom half opaque; at 24 bits it is a plain picture as editors save one without alpha.
+std::vector<std::uint8_t> version5Picture(std::uint16_t bitsPerPixel, Pixel top, Pixel bottom) {
+    test::BmpLayout layout;
+    layout.headerSize = 124;
+    layout.width = 40;
+    layout.height = 20;
+    layout.bitsPerPixel = bitsPerPixel;
+    if (bitsPerPixel == 32) {
+        layout.compression = 3;
+        layout.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    }
+    for (int row = 0; row < 20; ++row) { // bottom row first
+        const bool upper = row >= 10;
+        const Pixel c = upper ? top : bottom;
+        for (int x = 0; x < 40; ++x) {
+            layout.pixels.insert(layout.pixels.end(), {std::uint8_t(c.b), std::uint8_t(c.g), std::uint8_t(c.r)});
+            if (bitsPerPixel == 32) layout.pixels.push_back(upper ? 0x00 : 0xFF);
+        }
+    }
+    return test::buildBmp(layout);
+}
+
+struct Half {
+    const char* what;
+    int x0, y0, x1, y1; // inside the half, clear of its edges
+    Pixel colour;
+};
+
+int matching(const Screenshot& shot, const Half& h) { return shot.count(h.x0, h.y0, h.x1, h.y1, h.colour, 6); }
+
+TEST(Pictures, Version5EmblemsShowOnTheMenuInTheirOwnColoursWithAlphaIgnored) {
+    const Pixel orange{255, 140, 0}, teal{0, 128, 128}, crimson{200, 30, 60}, leafGreen{150, 200, 40};
+    XServer x;
+    ProgramRun run(x, {.replace = {{"physics_1.bmp", version5Picture(32, orange, teal)},
+                                   {"physics_2.bmp", version5Picture(24, crimson, leafGreen)}}});
+    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+
+    // Each picture is centred on (150, 648) and (874, 648): rows 638 to 657, 40 columns.
+    const Half halves[] = {{"left emblem, transparent top half", 132, 650, 167, 656, orange},
+                           {"left emblem, opaque bottom half", 132, 639, 167, 645, teal},
+                           {"right emblem, top half", 856, 650, 891, 656, crimson},
+                           {"right emblem, bottom half", 856, 639, 891, 645, leafGreen}};
+    const int wanted = 36 * 7 - 20; // nearly every pixel of each probed band
+
+    // The first frames may come a little after the window: look again until all four show or time runs out.
+    Screenshot menu;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        menu = run.screenshot();
+        bool all = true;
+        for (const Half& h : halves) all = all && matching(menu, h) >= wanted;
+        if (all || std::chrono::steady_clock::now() > deadline) break;
+    }
+
+    for (const Half& h : halves)
+        EXPECT_GE(matching(menu, h), wanted)
+            << h.what << ": pixels of rgb(" << h.colour.r << ", " << h.colour.g << ", " << h.colour.b << ") among 252";
+    EXPECT_GT(menu.count(100, 600, 125, 620, menuBackground, 2), 400) << "menu background beside the left emblem";
+    EXPECT_GT(menu.count(900, 600, 925, 620, menuBackground, 2), 400) << "menu background beside the right emblem";
+    EXPECT_EQ(run.programOutput().find("Error: "), std::string::npos) << "a message box: " << run.programOutput();
+    if (::testing::Test::HasFailure()) {
+        const auto saved = std::filesystem::temp_directory_path() / "wavedemo_version5_menu.png";
+        menu.savePng(saved);
+        ADD_FAILURE() << "the menu as seen: " << saved;
+    }
+
+    run.click(512, 100);
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
+}
+
+} // namespace
+} // namespace wd::gui
