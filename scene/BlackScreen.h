@@ -112,7 +112,7 @@ private:
 
     // The screen of each mode, Menu to Authors; set by the constructor, never changed, so the worker may
     // read it.
-    std::array<Screen*, 6> screens{};
+    std::array<Screen*, Authors + 1> screens{};
 };
 
 } // namespace wd
