@@ -12,7 +12,9 @@ class Control;
 class ProgressBar;
 
 // BlackScreen owns one screen per mode and forwards to the screen of the current mode; a screen keeps a
-// reference to the scene for what the screens share (fonts, job, rows and their lock, "Main menu").
+// reference to the scene for what the screens share (fonts, job, calculation calls, rows and their lock,
+// carpet tables, follow-up flags, the "Main menu" button). A screen creates its own controls in its
+// constructor, with the scene as their processor: the scene hands every report to the screen shown.
 //
 // Threads. Every operation but progressBar runs on the main thread and is called by BlackScreen alone.
 // The worker thread never calls into a screen except progressBar, and never touches a screen's own
