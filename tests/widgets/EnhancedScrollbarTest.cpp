@@ -1,0 +1,376 @@
+// The slider's parts are laid out when it is drawn, so these draw into an offscreen context first.
+#include "widgets/EnhancedScrollbar.h"
+
+#include "platform/KeyCodes.h"
+#include "tests/support/OffscreenContext.h"
+#include "tests/support/RecordingProcessor.h"
+#include "tests/support/TestFonts.h"
+#include "tests/widgets/RectPrinting.h"
+#include "widgets/Fonts.h"
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wd {
+namespace {
+
+// z_T = 2 d^2 / lambda of the Talbot screen's starting set-up, d = 8 µm and lambda = 550 nm: about 2.327e-4 m.
+constexpr double talbotDistance = 2.0 * 8e-6 * 8e-6 / 5.5e-7;
+
+// What the processor saw when the slider reported.
+struct Seen {
+    double value;
+    bool farFieldMode;
+    bool valueBoxUnbounded;
+    bool talbotBoxUnbounded;
+};
+
+class Slider : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        gl = std::make_unique<test::OffscreenContext>();
+        ASSERT_TRUE(gl->ready()) << "no offscreen OpenGL context";
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(0, 1024, 0, 768);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    static void TearDownTestSuite() { gl.reset(); }
+
+    void SetUp() override {
+        font = test::testFont(24);
+        smallFont = test::testFont(12);
+        ASSERT_NE(font, nullptr) << "cannot open " << test::testFontPath;
+        processor.onReport = [this](Control& sender) {
+            auto& s = static_cast<EnhancedScrollbar&>(sender);
+            seen.push_back(Seen{s.value, s.farFieldMode, s.valueBox.unbounded, s.talbotBox && s.talbotBox->unbounded});
+        };
+    }
+
+    // Configured as the screens configure their sliders.
+    void configure(EnhancedScrollbar& s, const wchar_t* name, double minimum, double maximum, double scale,
+                   int precision, double step, double start) {
+        s.setMinimum(minimum);
+        s.setMaximum(maximum);
+        s.caption.font = font;
+        s.minimumLabel.font = font;
+        s.maximumLabel.font = font;
+        s.unitLabel.font = font;
+        s.valueBox.symbols.font = font;
+        s.setText(L"Quantity:");
+        s.setTextColour(Colour{1, 1, 1});
+        s.scrollbar.boxWidth = 200.0;
+        s.scrollbar.boxHeight = 30.0;
+        s.scrollbar.trackColour = Colour{0.5, 0.5, 0.5};
+        s.scrollbar.arrowColour = Colour{0.8, 0.8, 1.0};
+        s.scrollbar.step = step;
+        s.name = name;
+        s.processor = &processor;
+        s.rangePrecision = precision;
+        s.valueBox.precision = static_cast<unsigned>(precision);
+        s.displayScale = scale;
+        s.setMinimum(minimum);
+        s.setMaximum(maximum);
+        s.setValue(start);
+    }
+    // The Talbot screen's three sliders, linked, at their starting values.
+    void linkTalbotSliders() {
+        configure(period, L"TalbotGratingPeriod", 4e-6, 8e-6, 316.2277526855469, 2, 0.01, 8e-6);
+        configure(wavelength, L"TalbotWavelength", 4e-7, 7e-7, 1.0, 0, 0.01, 5.5e-7);
+        configure(distance, L"TalbotScreenDistance", 4e-5, 3.657e-4, 100000.0, 1, 1.0 / 11.0, 4e-5);
+        distance.attachTalbotDistance(&period, &wavelength, font, smallFont);
+    }
+
+    static void clickAt(EnhancedScrollbar& s, const Rect& r, double share = 0.5) {
+        s.mouseReleased(1, r.x + share * r.width, r.y + 0.5 * r.height);
+    }
+    static void type(EnhancedScrollbar& s, const std::wstring& text) {
+        for (wchar_t c : text) s.keyReleased(0, c == L'.' ? int(vk::FullStop) : int(vk::Digit0) + (c - L'0'));
+    }
+    static void press(EnhancedScrollbar& s, int key, int times = 1) {
+        for (int i = 0; i < times; ++i) s.keyReleased(0, key);
+    }
+    // Clicks into the box, clears it, types the text and presses Enter.
+    static void enter(EnhancedScrollbar& s, NumberBox& box, const std::wstring& text) {
+        clickAt(s, box.bounds());
+        press(s, int(vk::Delete), 10);
+        type(s, text);
+        press(s, int(vk::Enter));
+    }
+
+    static std::unique_ptr<test::OffscreenContext> gl;
+    FontCell* font = nullptr;
+    FontCell* smallFont = nullptr;
+    test::RecordingProcessor processor;
+    std::vector<Seen> seen;
+    EnhancedScrollbar single{20.0, 450.0, Anchor::Left, Anchor::Bottom};
+    EnhancedScrollbar period{20.0, 300.0, Anchor::Left, Anchor::Bottom};
+    EnhancedScrollbar wavelength{20.0, 450.0, Anchor::Left, Anchor::Bottom};
+    EnhancedScrollbar distance{20.0, 600.0, Anchor::Left, Anchor::Bottom};
+};
+std::unique_ptr<test::OffscreenContext> Slider::gl;
+
+struct BarClick {
+    const char* what;
+    double start;
+    double share; // where on the bar, as a share of its width
+    double expected;
+};
+
+void PrintTo(const BarClick& c, std::ostream* os) { *os << c.what; }
+
+class SliderBar : public Slider, public ::testing::WithParamInterface<BarClick> {};
+
+TEST_P(SliderBar, ValueFollowsTheBarLinearlyAndTheSliderReportsItself) {
+    const BarClick& c = GetParam();
+    configure(single, L"FresnelWavelength", 4e-7, 7e-7, 1.0, 0, double(0.01f), c.start);
+    single.draw();
+    single.draw(); // the bar takes the value's position after it is drawn
+    clickAt(single, single.scrollbar.bounds(), c.share);
+    ASSERT_EQ(processor.count(), 1u);
+    EXPECT_EQ(processor.reports[0].sender, &single);
+    EXPECT_EQ(processor.reports[0].name, L"FresnelWavelength");
+    EXPECT_DOUBLE_EQ(seen[0].value, c.expected);
+    EXPECT_DOUBLE_EQ(single.value, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, SliderBar,
+                         ::testing::Values(BarClick{"left arrow at the minimum", 4e-7, 0.02, 4e-7},
+                                           BarClick{"right arrow at the maximum", 7e-7, 0.98, 7e-7},
+                                           // One step of the single-precision 0.01 from the middle.
+                                           BarClick{"right arrow from the middle", 5.5e-7, 0.98,
+                                                    (1 - (0.5 + double(0.01f))) * 4e-7 + 7e-7 * (0.5 + double(0.01f))},
+                                           // (0.5 - 0.1f) / 0.8f of the range.
+                                           BarClick{"middle of the bar", 4e-7, 0.5,
+                                                    (1 - 0.49999999068677436) * 4e-7 + 7e-7 * 0.49999999068677436}));
+
+struct Typed {
+    const char* what;
+    const wchar_t* text;
+    double expected;
+};
+
+void PrintTo(const Typed& t, std::ostream* os) { *os << t.what; }
+
+class SliderValueBox : public Slider, public ::testing::WithParamInterface<Typed> {};
+
+// Distances shown times 100000: 1e-5 m to 1e-4 m read 1.0 m to 10.0 m.
+TEST_P(SliderValueBox, TypedNumberIsReadInTheUnitOfTheMinimumAndClamped) {
+    const Typed& t = GetParam();
+    configure(single, L"FresnelScreenDistance", 1e-5, 1e-4, 100000.0, 1, double(0.01f), 2e-5);
+    single.draw();
+    enter(single, single.valueBox, t.text);
+    ASSERT_EQ(processor.count(), 1u);
+    EXPECT_EQ(processor.reports[0].sender, &single);
+    EXPECT_NEAR(seen[0].value, t.expected, 1e-18) << "typed " << std::string(t.what);
+    EXPECT_GE(seen[0].value, 1e-5);
+    EXPECT_LE(seen[0].value, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, SliderValueBox,
+                         ::testing::Values(Typed{"5 m", L"5", 5e-5}, Typed{"2.5 m", L"2.5", 2.5e-5},
+                                           Typed{"below the minimum", L"0.5", 1e-5},
+                                           Typed{"above the maximum", L"50", 1e-4},
+                                           Typed{"nothing readable keeps the value", L"", 2e-5}));
+
+TEST_F(Slider, ValueBoxLimitsAreInTheUnitTheirLimitsAreShownIn) {
+    configure(single, L"FresnelWavelength", 4e-7, 7e-7, 1.0, 0, double(0.01f), 5.5e-7);
+    EXPECT_DOUBLE_EQ(single.valueBox.minimum, 400.0);
+    EXPECT_DOUBLE_EQ(single.valueBox.maximum, 700.0);
+    configure(single, L"FresnelScreenDistance", 1e-5, 1e-4, 100000.0, 1, double(0.01f), 2e-5);
+    EXPECT_DOUBLE_EQ(single.valueBox.minimum, 1.0);
+    EXPECT_DOUBLE_EQ(single.valueBox.maximum, 10.0);
+}
+
+TEST_F(Slider, SetValueClampsIntoTheRange) {
+    configure(single, L"FresnelWavelength", 4e-7, 7e-7, 1.0, 0, double(0.01f), 1e-7);
+    EXPECT_EQ(single.value, 4e-7);
+    single.setValue(9e-7);
+    EXPECT_EQ(single.value, 7e-7);
+    single.setValue(5e-7);
+    EXPECT_EQ(single.value, 5e-7);
+    EXPECT_EQ(processor.count(), 0u);
+}
+
+TEST_F(Slider, TalbotBoxSetsTheDistanceAsAMultipleOfTheTalbotDistance) {
+    linkTalbotSliders();
+    EXPECT_DOUBLE_EQ(distance.value, talbotDistance) << "linking starts at one Talbot distance";
+    EXPECT_DOUBLE_EQ(distance.talbotBox->value, 1.0);
+    distance.draw();
+
+    enter(distance, *distance.talbotBox, L"1.5");
+    ASSERT_EQ(processor.count(), 1u);
+    EXPECT_EQ(processor.reports[0].sender, &distance);
+    EXPECT_DOUBLE_EQ(seen[0].value, 1.5 * talbotDistance);
+
+    distance.draw();
+    enter(distance, *distance.talbotBox, L"2");
+    ASSERT_EQ(processor.count(), 2u);
+    EXPECT_DOUBLE_EQ(seen[1].value, 3.657e-4) << "two Talbot distances lie beyond the maximum";
+}
+
+TEST_F(Slider, TalbotPartsStandBetweenCaptionAndValueBoxWithTheirGaps) {
+    linkTalbotSliders();
+    distance.draw();
+    const Rect caption = distance.caption.bounds();
+    const Rect box = distance.talbotBox->bounds();
+    const Rect symbol = distance.talbotLabel->bounds();
+    const Rect equals = distance.equalsLabel->bounds();
+    const Rect value = distance.valueBox.bounds();
+    const Rect unit = distance.unitLabel.bounds();
+    // Each part is anchored left and bottom at the end of the previous one's box plus the gap.
+    const auto leftOf = [this](const Rect& before, double gap, const std::wstring& text) {
+        return before.x + before.width + gap + measureText(font, text).x;
+    };
+    EXPECT_DOUBLE_EQ(box.x, leftOf(caption, 10.0, distance.talbotBox->symbols.text)) << box;
+    EXPECT_DOUBLE_EQ(symbol.x, leftOf(box, 10.0, L"z")) << symbol;
+    EXPECT_DOUBLE_EQ(equals.x, leftOf(symbol, 0.0, L" = ")) << equals;
+    EXPECT_DOUBLE_EQ(value.x, leftOf(equals, 10.0, distance.valueBox.symbols.text)) << value;
+    EXPECT_DOUBLE_EQ(unit.x, leftOf(value, 10.0, L"m")) << unit;
+    EXPECT_EQ(distance.talbotBox->symbols.text, L"1.00");
+    EXPECT_EQ(distance.valueBox.symbols.text, L"23.3") << "z_T shown times 100000, in metres";
+    EXPECT_EQ(distance.unitLabel.text, L"m");
+}
+
+struct Multiple {
+    bool farField;
+    double m;
+    double box;      // the multiple box's value afterwards
+    double distance; // the slider's value afterwards
+};
+
+void PrintTo(const Multiple& c, std::ostream* os) {
+    *os << "multiple " << c.m << (c.farField ? " in the far field" : "");
+}
+
+class TalbotMultiple : public Slider, public ::testing::WithParamInterface<Multiple> {};
+
+TEST_P(TalbotMultiple, ClampsTheMultipleToItsBoxAndTheDistanceToTheRangeAndReportsNothing) {
+    const Multiple& c = GetParam();
+    linkTalbotSliders();
+    distance.setFarField(c.farField);
+    distance.setTalbotMultiple(c.m);
+    EXPECT_DOUBLE_EQ(distance.talbotBox->value, c.box);
+    EXPECT_DOUBLE_EQ(distance.value, c.distance);
+    EXPECT_EQ(processor.count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Multiples, TalbotMultiple,
+                         ::testing::Values(Multiple{false, 1.0, 1.0, talbotDistance},
+                                           Multiple{false, 1.5, 1.5, 1.5 * talbotDistance},
+                                           Multiple{false, 0.1, 0.1, 4e-5}, Multiple{false, -1.0, 0.0, 4e-5},
+                                           Multiple{false, 200.0, 100.0, 3.657e-4},
+                                           Multiple{true, 200.0, 200.0, 200.0 * talbotDistance}));
+
+enum class Part { Bar, ValueBox, TalbotBox };
+
+void PrintTo(Part p, std::ostream* os) {
+    *os << (p == Part::Bar ? "bar" : p == Part::ValueBox ? "value box" : "Talbot box");
+}
+
+class FarField : public Slider, public ::testing::WithParamInterface<Part> {};
+
+TEST_P(FarField, ShowsAHundredTalbotDistancesUntilTheFirstActionOnAPartEndsIt) {
+    linkTalbotSliders();
+    distance.setFarField(true);
+    EXPECT_DOUBLE_EQ(distance.value, 100.0 * talbotDistance) << "beyond the maximum, not clamped";
+    distance.setValue(50.0 * talbotDistance);
+    EXPECT_DOUBLE_EQ(distance.value, 50.0 * talbotDistance) << "setValue does not clamp in the far field";
+    distance.setFarField(true);
+    distance.draw();
+    distance.draw();
+    EXPECT_EQ(processor.count(), 0u) << "the setters report nothing";
+    EXPECT_EQ(distance.scrollbar.position, 1.0) << "the marker stands at the right end";
+    EXPECT_EQ(distance.talbotBox->symbols.text, L"100.00");
+    EXPECT_EQ(distance.valueBox.symbols.text, L"2327.3") << "100 z_T shown times 100000, in metres";
+
+    switch (GetParam()) {
+    case Part::Bar:
+        clickAt(distance, distance.scrollbar.bounds(), 0.5);
+        break;
+    case Part::ValueBox:
+        clickAt(distance, distance.valueBox.bounds());
+        press(distance, int(vk::Enter));
+        break;
+    case Part::TalbotBox:
+        clickAt(distance, distance.talbotBox->bounds());
+        press(distance, int(vk::Enter));
+        break;
+    }
+    ASSERT_EQ(processor.count(), 1u);
+    EXPECT_FALSE(seen[0].farFieldMode) << "far field ends before the slider reports";
+    EXPECT_FALSE(seen[0].valueBoxUnbounded);
+    EXPECT_FALSE(seen[0].talbotBoxUnbounded);
+    EXPECT_GE(seen[0].value, 4e-5);
+    EXPECT_LE(seen[0].value, 3.657e-4) << "clamped again before it reports";
+    if (GetParam() != Part::Bar) {
+        EXPECT_DOUBLE_EQ(seen[0].value, 3.657e-4) << "a hundred Talbot distances clamp to the maximum";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, FarField, ::testing::Values(Part::Bar, Part::ValueBox, Part::TalbotBox));
+
+TEST_F(Slider, FarFieldOffKeepsTheValueAndClampsAgain) {
+    linkTalbotSliders();
+    distance.setFarField(true);
+    distance.setFarField(false);
+    EXPECT_DOUBLE_EQ(distance.value, 100.0 * talbotDistance);
+    EXPECT_FALSE(distance.valueBox.unbounded);
+    distance.setValue(distance.value);
+    EXPECT_DOUBLE_EQ(distance.value, 3.657e-4);
+    EXPECT_EQ(processor.count(), 0u);
+}
+
+TEST_F(Slider, ANewPeriodChangesTheShownMultipleNotTheDistance) {
+    linkTalbotSliders();
+    distance.setTalbotMultiple(1.0);
+    const double before = distance.value;
+    period.setValue(6e-6);
+    distance.draw();
+    EXPECT_EQ(distance.value, before);
+    const double multiple = before / (2.0 * 6e-6 * 6e-6 / 5.5e-7);
+    EXPECT_DOUBLE_EQ(distance.talbotBox->value, multiple);
+    EXPECT_EQ(distance.talbotBox->symbols.text, L"1.78");
+}
+
+TEST_F(Slider, AClickIntoOneBoxCommitsTheOtherAndKeysGoToTheEditedOne) {
+    linkTalbotSliders();
+    distance.draw();
+    clickAt(distance, distance.talbotBox->bounds());
+    press(distance, int(vk::Delete), 10);
+    type(distance, L"1.2");
+    clickAt(distance, distance.valueBox.bounds());
+    ASSERT_EQ(processor.count(), 1u) << "the Talbot box committed";
+    EXPECT_DOUBLE_EQ(seen[0].value, 1.2 * talbotDistance);
+    EXPECT_FALSE(distance.talbotBox->editing);
+    EXPECT_TRUE(distance.valueBox.editing);
+
+    const std::wstring before = distance.valueBox.symbols.text;
+    type(distance, L"1");
+    EXPECT_EQ(distance.valueBox.symbols.text, L"1" + before);
+    distance.draw();
+    EXPECT_EQ(distance.valueBox.symbols.text, L"1" + before) << "drawing leaves the typed text";
+    EXPECT_EQ(distance.talbotBox->symbols.text, L"1.20");
+    EXPECT_EQ(processor.count(), 1u);
+}
+
+TEST_F(Slider, OtherButtonsAndForeignSendersChangeNothing) {
+    configure(single, L"FresnelWavelength", 4e-7, 7e-7, 1.0, 0, double(0.01f), 5.5e-7);
+    single.draw();
+    single.mouseReleased(2, single.scrollbar.bounds().x + 5.0, single.y);
+    EnhancedScrollbar stranger(0.0, 0.0, Anchor::Left, Anchor::Bottom);
+    single.controlChanged(stranger);
+    EXPECT_EQ(single.value, 5.5e-7);
+    EXPECT_EQ(processor.count(), 0u);
+    const Rect r = single.bounds();
+    EXPECT_EQ(r.width, 0.0);
+    EXPECT_EQ(r.height, 0.0);
+}
+
+} // namespace
+} // namespace wd
