@@ -15,14 +15,15 @@ namespace wd {
 namespace {
 
 namespace fs = std::filesystem;
-using test::SceneTest;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+
+class TheScene : public test::SceneTest {};
 
 // A mode that names no screen.
 constexpr std::int32_t noScreen = 7;
 
-TEST_F(SceneTest, InitialiseSwitchesTheDisplayFirstAndShutdownRestoresIt) {
+TEST_F(TheScene, SwitchesTheDisplayFirstWhenInitialisedAndRestoresItAtShutdown) {
     ASSERT_FALSE(system.displayModes.empty());
     EXPECT_EQ(system.displayModes.front(), std::make_pair(1024, 768));
     scene->shutdown();
@@ -31,7 +32,7 @@ TEST_F(SceneTest, InitialiseSwitchesTheDisplayFirstAndShutdownRestoresIt) {
     EXPECT_EQ(scene->mode, Menu);
 }
 
-TEST_F(SceneTest, AModeOutsideTheScreensRoutesNothingHandlesNothingAndDrawsOnlyBlack) {
+TEST_F(TheScene, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheScreens) {
     for (std::int32_t mode : {noScreen, Authors + 1, Menu - 1}) {
         EXPECT_EQ(scene->screenOf(mode), nullptr) << "mode " << mode;
         EXPECT_THAT(scene->mouseRoute(mode), IsEmpty()) << "mode " << mode;
@@ -48,7 +49,7 @@ TEST_F(SceneTest, AModeOutsideTheScreensRoutesNothingHandlesNothingAndDrawsOnlyB
     EXPECT_THAT(calculationCalls, IsEmpty());
 }
 
-TEST_F(SceneTest, ReleasesAreFlippedWithTheDesignHeightAndOnlyTheLeftButtonCounts) {
+TEST_F(TheScene, FlipsReleasesWithTheDesignHeightAndHearsOnlyTheLeftButton) {
     Rect r = named(L"Authors").bounds();
     const auto x = static_cast<std::uint32_t>(r.x + r.width / 2);
     const double top = r.y + r.height;
@@ -83,7 +84,7 @@ std::string transitionName(const Transition& t) {
 
 void PrintTo(const Transition& t, std::ostream* os) { *os << transitionName(t); }
 
-class SceneTransition : public SceneTest, public ::testing::WithParamInterface<Transition> {};
+class SceneTransition : public test::SceneTest, public ::testing::WithParamInterface<Transition> {};
 
 TEST_P(SceneTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
     const Transition& t = GetParam();
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Transition{Authors, L"FresnelOn", Authors, {}}, Transition{noScreen, L"MenuOn", noScreen, {}}),
     [](const auto& info) { return transitionName(info.param); });
 
-TEST_F(SceneTest, DeliveredRowsAreFiledByScreen) {
+TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
     using test::deliveredRow;
     scene->mode = SingleSlit;
     scene->rowComputed(deliveredRow(1), 0);
@@ -151,7 +152,7 @@ TEST_F(SceneTest, DeliveredRowsAreFiledByScreen) {
     EXPECT_EQ(scene->talbotCarpetCount, 2u);
 }
 
-TEST_F(SceneTest, ProgressFillsOnlyTheBarOfTheCalculatingScreenShownClamped) {
+TEST_F(TheScene, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
     struct Bar {
         const char* what;
         ProgressBar* bar;
@@ -179,7 +180,7 @@ TEST_F(SceneTest, ProgressFillsOnlyTheBarOfTheCalculatingScreenShownClamped) {
     }
 }
 
-TEST_F(SceneTest, FollowUpsRunOnlyForTheScreenShown) {
+TEST_F(TheScene, RunsTheFollowUpsOfTheScreenShownOnly) {
     // Both follow-ups are due, but the menu is shown: a frame starts neither.
     scene->shadowDue = true;
     scene->carpetRowDue = true;
@@ -195,7 +196,7 @@ TEST_F(SceneTest, FollowUpsRunOnlyForTheScreenShown) {
     EXPECT_FALSE(scene->carpetRowDue);
 }
 
-TEST_F(SceneTest, ResizeMapsOnePixelToOneUnitAndNeverUsesAZeroHeight) {
+TEST_F(TheScene, MapsOnePixelToOneUnitOnResizeAndNeverUsesAZeroHeight) {
     scene->resize(640, 0);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -213,7 +214,7 @@ TEST_F(SceneTest, ResizeMapsOnePixelToOneUnitAndNeverUsesAZeroHeight) {
     EXPECT_EQ(matrixMode, GL_MODELVIEW);
 }
 
-TEST_F(SceneTest, FramesClearToTheColourOfTheScreen) {
+TEST_F(TheScene, ClearsEachFrameToTheColourOfTheScreenShown) {
     struct Background {
         std::int32_t screen;
         int r, g, b;
