@@ -1,5 +1,15 @@
 #include "scene/BlackScreen.h"
 
+#include "platform/WindowSystem.h"
+#include "scene/AuthorsScreen.h"
+#include "scene/ControlSetup.h"
+#include "scene/DiffractionCarpetScreen.h"
+#include "scene/MenuScreen.h"
+#include "scene/SingleSlitScreen.h"
+#include "scene/TalbotCarpetScreen.h"
+#include "scene/TalbotEffectScreen.h"
+#include "widgets/Fonts.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -8,57 +18,63 @@
 
 namespace wd {
 
-namespace {
-
-template <typename T>
-std::unique_ptr<T> make(double x, double y, Anchor h, Anchor v) {
-    return std::make_unique<T>(x, y, h, v);
-}
-
-} // namespace
-
 BlackScreen::BlackScreen()
     : job(this, 0.0, 0.0, 0.0, 0.0),
       talbotCarpetRows(std::make_unique<CarpetTable>()),
       diffractionCarpetRows(std::make_unique<CarpetTable>()),
       designWidth(1024.0),
       designHeight(768.0) {
-    const double W = designWidth;
-    const double H = designHeight;
-    using A = Anchor;
+    menuOnButton = place<Button>(designWidth, 0, Anchor::Right, Anchor::Bottom);
 
-    titleLabel = make<Label>(W / 2, H / 2 + 100, A::Centre, A::Centre);
-    yearLabel = make<Label>(W / 2, H - 740, A::Centre, A::Top);
-    fresnelOnButton = make<Button>(W / 2, H - 370, A::Centre, A::Top);
-    talbotEffectOnButton = make<Button>(W / 2, H - 440, A::Centre, A::Top);
-    talbotCarpetOnButton = make<Button>(W / 2 - 10, H - 510, A::Right, A::Top);
-    diffractionCarpetOnButton = make<Button>(W / 2 + 10, H - 510, A::Left, A::Top);
-    exitButton = make<Button>(W / 2, H - 650, A::Centre, A::Top);
-    authorsButton = make<Button>(W / 2, H - 580, A::Centre, A::Top);
+    menuScreen = std::make_unique<MenuScreen>(*this);
+    singleSlitScreen = std::make_unique<SingleSlitScreen>(*this);
+    talbotEffectScreen = std::make_unique<TalbotEffectScreen>(*this);
+    talbotCarpetScreen = std::make_unique<TalbotCarpetScreen>(*this);
+    diffractionCarpetScreen = std::make_unique<DiffractionCarpetScreen>(*this);
+    authorsScreen = std::make_unique<AuthorsScreen>(*this, *menuScreen);
 
-    authorsHeadingLabel = make<Label>(100, H / 2 - 100, A::Centre, A::Centre);
-    lecturersLabel = make<Label>(W / 2, H - 700, A::Centre, A::Top);
-    rightAuthorLabel = make<Label>(700, H / 2 - 260, A::Centre, A::Top);
-    leftAuthorLabel = make<Label>(300, H / 2 - 260, A::Centre, A::Top);
-    authorsTitleLabel = make<Label>(W / 2, H / 2 + 100, A::Centre, A::Centre);
-    rightAuthorImage = make<Image>(700, H / 2 - 100, A::Centre, A::Centre);
-    leftAuthorImage = make<Image>(300, H / 2 - 100, A::Centre, A::Centre);
-
-    leftLogoImage = make<Image>(150, H - 120, A::Centre, A::Centre);
-    rightLogoImage = make<Image>(W - 150, H - 120, A::Centre, A::Centre);
-    institutionLabel = make<Label>(W / 2, H - 20, A::Centre, A::Top);
-    leftFacultyLabel = make<Label>(150, H - 210, A::Centre, A::Centre);
-    rightFacultyLabel = make<Label>(W - 150, H - 210, A::Centre, A::Centre);
-    seriesLabel = make<Label>(W / 2, H - 60, A::Centre, A::Top);
-    courseLabel = make<Label>(W / 2, H - 100, A::Centre, A::Top);
-
-    menuOnButton = make<Button>(W, 0, A::Right, A::Bottom);
-
-    fresnelProgressBar = make<ProgressBar>(512, 182, A::Left, A::Bottom);
-    talbotProgressBar = make<ProgressBar>(512, 182, A::Left, A::Bottom);
-    talbotCarpetProgressBar = make<ProgressBar>(0, 0, A::Left, A::Bottom);
+    screens[Menu] = menuScreen.get();
+    screens[SingleSlit] = singleSlitScreen.get();
+    screens[TalbotEffect] = talbotEffectScreen.get();
+    screens[TalbotCarpet] = talbotCarpetScreen.get();
+    screens[DiffractionCarpet] = diffractionCarpetScreen.get();
+    screens[Authors] = authorsScreen.get();
 
     mode = Menu;
+}
+
+BlackScreen::~BlackScreen() = default;
+
+void BlackScreen::initialize() {
+    windowSystem().changeDisplayMode(1024, 768);
+
+    createFont(mainFont, "arial.ttf", 24, 16.0);
+    createFont(smallFont, "arial.ttf", 12, 16.0);
+    createFont(largeFont, "arial.ttf", 30, 16.0);
+    createFont(titleFont, "arial_bold.ttf", 40, 16.0);
+
+    // The menu's pictures, texts and buttons, then the button the other screens share, then the rest in
+    // the order of their modes.
+    menuScreen->initialize();
+    setUpButton(*menuOnButton, mainFont, TextId::MainMenuButton, L"MenuOn", *this);
+    for (Screen* screen : screens)
+        if (screen != menuScreen.get()) screen->initialize();
+
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    resize(static_cast<std::uint32_t>(designWidth), static_cast<std::uint32_t>(designHeight));
+
+    {
+        std::lock_guard<std::mutex> lock(rowsLock);
+        loadCarpet("talbot_carpet.dat", talbotCarpetCount, *talbotCarpetRows);
+        loadCarpet("diffraction_carpet.dat", diffractionCarpetCount, *diffractionCarpetRows);
+    }
 }
 
 void BlackScreen::shutdown() {
@@ -76,23 +92,20 @@ void BlackScreen::resize(std::uint32_t width, std::uint32_t height) {
     glLoadIdentity();
 }
 
-std::vector<Control*> BlackScreen::mouseRoute(std::int32_t screen) {
-    switch (screen) {
-    case Menu:
-        return {fresnelOnButton.get(),           talbotEffectOnButton.get(), talbotCarpetOnButton.get(),
-                diffractionCarpetOnButton.get(), authorsButton.get(),        exitButton.get()};
-    case SingleSlit:
-    case TalbotEffect:
-    case TalbotCarpet:
-    case DiffractionCarpet:
-    case Authors:
-        return {menuOnButton.get()};
-    default:
-        return {};
-    }
+Screen* BlackScreen::screenOf(std::int32_t screen) {
+    if (screen < 0 || screen >= static_cast<std::int32_t>(screens.size())) return nullptr;
+    return screens[static_cast<std::size_t>(screen)];
 }
 
-std::vector<Control*> BlackScreen::keyRoute(std::int32_t) { return {}; }
+std::vector<Control*> BlackScreen::mouseRoute(std::int32_t screen) {
+    Screen* shown = screenOf(screen);
+    return shown ? shown->mouseRoute() : std::vector<Control*>{};
+}
+
+std::vector<Control*> BlackScreen::keyRoute(std::int32_t screen) {
+    Screen* shown = screenOf(screen);
+    return shown ? shown->keyRoute() : std::vector<Control*>{};
+}
 
 void BlackScreen::mouseReleased(int button, std::uint32_t x, std::uint32_t y) {
     if (button != 1) return;
@@ -108,37 +121,16 @@ void BlackScreen::keyReleased(int pressed, std::uint32_t keyCode) {
 }
 
 void BlackScreen::controlChanged(Control& sender) {
-    const std::wstring& name = sender.name;
-    switch (mode) {
-    case Menu:
-        handleMenu(name);
-        break;
-    case SingleSlit:
-    case TalbotCarpet:
-    case DiffractionCarpet:
-        if (name == L"MenuOn") leaveToMenu();
-        break;
-    case TalbotEffect:
-        if (name == L"MenuOn") {
-            mode = Menu;
-            shadowWanted = false;
-            shadowPending = false;
-            shadowDue = false;
-            calculation.stop(job);
-        }
-        break;
-    case Authors:
-        if (name == L"MenuOn") mode = Menu; // nothing can be calculating here
-        break;
-    default:
-        break;
-    }
+    if (Screen* shown = screenOf(mode)) shown->controlChanged(sender.name);
 }
 
-void BlackScreen::leaveToMenu() {
-    // The mode changes first, so a row delivered before the worker stops is filed where no screen shows it.
-    mode = Menu;
-    calculation.stop(job);
+void BlackScreen::switchTo(ScreenMode next) {
+    Screen* left = screenOf(mode);
+    // The mode changes first, so a row delivered before the left screen's worker stops is filed for the
+    // next screen: back at the menu, where no screen shows it.
+    mode = next;
+    if (left) left->leave();
+    if (Screen* entered = screenOf(next)) entered->enter();
 }
 
 void BlackScreen::emptyRows() {
@@ -183,20 +175,21 @@ void BlackScreen::saveTalbotCarpet() { saveCarpet("talbot_carpet.dat", talbotCar
 
 void BlackScreen::progressChanged(double fraction) {
     calculationProgress = fraction;
-    const double clamped = std::clamp(fraction, 0.0, 1.0);
-    switch (mode) {
-    case SingleSlit:
-        fresnelProgressBar->value = clamped;
-        break;
-    case TalbotEffect:
-        talbotProgressBar->value = clamped;
-        break;
-    case TalbotCarpet:
-        talbotCarpetProgressBar->value = clamped;
-        break;
-    default:
-        break;
-    }
+    Screen* shown = screenOf(mode);
+    if (ProgressBar* bar = shown ? shown->progressBar() : nullptr) bar->value = std::clamp(fraction, 0.0, 1.0);
+}
+
+void BlackScreen::drawFrame() {
+    Screen* shown = screenOf(mode);
+    const Colour background = shown ? shown->background() : black;
+    glClearColor(static_cast<float>(background.r), static_cast<float>(background.g), static_cast<float>(background.b),
+                 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (!shown) return;
+    shown->startFollowUps();
+    shown->draw();
 }
 
 } // namespace wd

@@ -1,20 +1,18 @@
-// The one scene of the demonstration: its screens, their controls, the calculation results and the frame.
+// The one scene of the demonstration: what its screens share, and the forwarding to the screen shown.
 #pragma once
 
 #include "optics/CalculationJob.h"
 #include "optics/CalculationProcessor.h"
 #include "optics/CarpetFile.h"
 #include "optics/IntensityRow.h"
-#include "platform/WindowSystem.h"
 #include "scene/Scene.h"
+#include "scene/Screen.h"
 #include "scene/ScreenMode.h"
 #include "widgets/Button.h"
 #include "widgets/ControlProcessor.h"
 #include "widgets/FontCell.h"
-#include "widgets/Image.h"
-#include "widgets/Label.h"
-#include "widgets/ProgressBar.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -22,9 +20,20 @@
 
 namespace wd {
 
+class MenuScreen;
+class SingleSlitScreen;
+class TalbotEffectScreen;
+class TalbotCarpetScreen;
+class DiffractionCarpetScreen;
+class AuthorsScreen;
+
+// Keeps the fonts, the job, the rows with their lock, the carpet tables, the mode and the "Main menu"
+// button, and hands input, control events, follow-ups and drawing to the screen of the current mode
+// (see scene/Screen.h for what runs on which thread).
 class BlackScreen : public Scene, public CalculationProcessor, public ControlProcessor {
 public:
     BlackScreen();
+    ~BlackScreen();
 
     // Scene
     void initialize() override;
@@ -34,16 +43,25 @@ public:
     void mouseReleased(int button, std::uint32_t x, std::uint32_t y) override;
     void keyReleased(int pressed, std::uint32_t keyCode) override;
 
-    // CalculationProcessor, on the worker thread
+    // CalculationProcessor, on the worker thread: rows are filed by mode, a row delivered while the menu
+    // is shown as a Talbot row that no screen draws.
     void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override;
     void progressChanged(double fraction) override;
 
-    // ControlProcessor
+    // ControlProcessor: handed by name to the screen shown.
     void controlChanged(Control& sender) override;
 
+    // The screen of a mode, or none for a value outside Menu to Authors.
+    Screen* screenOf(std::int32_t screen);
     // The controls that receive the mouse and key releases of a screen, in call order.
     std::vector<Control*> mouseRoute(std::int32_t screen);
     std::vector<Control*> keyRoute(std::int32_t screen);
+
+    // Main thread, from a screen's event handling: mode becomes next first, then the screen left
+    // stops what it started, then the next screen takes its starting steps.
+    void switchTo(ScreenMode next);
+    // Releases the three row fields under the lock.
+    void emptyRows();
 
     CalculationJob job;
     // How the scene starts, stops and waits for the worker; tests replace these to watch the scene alone.
@@ -73,63 +91,28 @@ public:
     double designHeight;
     std::atomic<std::int32_t> mode{Menu};
 
-    bool showPlot = false;
-    bool showSlit = false;
+    // The follow-ups that a delivered row asks for, shared with the worker.
     std::atomic<bool> shadowWanted{false};
     std::atomic<bool> shadowPending{false};
     std::atomic<bool> shadowDue{false};
     std::atomic<bool> carpetRowDue{false};
 
-    // Main menu
-    std::unique_ptr<Label> titleLabel;
-    std::unique_ptr<Label> yearLabel;
-    std::unique_ptr<Button> fresnelOnButton;
-    std::unique_ptr<Button> talbotEffectOnButton;
-    std::unique_ptr<Button> talbotCarpetOnButton;
-    std::unique_ptr<Button> diffractionCarpetOnButton;
-    std::unique_ptr<Button> exitButton;
-    std::unique_ptr<Button> authorsButton;
-    // Authors screen
-    std::unique_ptr<Label> authorsHeadingLabel;
-    std::unique_ptr<Label> lecturersLabel;
-    std::unique_ptr<Label> rightAuthorLabel;
-    std::unique_ptr<Label> leftAuthorLabel;
-    std::unique_ptr<Label> authorsTitleLabel;
-    std::unique_ptr<Image> rightAuthorImage;
-    std::unique_ptr<Image> leftAuthorImage;
-    // Shared by the menu and the authors screen
-    std::unique_ptr<Image> leftLogoImage;
-    std::unique_ptr<Image> rightLogoImage;
-    std::unique_ptr<Label> institutionLabel;
-    std::unique_ptr<Label> leftFacultyLabel;
-    std::unique_ptr<Label> rightFacultyLabel;
-    std::unique_ptr<Label> seriesLabel;
-    std::unique_ptr<Label> courseLabel;
     // Every screen but the menu
     std::unique_ptr<Button> menuOnButton;
-    // Progress of the calculating screens
-    std::unique_ptr<ProgressBar> fresnelProgressBar;
-    std::unique_ptr<ProgressBar> talbotProgressBar;
-    std::unique_ptr<ProgressBar> talbotCarpetProgressBar;
 
-    bool farField = false;
-    bool shadowIsFarField = false;
-    bool showDistribution = false;
+    std::unique_ptr<MenuScreen> menuScreen;
+    std::unique_ptr<SingleSlitScreen> singleSlitScreen;
+    std::unique_ptr<TalbotEffectScreen> talbotEffectScreen;
+    std::unique_ptr<TalbotCarpetScreen> talbotCarpetScreen;
+    std::unique_ptr<DiffractionCarpetScreen> diffractionCarpetScreen;
+    std::unique_ptr<AuthorsScreen> authorsScreen;
 
 private:
-    void handleMenu(const std::wstring& name);
-    void enterSingleSlit();
-    void enterTalbotEffect();
-    void enterTalbotCarpet();
-    void leaveToMenu();
-    void emptyRows();
     void saveTalbotCarpet();
 
-    void drawMenu();
-    void drawAuthors();
-    void drawSingleSlit();
-    void drawTalbotEffect();
-    void drawTalbotCarpet();
+    // The screen of each mode, Menu to Authors; set by the constructor, never changed, so the worker may
+    // read it.
+    std::array<Screen*, Authors + 1> screens{};
 };
 
 } // namespace wd

@@ -30,7 +30,7 @@ Magnitude magnitude(double x) {
     return {Unit::Nanometre, x3};
 }
 
-bool english() { return TextTable::instance().language != 0; }
+bool english() { return TextTable::instance().language != TextTable::Russian; }
 
 } // namespace
 

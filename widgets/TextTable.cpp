@@ -74,7 +74,7 @@ TextTable& TextTable::instance() {
 }
 
 std::wstring TextTable::getText(std::int32_t identifier) const {
-    const auto& texts = language != 0 ? englishTexts : russianTexts;
+    const auto& texts = language != Russian ? englishTexts : russianTexts;
     auto found = texts.find(identifier);
     return found == texts.end() ? std::wstring() : found->second;
 }

@@ -61,8 +61,12 @@ public:
     std::wstring getText(TextId identifier) const { return getText(static_cast<std::int32_t>(identifier)); }
     std::wstring getText(std::int32_t identifier) const;
 
-    // Non-zero: English; zero: Russian. Set once at start-up, before any lookup.
-    std::uint8_t language = 1;
+    // The values of language: non-zero is English, zero Russian.
+    static constexpr std::uint8_t English = 1;
+    static constexpr std::uint8_t Russian = 0;
+
+    // Set once at start-up, before any lookup.
+    std::uint8_t language = English;
     std::map<std::int32_t, std::wstring> englishTexts;
     std::map<std::int32_t, std::wstring> russianTexts;
 

@@ -1,3 +1,4 @@
+#include "platform/KeyCodes.h"
 #include "shell/Application.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/RecordingScene.h"
@@ -34,7 +35,7 @@ TEST(RunMainLoop, RoutesMessagesToTheSceneAndEndsOnClose) {
     size.width = 1024;
     size.height = 0;
     WindowMessage key = message(WindowMessage::Kind::KeyReleased);
-    key.keyCode = 190;
+    key.keyCode = vk::FullStop;
     WindowMessage click = message(WindowMessage::Kind::LeftButtonReleased);
     click.x = 5;
     click.y = 767;
@@ -42,8 +43,8 @@ TEST(RunMainLoop, RoutesMessagesToTheSceneAndEndsOnClose) {
         size, key, message(WindowMessage::Kind::Other), click, message(WindowMessage::Kind::CloseRequest), click};
 
     EXPECT_EQ(runMainLoop(loop.application, loop.system), 0);
-    EXPECT_THAT(loop.scene.calls,
-                ElementsAre("resize 1024 0", "keyReleased 0 190", "mouseReleased 1 5 767", "shutdown"));
+    EXPECT_THAT(loop.scene.calls, ElementsAre("resize 1024 0", "keyReleased 0 " + std::to_string(vk::FullStop),
+                                              "mouseReleased 1 5 767", "shutdown"));
     EXPECT_EQ(loop.system.swaps, 0) << "no frame is drawn while messages wait";
 }
 

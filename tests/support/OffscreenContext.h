@@ -15,6 +15,8 @@ public:
         if (context) current = OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, width, height);
     }
     ~OffscreenContext() {
+        // Rendering still queued when the context goes makes OSMesa crash, so it is finished first.
+        if (current) glFinish();
         if (context) OSMesaDestroyContext(context);
     }
     OffscreenContext(const OffscreenContext&) = delete;

@@ -24,7 +24,7 @@ void PrintTo(const Length& c, std::ostream* os) { *os << c.x << " m with precisi
 class MetricUnits : public ::testing::TestWithParam<Length> {
 protected:
     // The text table is shared by the whole process: every test leaves the English edition.
-    void TearDown() override { TextTable::instance().language = 1; }
+    void TearDown() override { TextTable::instance().language = TextTable::English; }
 };
 
 TEST_P(MetricUnits, ShowALengthInTheLargestUnitWithANonZeroIntegerPart) {
@@ -32,9 +32,9 @@ TEST_P(MetricUnits, ShowALengthInTheLargestUnitWithANonZeroIntegerPart) {
     const test::CommaLocale comma; // the numbers keep their point
     EXPECT_EQ(formatScaled(c.precision, c.x), std::wstring(c.number));
     EXPECT_EQ(unitFactor(c.x), c.factor);
-    TextTable::instance().language = 1;
+    TextTable::instance().language = TextTable::English;
     EXPECT_EQ(unitName(c.x), std::wstring(c.english));
-    TextTable::instance().language = 0;
+    TextTable::instance().language = TextTable::Russian;
     EXPECT_EQ(unitName(c.x), std::wstring(c.russian));
     EXPECT_EQ(formatScaled(c.precision, c.x), std::wstring(c.number)) << "numbers are the same in both editions";
 }

@@ -1,4 +1,5 @@
 // The texts of the read-out widgets, as their parts hold them after a layout; no context needed.
+#include "platform/KeyCodes.h"
 #include "tests/support/RecordingProcessor.h"
 #include "tests/support/TestFonts.h"
 #include "tests/widgets/RectPrinting.h"
@@ -64,7 +65,7 @@ void PrintTo(const Reading& r, std::ostream* os) { *os << r.value << " with prec
 
 class MeasuredValueText : public ::testing::TestWithParam<Reading> {
 protected:
-    void TearDown() override { TextTable::instance().language = 1; }
+    void TearDown() override { TextTable::instance().language = TextTable::English; }
 };
 
 TEST_P(MeasuredValueText, ShowsTheNumberInItsUnitAfterTheCaption) {
@@ -79,11 +80,11 @@ TEST_P(MeasuredValueText, ShowsTheNumberInItsUnitAfterTheCaption) {
     reading.valueBox.precision = c.precision;
     reading.value = c.value;
 
-    TextTable::instance().language = 1;
+    TextTable::instance().language = TextTable::English;
     const Rect r = reading.bounds();
     EXPECT_EQ(reading.valueBox.symbols.text, std::wstring(c.number));
     EXPECT_EQ(reading.unitLabel.text, std::wstring(c.english));
-    TextTable::instance().language = 0;
+    TextTable::instance().language = TextTable::Russian;
     reading.bounds();
     EXPECT_EQ(reading.valueBox.symbols.text, std::wstring(c.number));
     EXPECT_EQ(reading.unitLabel.text, std::wstring(c.russian));
@@ -114,7 +115,7 @@ TEST(MeasuredValue, ClickOnItDoesNothingAndReportsNothing) {
     for (int i = 0; i < 2; ++i) {
         reading.mouseReleased(1, b.x + 1.0, b.y + 1.0);
         reading.valueBox.mouseReleased(1, b.x + 1.0, b.y + 1.0);
-        reading.keyReleased(0, 13);
+        reading.keyReleased(0, static_cast<int>(vk::Enter));
     }
     EXPECT_FALSE(reading.valueBox.editing);
     EXPECT_EQ(reading.valueBox.symbols.cursor, -1);

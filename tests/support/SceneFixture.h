@@ -1,0 +1,148 @@
+// The scene initialised in a folder of its own with the worker replaced by a record of the calls, and the
+// helpers the screens' tests share: controls by name, clicks, delivered rows, layout checks.
+#pragma once
+
+#include "scene/BlackScreen.h"
+#include "tests/support/FakeWindowSystem.h"
+#include "tests/support/OffscreenContext.h"
+#include "tests/support/TemporaryFolder.h"
+#include "widgets/Image.h"
+#include "widgets/TextTable.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wd::test {
+
+class SceneTest : public ::testing::Test {
+protected:
+    // The calculation calls in order ("start", "stop", "wait") and the mode at each.
+    std::vector<std::string> calculationCalls;
+    std::vector<std::int32_t> modeAtCall;
+
+    FakeWindowSystem system;
+    OffscreenContext gl;
+    TemporaryFolder folder;
+    std::filesystem::path previous;
+    std::unique_ptr<BlackScreen> scene;
+
+    // Files of the run folder the scene should not find.
+    virtual std::vector<std::string> missing() const { return {}; }
+
+    void SetUp() override {
+        ASSERT_TRUE(gl.ready());
+        ASSERT_TRUE(folder.made());
+        current = this;
+        installWindowSystem(&system);
+        const std::vector<std::string> absent = missing();
+        for (const char* name :
+             {"arial.ttf", "arial_bold.ttf", "physics_1.bmp", "physics_2.bmp", "physics_3.bmp", "physics_4.bmp"}) {
+            if (std::find(absent.begin(), absent.end(), name) == absent.end())
+                std::filesystem::copy_file(std::filesystem::path(WAVEDEMO_RUN_DIR) / name, folder.path() / name);
+        }
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path());
+        scene = std::make_unique<BlackScreen>();
+        scene->calculation = {&recordStart, &recordStop, &recordWait};
+        scene->initialize();
+    }
+
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        current = nullptr;
+    }
+
+    // The interactive control of that name, on whichever screen routes releases to it.
+    Control& named(const std::wstring& name) {
+        for (std::int32_t screen = Menu; screen <= Authors; ++screen)
+            for (Control* control : scene->mouseRoute(screen))
+                if (control->name == name) return *control;
+        throw std::runtime_error("no control of that name");
+    }
+    std::vector<std::wstring> routeNames(std::int32_t screen) {
+        std::vector<std::wstring> names;
+        for (Control* control : scene->mouseRoute(screen)) names.push_back(control->name);
+        return names;
+    }
+    // Clicks the middle of a control as the window system reports it: y downwards from the top.
+    void clickOn(Control& control) {
+        Rect r = control.bounds();
+        scene->mouseReleased(1, static_cast<std::uint32_t>(r.x + r.width / 2),
+                             static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
+    }
+    // The sender reports as after a user's action, whatever the screen shown.
+    void report(const std::wstring& name) { scene->controlChanged(named(name)); }
+
+private:
+    static inline SceneTest* current = nullptr;
+    static void note(const char* call) {
+        current->calculationCalls.push_back(call);
+        current->modeAtCall.push_back(current->scene->mode);
+    }
+    static void recordStart(CalculationJob&) { note("start"); }
+    static void recordStop(CalculationJob&) { note("stop"); }
+    static void recordWait(CalculationJob&) { note("wait"); }
+};
+
+// A scene test run once per edition, the table's language set before the scene looks its texts up.
+class SceneInBothEditions : public SceneTest, public ::testing::WithParamInterface<std::uint8_t> {
+protected:
+    void SetUp() override {
+        TextTable::instance().language = GetParam();
+        SceneTest::SetUp();
+    }
+    void TearDown() override {
+        SceneTest::TearDown();
+        TextTable::instance().language = TextTable::English;
+    }
+
+public:
+    static std::string editionName(const ::testing::TestParamInfo<std::uint8_t>& info) {
+        return info.param == TextTable::English ? "English" : "Russian";
+    }
+};
+
+// A row as the worker delivers it: the given first sample, 800 samples of a 16-slit grating at 550 nm.
+inline std::unique_ptr<IntensityRow> deliveredRow(double firstSample) {
+    auto row = std::make_unique<IntensityRow>();
+    row->samples[0] = firstSample;
+    row->sampleCount = 800;
+    row->screenWidth = 1.28e-4;
+    row->wavelength = 5.5e-7;
+    row->slitCount = 16;
+    row->grating = describeSlitGrating(16, 512, 4e-6, 1e-6);
+    return row;
+}
+
+// Every shown control lies inside the 1024 x 768 window and clear of every picture, which is loaded.
+inline void expectInsideTheWindowAndClearOfThePictures(const std::vector<std::pair<const char*, Control*>>& shown,
+                                                       const std::vector<Image*>& pictures) {
+    for (const auto& [what, control] : shown) {
+        const Rect r = control->bounds();
+        SCOPED_TRACE(::testing::Message()
+                     << what << " spans x " << r.x << ".." << r.x + r.width << ", y " << r.y << ".." << r.y + r.height);
+        EXPECT_GE(r.x, 0) << what;
+        EXPECT_LE(r.x + r.width, 1024) << what;
+        EXPECT_GE(r.y, -1) << what; // glyphs may dip a fraction below a bottom-anchored baseline
+        EXPECT_LE(r.y + r.height, 768) << what;
+    }
+    auto overlaps = [](Rect a, Rect b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (Image* picture : pictures) {
+        EXPECT_GT(picture->imageWidth, 0);
+        const Rect p = picture->bounds();
+        for (const auto& [what, control] : shown)
+            EXPECT_FALSE(overlaps(p, control->bounds()))
+                << what << " touches the picture at (" << p.x << ", " << p.y << ") of " << p.width << " x " << p.height;
+    }
+}
+
+} // namespace wd::test
