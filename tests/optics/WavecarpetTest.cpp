@@ -57,7 +57,7 @@ TEST(RowBuilder, ThreadedRowsAreBitForBitTheWorkersRows) {
     }
 }
 
-// Plain double loop over sources placed by hand: no library kernel involved.
+// Plain double loop over sources placed by hand: no library kernel and no mirror involved.
 std::vector<double> directRow(double z) {
     const int slits = 16, perSlit = 512, n = 800;
     const double d = static_cast<double>(4e-6f), w = static_cast<double>(1e-6f);
@@ -66,9 +66,9 @@ std::vector<double> directRow(double z) {
     std::vector<double> sources;
     for (int i = 0; i < slits; ++i)
         for (int j = 0; j < perSlit; ++j) sources.push_back((i - 7.5) * d - w / 2 + (j + 1) * w / (perSlit + 1));
+    // Every sample at its own x_k, the right half included: no mirror to trust.
     std::vector<double> row(n, 0.0);
-    int computed = 0;
-    for (int k = 0; k < n && -e / 2 + k * (e / n) <= 0; ++k, ++computed) {
+    for (int k = 0; k < n; ++k) {
         const double x = -e / 2 + k * (e / n);
         double a = 0, b = 0;
         for (double s : sources) {
@@ -78,7 +78,6 @@ std::vector<double> directRow(double z) {
         }
         row[k] = a * a + b * b;
     }
-    for (int i = computed; i < n; ++i) row[i] = row[n - 1 - i];
     const double m = *std::max_element(row.begin(), row.end());
     for (double& v : row) v /= m;
     return row;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -66,9 +67,10 @@ TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
     EXPECT_EQ(row.wavelength, 5e-7);
     EXPECT_EQ(row.distance, 3e-5);
     EXPECT_EQ(row.grating.pointsPerSlit, 64u);
-    EXPECT_EQ(row.samples[257], row.samples[254]);
-    EXPECT_EQ(row.samples[511], row.samples[0]);
-    EXPECT_EQ(row.samples[300], row.samples[211]);
+    // x_{512−i} = −x_i: the right half copies its mirror images about the axis.
+    EXPECT_EQ(row.samples[257], row.samples[255]);
+    EXPECT_EQ(row.samples[511], row.samples[1]);
+    EXPECT_EQ(row.samples[300], row.samples[212]);
 
     // Samples 0 … 256 are computed, 256 at x = 0 included, and scaled by the row's maximum.
     const SourceLine sources(makeSlitGrating(1, 64, job.period, job.slitWidth));
@@ -89,6 +91,54 @@ TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
     EXPECT_EQ(recorder.progress.front(), 0.0);
     EXPECT_EQ(recorder.progress.back(), 1.0);
 }
+
+struct SymmetricRow {
+    const char* name;
+    void (*setUp)(CalculationJob&);
+    friend void PrintTo(const SymmetricRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class RowSymmetry : public ::testing::TestWithParam<SymmetricRow> {};
+
+class SilentObserver final : public SampleObserver {
+public:
+    bool sampleDone(double) override { return true; }
+};
+
+// The mirrored right half must be what the physics gives there: every sample of the row against
+// the same sample computed directly at its own x_k, normalised by the directly computed maximum.
+TEST_P(RowSymmetry, MirroredHalfEqualsTheSamplesComputedDirectly) {
+    CalculationJob job(nullptr, 0, 0, 0, 0);
+    GetParam().setUp(job);
+    IntensityRow row;
+    SilentObserver observer;
+    ASSERT_TRUE(computeRow(job, row, observer));
+
+    const std::uint32_t n = row.sampleCount;
+    const SourceLine sources(makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth));
+    std::vector<double> direct(n);
+    for (std::uint32_t k = 0; k < n; ++k)
+        direct[k] = fastSampleIntensity(sources, sampleCoordinate(job.screenWidth, n, k), job.distance, job.wavelength);
+    const double m = *std::max_element(direct.begin(), direct.end());
+    ASSERT_GT(m, 0.0);
+    double worst = 0.0;
+    std::uint32_t worstAt = 0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const double deviation = std::abs(row.samples[k] - direct[k] / m);
+        if (deviation > worst) worst = deviation, worstAt = k;
+    }
+    EXPECT_LT(worst, 1e-9) << GetParam().name << ": sample " << worstAt << " is " << row.samples[worstAt]
+                           << ", computed directly " << direct[worstAt] / m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowSymmetry,
+    ::testing::Values(
+        SymmetricRow{"SingleSlit", [](CalculationJob& j) { setUpSingleSlitJob(j, 1.0001e-5, 5e-7, 4e-5); }},
+        SymmetricRow{"TalbotNearField", [](CalculationJob& j) { setUpTalbotJob(j, 6e-5, 5.5e-7, 4e-6); }},
+        SymmetricRow{"GratingFarField", [](CalculationJob& j) { setUpGratingDiffractionJob(j, 2e-2, 5.5e-7, 8e-6); }},
+        SymmetricRow{"TalbotCarpetRow", [](CalculationJob& j) { setUpCarpetRowJob(j, 150); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 CalculationJob geometricJob(CalculationProcessor* receiver, std::uint32_t slits, double period, double width,
                             std::uint32_t samples) {
@@ -138,7 +188,7 @@ TEST(Worker, CarpetRowInTheSlitPlaneShowsTheGratingTransmission) {
     runToEnd(job);
     ASSERT_EQ(recorder.rows.size(), 1u);
     const IntensityRow& row = *recorder.rows[0];
-    const std::uint32_t computed = computedSampleCount(row.screenWidth, 800);
+    const std::uint32_t computed = computedSampleCount(800);
     int bright = 0;
     for (std::uint32_t k = 0; k < 800; ++k) ASSERT_TRUE(std::isfinite(row.samples[k])) << "sample " << k;
     for (std::uint32_t k = 0; k < computed; ++k) {

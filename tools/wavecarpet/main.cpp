@@ -86,7 +86,7 @@ void reportSpeed(const CalculationJob& job) {
 
 double pairsOf(const CalculationJob& job) {
     if (inSlitPlane(job.distance, job.wavelength)) return 0.0;
-    return double(computedSampleCount(job.screenWidth, job.sampleCount)) * job.slitCount * job.pointsPerSlit;
+    return double(computedSampleCount(job.sampleCount)) * job.slitCount * job.pointsPerSlit;
 }
 
 void reportRun(double pairs, double coreSeconds) {
