@@ -3,13 +3,19 @@
 #include "optics/IntensityRow.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -262,6 +268,59 @@ TEST(Worker, RestartDeliversOnlyTheLatestRow) {
     EXPECT_EQ(recorder.rows[0]->grating.pointsPerSlit, 32u);
     EXPECT_EQ(recorder.progress.back(), 1.0);
     EXPECT_FALSE(job.workerState->running.load());
+}
+
+TEST(Worker, StopJoinsAWorkerThatHasAlreadyEnded) {
+    RecordingProcessor recorder;
+    CalculationJob job(&recorder, 0, 0, 0, 0);
+    setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
+    job.pointsPerSlit = 16;
+    startCalculation(job);
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (job.workerState->running.load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    ASSERT_FALSE(job.workerState->running.load()) << "the worker did not finish its row";
+    ASSERT_TRUE(job.workerState->hasThread) << "finished but not yet joined";
+
+    stopCalculation(job);
+    EXPECT_FALSE(job.workerState->hasThread) << "the finished thread was left unjoined";
+    EXPECT_FALSE(job.workerState->stop.load());
+    EXPECT_EQ(recorder.rows.size(), 1u) << "its row was delivered before the stop";
+}
+
+// Creating threads is refused by a process limit of 0 (which root would ignore), so the start
+// fails for real; once the limit is lifted the next start must work as usual.
+TEST(Worker, AThreadThatCannotBeCreatedIsReportedOnceAndLeavesTheWorkerUsable) {
+    int errors[2];
+    ASSERT_EQ(::pipe(errors), 0);
+    const std::optional<int> result = test::runAsOrdinaryUser([&] {
+        ::dup2(errors[1], STDERR_FILENO);
+        rlimit usual{};
+        ::getrlimit(RLIMIT_NPROC, &usual);
+        rlimit none = usual;
+        none.rlim_cur = 0;
+        if (::setrlimit(RLIMIT_NPROC, &none) != 0) return 10;
+        RecordingProcessor recorder;
+        CalculationJob job(&recorder, 0, 0, 0, 0);
+        setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
+        job.pointsPerSlit = 16;
+        startCalculation(job);
+        startCalculation(job);
+        const bool idle = !job.workerState->running.load() && !job.workerState->hasThread;
+        if (::setrlimit(RLIMIT_NPROC, &usual) != 0) return 11;
+        startCalculation(job);
+        waitForWorker(job);
+        return (idle ? 0 : 20) + static_cast<int>(recorder.rows.size());
+    });
+    ::close(errors[1]);
+    std::string reported;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) reported.append(buffer, std::size_t(n));
+    ::close(errors[0]);
+    if (!result) GTEST_SKIP() << "no ordinary user to run as";
+
+    EXPECT_EQ(*result, 1) << "expected idle after the failed starts (else +20) and one row from the next start";
+    const std::string expected = "wavedemo: cannot start the calculation thread: Resource temporarily unavailable\n";
+    EXPECT_EQ(reported, expected) << "two failed starts are reported once";
 }
 
 } // namespace
