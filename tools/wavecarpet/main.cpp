@@ -165,25 +165,25 @@ int computeCarpet(CarpetKind kind, const std::string& file, std::uint32_t first,
         ++saves;
         lastSave = std::chrono::steady_clock::now();
         if (problem.saved()) saved = rows;
-        return problem.saved();
     };
+    // A file that holds more rows than are done (kept after a refused row) is only replaced once
+    // the new rows reach them; until then a periodic save leaves it and the run goes on.
+    const auto fatal = [&] { return !problem.saved() && problem.status != SaveStatus::HoldsOtherRows; };
 
     CarpetComputation computation(kind, options.threads);
     const std::uint32_t done = computation.compute(
         first, last, table,
         [&](std::uint32_t ready) {
             meter.advance(ready);
-            if (savePartial && ready < last && secondsSince(lastSave) >= kSaveInterval) return save(ready);
-            return true;
+            if (savePartial && ready < last && secondsSince(lastSave) >= kSaveInterval) save(ready);
+            return !fatal();
         },
         &stopSignal);
     const double elapsed = secondsSince(start);
-    const bool complete = done == last;
-    if (problem.saved() && (complete || savePartial) && done > saved) save(done);
+    if (!fatal() && (done == last || savePartial) && done > saved) save(done);
     if (!problem.saved()) {
         std::fprintf(stderr, "\n");
         reportFailure(file, "write", carpetSaveText(problem));
-        return kFailure;
     }
     if (const int signal = stopSignal.load()) {
         std::fprintf(stderr, "\nwavecarpet: stopped by signal %d; %s\n", signal,
@@ -191,6 +191,7 @@ int computeCarpet(CarpetKind kind, const std::string& file, std::uint32_t first,
                                    : (file + " left as it was").c_str());
         endBy(signal);
     }
+    if (!problem.saved()) return kFailure;
     meter.finish();
 
     double pairs = 0.0;
