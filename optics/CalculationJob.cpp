@@ -8,6 +8,8 @@
 #include <limits.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace wd {
@@ -130,21 +132,26 @@ void startCalculation(CalculationJob& job) {
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, std::max<std::size_t>(kWorkerStackBytes, PTHREAD_STACK_MIN));
     state.running.store(true);
-    if (pthread_create(&state.thread, &attributes, workerEntry, copy.get()) == 0) {
+    const int error = pthread_create(&state.thread, &attributes, workerEntry, copy.get());
+    if (error == 0) {
         copy.release();
         state.hasThread = true;
         ++state.threadId;
     } else {
+        // Nothing will be delivered; the state stays idle so the next start tries again.
         state.running.store(false);
+        if (!state.startFailureReported) {
+            state.startFailureReported = true;
+            std::fprintf(stderr, "wavedemo: cannot start the calculation thread: %s\n", std::strerror(error));
+        }
     }
     pthread_attr_destroy(&attributes);
 }
 
 void stopCalculation(CalculationJob& job) {
     WorkerState& state = *job.workerState;
-    if (!state.running.load()) return;
-    state.stop.store(true);
-    joinThread(state);
+    if (state.running.load()) state.stop.store(true);
+    joinThread(state); // also a worker that has already ended by itself, so none lingers
     state.stop.store(false);
     state.running.store(false);
 }

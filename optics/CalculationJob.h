@@ -14,7 +14,8 @@ class CalculationProcessor;
 struct WorkerState {
     std::uint32_t threadId = 0; // serial number of the last started worker
     pthread_t thread{};
-    bool hasThread = false; // a started thread not yet joined
+    bool hasThread = false;            // a started thread not yet joined
+    bool startFailureReported = false; // a thread that could not be created is reported once
     std::atomic<bool> running{false};
     std::atomic<bool> stop{false};
 };
@@ -43,9 +44,12 @@ void setUpGratingDiffractionJob(CalculationJob& job, double distance, double wav
 // Row n of the Talbot carpet lies at n/300 Talbot distances; n is the rows present so far.
 void setUpCarpetRowJob(CalculationJob& job, std::uint32_t talbotCarpetCount);
 
-// Stops and joins any running worker, then starts a new one on a private copy of the job.
+// Stops and joins any running worker, then starts a new one on a private copy of the job. A thread
+// that cannot be created delivers nothing and leaves the state idle; the first such failure of
+// the process is reported on standard error.
 void startCalculation(CalculationJob& job);
-// Sets the stop flag and joins; the stopped worker delivers nothing. Idle: does nothing.
+// Sets the stop flag if a worker runs and joins it; the stopped worker delivers nothing. A worker
+// that has already ended is joined as well, so no finished thread lingers.
 void stopCalculation(CalculationJob& job);
 // Joins the worker without asking it to stop (it has already delivered), leaving the state idle.
 void waitForWorker(CalculationJob& job);

@@ -1,6 +1,8 @@
 #include "optics/ParameterLimits.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace wd {
 
@@ -43,7 +45,9 @@ double ParameterLimits::talbotDistanceMaximum() const {
 
 std::uint32_t ParameterLimits::talbotSlitCount(double period) const {
     if (!(period > 0.0)) return 0;
-    return static_cast<std::uint32_t>(std::trunc(maximum(Quantity::GratingWidth) / period));
+    // Clamped before the conversion, which a count beyond the integer's range would make undefined.
+    const double slits = std::trunc(maximum(Quantity::GratingWidth) / period);
+    return static_cast<std::uint32_t>(std::min(slits, double{std::numeric_limits<std::uint32_t>::max()}));
 }
 
 } // namespace wd

@@ -31,7 +31,8 @@ struct ParameterLimits {
     // Talbot-screen distance range: an eighth of the largest to eight times the smallest z_T.
     double talbotDistanceMinimum() const;
     double talbotDistanceMaximum() const;
-    // Slits that fit into the grating width at this period, truncated.
+    // Slits that fit into the grating width at this period, truncated; 0 for a period that is not
+    // positive, the integer's largest value for one too small to count.
     std::uint32_t talbotSlitCount(double period) const;
 };
 

@@ -13,10 +13,9 @@ double sampleCoordinate(double screenWidth, std::uint32_t sampleCount, std::uint
     return -screenWidth / 2.0 + k * (screenWidth / sampleCount);
 }
 
-std::uint32_t computedSampleCount(double screenWidth, std::uint32_t sampleCount) {
-    std::uint32_t k = 0;
-    while (k < sampleCount && sampleCoordinate(screenWidth, sampleCount, k) <= 0.0) ++k;
-    return k;
+std::uint32_t computedSampleCount(std::uint32_t sampleCount) {
+    // By index rather than by the sign of x_k, so the mirror never depends on rounding.
+    return sampleCount == 0 ? 0 : sampleCount / 2 + 1;
 }
 
 bool inSlitPlane(double distance, double wavelength) {
@@ -32,7 +31,7 @@ double diffractionSample(const SlitGrating& grating, const SourceLine& sources, 
 
 void mirrorLeftHalf(IntensityRow& row, std::uint32_t computed) {
     const std::uint32_t n = row.sampleCount;
-    for (std::uint32_t i = computed; i < n; ++i) row.samples[i] = row.samples[n - 1 - i];
+    for (std::uint32_t i = std::max(computed, 1u); i < n; ++i) row.samples[i] = row.samples[n - i];
 }
 
 void normaliseRow(IntensityRow& row) {
@@ -52,6 +51,13 @@ void describeRow(const CalculationJob& job, IntensityRow& row) {
     row.grating = describeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
 }
 
+bool rowDescribesJob(const IntensityRow& row, const CalculationJob& job) {
+    return row.wavelength == job.wavelength && row.distance == job.distance && row.screenWidth == job.screenWidth &&
+           row.sampleCount == job.sampleCount && row.slitCount == job.slitCount && row.slitWidth == job.slitWidth &&
+           row.grating.slitCount == job.slitCount && row.grating.pointsPerSlit == job.pointsPerSlit &&
+           row.grating.period == job.period && row.grating.slitWidth == job.slitWidth;
+}
+
 bool computeRow(const CalculationJob& job, IntensityRow& row, SampleObserver& observer) {
     describeRow(job, row);
     const double e = row.screenWidth;
@@ -65,7 +71,7 @@ bool computeRow(const CalculationJob& job, IntensityRow& row, SampleObserver& ob
         }
     } else {
         const SourceLine sources(makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth));
-        const std::uint32_t computed = computedSampleCount(e, n);
+        const std::uint32_t computed = computedSampleCount(n);
         for (std::uint32_t k = 0; k < computed; ++k) {
             const double x = sampleCoordinate(e, n, k);
             row.samples[k] = diffractionSample(row.grating, sources, x, job.distance, job.wavelength);

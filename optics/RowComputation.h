@@ -21,8 +21,9 @@ protected:
 // x_k = −e/2 + k·e/N: from the left edge to one step short of the right edge.
 double sampleCoordinate(double screenWidth, std::uint32_t sampleCount, std::uint32_t k);
 
-// Samples the diffraction walk computes (those with x_k ≤ 0); the rest are mirrored.
-std::uint32_t computedSampleCount(double screenWidth, std::uint32_t sampleCount);
+// Samples the diffraction walk computes: 0 … N/2, up to and including the centre x_{N/2} = 0
+// (for odd N the last one left of it); the rest are mirrored.
+std::uint32_t computedSampleCount(std::uint32_t sampleCount);
 
 // Carpet row 0 lies in the slit plane, where screen points meet sources and 1/r diverges.
 // There the field is the aperture itself, so such rows take the slits' transmission.
@@ -32,7 +33,8 @@ bool inSlitPlane(double distance, double wavelength);
 double diffractionSample(const SlitGrating& grating, const SourceLine& sources, double x, double distance,
                          double wavelength);
 
-// Sample i = sample N − 1 − i for every i from the first uncomputed one.
+// x_{N−i} = e/2 − i·e/N = −x_i, so sample i = sample N − i for every i from the first
+// uncomputed one; N − i then always names a computed sample.
 void mirrorLeftHalf(IntensityRow& row, std::uint32_t computed);
 
 // Divides by the largest sample and clamps to 1; an all-zero row stays as it is.
@@ -40,6 +42,10 @@ void normaliseRow(IntensityRow& row);
 
 // Row fields from the job, with the grating described but no sources placed.
 void describeRow(const CalculationJob& job, IntensityRow& row);
+
+// Whether a computed or stored row is what computeRow makes of this job: every field but the
+// samples and the sampling flag, bit for bit.
+bool rowDescribesJob(const IntensityRow& row, const CalculationJob& job);
 
 // The whole calculation of one row; false when the observer abandoned it. The row keeps
 // only the grating's describing fields afterwards.

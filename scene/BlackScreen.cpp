@@ -72,8 +72,8 @@ void BlackScreen::initialize() {
 
     {
         std::lock_guard<std::mutex> lock(rowsLock);
-        loadCarpet("talbot_carpet.dat", talbotCarpetCount, *talbotCarpetRows);
-        loadCarpet("diffraction_carpet.dat", diffractionCarpetCount, *diffractionCarpetRows);
+        loadCarpet("talbot_carpet.dat", CarpetKind::Talbot, talbotCarpetCount, *talbotCarpetRows);
+        loadCarpet("diffraction_carpet.dat", CarpetKind::Diffraction, diffractionCarpetCount, *diffractionCarpetRows);
     }
 }
 

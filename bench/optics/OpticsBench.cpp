@@ -62,7 +62,7 @@ struct Setting {
         : job(jobOf(kind)),
           grating(makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth)),
           sources(grating),
-          computed(computedSampleCount(job.screenWidth, job.sampleCount)) {}
+          computed(computedSampleCount(job.sampleCount)) {}
     double x(std::uint32_t k) const { return sampleCoordinate(job.screenWidth, job.sampleCount, k); }
 
     CalculationJob job;

@@ -1,12 +1,18 @@
 #include "optics/CarpetFile.h"
 
+#include "optics/CalculationJob.h"
+#include "optics/RowComputation.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +21,8 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -24,7 +32,11 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
-// A row whose every field differs from its neighbours' and from the other rows'.
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A row whose every field differs from its neighbours' and from the other rows'; acceptable to
+// both carpets, but no Talbot carpet row of the program.
 IntensityRow craftedRow(int seed) {
     IntensityRow row;
     row.sampleCount = 100 + seed;
@@ -36,6 +48,17 @@ IntensityRow craftedRow(int seed) {
     row.slitCount = 16 + seed;
     row.slitWidth = 1e-6 + seed * 1e-8;
     row.grating = describeSlitGrating(16 + seed, 512, 4e-6 + seed * 1e-8, 1e-6);
+    return row;
+}
+
+// The program's Talbot carpet row `index` as to its fields, with made-up samples.
+IntensityRow ownTalbotRow(std::uint32_t index) {
+    CalculationJob job(nullptr, 0, 0, 0, 0);
+    setUpCarpetRowJob(job, index);
+    IntensityRow row;
+    describeRow(job, row);
+    row.wavelength = job.wavelength;
+    for (std::uint32_t k = 0; k < row.sampleCount; ++k) row.samples[k] = std::fmod(0.29 * (k + index + 1), 1.0);
     return row;
 }
 
@@ -55,24 +78,52 @@ Bytes fileOf(std::uint32_t count, const std::vector<IntensityRow>& rows) {
     return bytes;
 }
 
+void put(const std::string& file, const Bytes& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes get(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+const char* stopName(CarpetStop stop) {
+    switch (stop) {
+    case CarpetStop::Complete:
+        return "Complete";
+    case CarpetStop::Missing:
+        return "Missing";
+    case CarpetStop::DanglingLink:
+        return "DanglingLink";
+    case CarpetStop::NotRegular:
+        return "NotRegular";
+    case CarpetStop::Unreadable:
+        return "Unreadable";
+    case CarpetStop::CutInCount:
+        return "CutInCount";
+    case CarpetStop::CutInRow:
+        return "CutInRow";
+    case CarpetStop::Refused:
+        return "Refused";
+    case CarpetStop::Foreign:
+        return "Foreign";
+    }
+    return "?";
+}
+
 class CarpetFile : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.made()); }
 
     std::string path(const char* name) const { return folder.path(name); }
-
-    void put(const std::string& file, const Bytes& bytes) const {
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    static Bytes get(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+    std::set<std::string> entries() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder.path())) names.insert(e.path().filename().string());
         return names;
+    }
+    void fill(std::uint32_t n, IntensityRow (*make)(int)) {
+        for (std::uint32_t i = 0; i < n; ++i) table[i] = std::make_unique<IntensityRow>(make(static_cast<int>(i)));
     }
 
     test::TemporaryFolder folder;
@@ -106,22 +157,104 @@ TEST(RowRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow) {
     std::stringstream stream;
     ASSERT_TRUE(writeIntensityRow(craftedRow(3), stream));
     RowFault fault = RowFault::SampleCount;
-    const auto row = readIntensityRow(stream, &fault);
+    const auto row = readIntensityRow(stream, CarpetKind::Diffraction, &fault);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(fault, RowFault::Valid);
     EXPECT_EQ(recordOf(*row), recordOf(craftedRow(3)));
     EXPECT_TRUE(row->grating.points.empty()) << "loaded rows carry only the grating's description";
 
     std::stringstream partial(std::string(8256, '\0'));
-    EXPECT_EQ(readIntensityRow(partial), nullptr);
+    EXPECT_EQ(readIntensityRow(partial, CarpetKind::Diffraction), nullptr);
 }
+
+// One line of the acceptance rule: a change to an acceptable row, and what each carpet makes of it.
+struct Acceptance {
+    const char* name;
+    std::function<void(IntensityRow&)> change;
+    RowFault talbot;
+    RowFault diffraction;
+    friend void PrintTo(const Acceptance& a, std::ostream* os) { *os << a.name; }
+};
+
+class AcceptanceRule : public ::testing::TestWithParam<Acceptance> {};
+
+TEST_P(AcceptanceRule, JudgesOnlyTheFieldsEachCarpetUses) {
+    IntensityRow row = craftedRow(2);
+    GetParam().change(row);
+    const RowFault talbot = checkIntensityRow(row, CarpetKind::Talbot);
+    const RowFault diffraction = checkIntensityRow(row, CarpetKind::Diffraction);
+    EXPECT_EQ(talbot, GetParam().talbot) << "Talbot carpet: expected '" << rowFaultText(GetParam().talbot) << "', got '"
+                                         << rowFaultText(talbot) << "'";
+    EXPECT_EQ(diffraction, GetParam().diffraction)
+        << "diffraction carpet: expected '" << rowFaultText(GetParam().diffraction) << "', got '"
+        << rowFaultText(diffraction) << "'";
+}
+
+using F = RowFault;
+INSTANTIATE_TEST_SUITE_P(
+    Fields, AcceptanceRule,
+    ::testing::Values(
+        // Merely unusual: accepted wherever nothing uses the field, or the value is in range.
+        Acceptance{"AsWritten", [](IntensityRow&) {}, F::Valid, F::Valid},
+        Acceptance{"ZeroedGratingFields", [](IntensityRow& r) { r.grating = describeSlitGrating(0, 0, 0, 0); },
+                   F::GratingPeriod, F::Valid},
+        Acceptance{"NonFiniteUnusedSamples",
+                   [](IntensityRow& r) {
+                       r.samples[r.sampleCount] = kNaN;
+                       r.samples[1023] = -kInf;
+                   },
+                   F::Valid, F::Valid},
+        Acceptance{"AllSamplesUsed", [](IntensityRow& r) { r.sampleCount = 1024; }, F::Valid, F::Valid},
+        Acceptance{"SamplesAtTheEndsOfTheirRange",
+                   [](IntensityRow& r) {
+                       r.samples[0] = 0.0;
+                       r.samples[1] = -0.0;
+                       r.samples[2] = 1.0;
+                   },
+                   F::Valid, F::Valid},
+        Acceptance{"VioletEdgeOfColouredLight", [](IntensityRow& r) { r.wavelength = 350e-9; }, F::Valid, F::Valid},
+        Acceptance{"RedEdgeOfColouredLight", [](IntensityRow& r) { r.wavelength = 780e-9; }, F::Valid, F::Valid},
+        Acceptance{"SlitPlane", [](IntensityRow& r) { r.distance = 0; }, F::Valid, F::Valid},
+        Acceptance{"SamplingFlagAndPointsPerSlitAnything",
+                   [](IntensityRow& r) {
+                       r.samplingFlag = 0xFF;
+                       r.grating.pointsPerSlit = 0xFFFFFFFF;
+                       r.grating.slitCount = 0xFFFFFFFF;
+                   },
+                   F::Valid, F::Valid},
+        // Harmful or meaningless where the field is used.
+        Acceptance{"NoSamples", [](IntensityRow& r) { r.sampleCount = 0; }, F::SampleCount, F::SampleCount},
+        Acceptance{"MoreSamplesThanARowHolds", [](IntensityRow& r) { r.sampleCount = 1025; }, F::SampleCount,
+                   F::SampleCount},
+        Acceptance{"HugeSample", [](IntensityRow& r) { r.samples[7] = 1e308; }, F::SampleValue, F::SampleValue},
+        Acceptance{"HugeNegativeSample", [](IntensityRow& r) { r.samples[7] = -1e308; }, F::SampleValue,
+                   F::SampleValue},
+        Acceptance{"SampleJustAboveOne", [](IntensityRow& r) { r.samples[7] = std::nextafter(1.0, 2.0); },
+                   F::SampleValue, F::SampleValue},
+        Acceptance{"NaNInTheLastUsedSample", [](IntensityRow& r) { r.samples[r.sampleCount - 1] = kNaN; },
+                   F::SampleValue, F::SampleValue},
+        Acceptance{"HugeWavelength", [](IntensityRow& r) { r.wavelength = 1e300; }, F::Wavelength, F::Wavelength},
+        Acceptance{"InvisibleWavelength", [](IntensityRow& r) { r.wavelength = 349e-9; }, F::Wavelength, F::Wavelength},
+        Acceptance{"NaNWavelength", [](IntensityRow& r) { r.wavelength = kNaN; }, F::Wavelength, F::Wavelength},
+        Acceptance{"NegativeDistance", [](IntensityRow& r) { r.distance = -1; }, F::Valid, F::Distance},
+        Acceptance{"InfiniteDistance", [](IntensityRow& r) { r.distance = kInf; }, F::Valid, F::Distance},
+        Acceptance{"NoScreen", [](IntensityRow& r) { r.screenWidth = 0; }, F::ScreenWidth, F::ScreenWidth},
+        Acceptance{"NegativeScreen", [](IntensityRow& r) { r.screenWidth = -1e-4; }, F::ScreenWidth, F::ScreenWidth},
+        Acceptance{"ScreenBeyondTheBench", [](IntensityRow& r) { r.screenWidth = 2; }, F::ScreenWidth, F::ScreenWidth},
+        Acceptance{"AllSlitsInAnInteger", [](IntensityRow& r) { r.slitCount = 0xFFFFFFFF; }, F::SlitCount, F::Valid},
+        Acceptance{"NoSlits", [](IntensityRow& r) { r.slitCount = 0; }, F::SlitCount, F::Valid},
+        Acceptance{"NoSlitWidth", [](IntensityRow& r) { r.slitWidth = 0; }, F::Valid, F::SlitWidth},
+        Acceptance{"NaNGratingPeriod", [](IntensityRow& r) { r.grating.period = kNaN; }, F::GratingPeriod, F::Valid},
+        Acceptance{"NegativeGratingSlitWidth", [](IntensityRow& r) { r.grating.slitWidth = -1e-6; }, F::Valid,
+                   F::GratingSlitWidth}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CarpetFile, ReadingAndWritingAgainGivesTheSameBytes) {
     const Bytes original = fileOf(3, {craftedRow(0), craftedRow(1), craftedRow(2)});
     put(path("in.dat"), original);
-    ASSERT_TRUE(loadCarpet(path("in.dat"), count, table));
+    ASSERT_TRUE(loadCarpet(path("in.dat"), CarpetKind::Diffraction, count, table).complete());
     ASSERT_EQ(count, 3u);
-    ASSERT_TRUE(saveCarpet(path("out.dat"), count, table));
+    ASSERT_TRUE(saveCarpet(path("out.dat"), count, table).saved());
     const Bytes written = get(path("out.dat"));
     EXPECT_EQ(written.size(), 4u + 8257u * 3u);
     EXPECT_TRUE(written == original) << "written file differs from the one read";
@@ -129,125 +262,298 @@ TEST_F(CarpetFile, ReadingAndWritingAgainGivesTheSameBytes) {
 
 TEST_F(CarpetFile, WrittenFileOfNRowsHasFourPlus8257NBytes) {
     for (std::uint32_t n : {0u, 1u, 5u}) {
-        for (std::uint32_t i = 0; i < n; ++i)
-            table[i] = std::make_unique<IntensityRow>(craftedRow(static_cast<int>(i)));
-        ASSERT_TRUE(saveCarpet(path("n.dat"), n, table));
+        fill(n, craftedRow);
+        ASSERT_TRUE(saveCarpet(path("n.dat"), n, table, StoredRows::Overwrite).saved());
         EXPECT_EQ(fs::file_size(path("n.dat")), 4u + 8257u * n) << n << " rows";
         std::uint32_t loaded = 99;
-        EXPECT_TRUE(loadCarpet(path("n.dat"), loaded, table));
+        EXPECT_TRUE(loadCarpet(path("n.dat"), CarpetKind::Diffraction, loaded, table).complete());
         EXPECT_EQ(loaded, n);
     }
-}
-
-TEST_F(CarpetFile, MissingFileGivesAnEmptyCarpet) {
-    table[0] = std::make_unique<IntensityRow>(craftedRow(0));
-    EXPECT_FALSE(loadCarpet(path("absent.dat"), count, table));
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(table[0], nullptr) << "the table is replaced, not merged";
-
-    put(path("stub.dat"), Bytes{1, 0});
-    EXPECT_FALSE(loadCarpet(path("stub.dat"), count, table));
-    EXPECT_EQ(count, 0u);
 }
 
 TEST_F(CarpetFile, CountAbove600IsTakenAs600) {
     std::vector<IntensityRow> rows(601, craftedRow(1));
     put(path("big.dat"), fileOf(1000, rows));
-    EXPECT_TRUE(loadCarpet(path("big.dat"), count, table));
+    const CarpetLoad load = loadCarpet(path("big.dat"), CarpetKind::Diffraction, count, table);
+    EXPECT_TRUE(load.complete()) << carpetLoadText(load);
+    EXPECT_EQ(load.announced, 1000u);
     EXPECT_EQ(count, 600u);
     EXPECT_NE(table[599], nullptr);
 }
 
-TEST_F(CarpetFile, ShortFileKeepsOnlyItsWholeRows) {
-    Bytes bytes = fileOf(3, {craftedRow(0), craftedRow(1), craftedRow(2)});
-    bytes.resize(4 + 8257 * 2 + 4000);
-    put(path("short.dat"), bytes);
-    EXPECT_FALSE(loadCarpet(path("short.dat"), count, table));
-    ASSERT_EQ(count, 2u);
-    EXPECT_EQ(recordOf(*table[1]), recordOf(craftedRow(1)));
-    EXPECT_EQ(table[2], nullptr);
-}
-
-struct Corruption {
+// Loading stops at the first record it cannot use and keeps every row before it.
+struct Stop {
     const char* name;
-    std::function<void(IntensityRow&)> apply;
-    RowFault fault;
-    friend void PrintTo(const Corruption& c, std::ostream* os) { *os << c.name; }
+    CarpetKind kind;
+    std::function<Bytes()> file;
+    std::uint32_t kept;
+    CarpetStop stop;
+    friend void PrintTo(const Stop& s, std::ostream* os) { *os << s.name; }
 };
 
-class BadRow : public CarpetFile, public ::testing::WithParamInterface<Corruption> {};
+class LoadStop : public CarpetFile, public ::testing::WithParamInterface<Stop> {};
 
-TEST_P(BadRow, StopsLoadingAndKeepsTheRowsBefore) {
-    IntensityRow bad = craftedRow(1);
-    GetParam().apply(bad);
-    put(path("bad.dat"), fileOf(3, {craftedRow(0), bad, craftedRow(2)}));
-    EXPECT_FALSE(loadCarpet(path("bad.dat"), count, table));
-    EXPECT_EQ(count, 1u) << GetParam().name;
-    EXPECT_EQ(table[1], nullptr);
-    EXPECT_EQ(table[2], nullptr);
-
-    std::stringstream stream;
-    writeIntensityRow(bad, stream);
-    RowFault fault = RowFault::Valid;
-    EXPECT_EQ(readIntensityRow(stream, &fault), nullptr);
-    EXPECT_EQ(fault, GetParam().fault) << rowFaultText(fault);
+TEST_P(LoadStop, KeepsTheRowsBeforeTheFirstUnusableRecord) {
+    put(path("carpet.dat"), GetParam().file());
+    table[5] = std::make_unique<IntensityRow>(craftedRow(0));
+    const CarpetLoad load = loadCarpet(path("carpet.dat"), GetParam().kind, count, table);
+    EXPECT_EQ(load.stop, GetParam().stop) << "expected " << stopName(GetParam().stop) << ", got " << stopName(load.stop)
+                                          << " (" << carpetLoadText(load) << ")";
+    EXPECT_EQ(count, GetParam().kept);
+    EXPECT_EQ(load.loaded, GetParam().kept);
+    for (std::uint32_t i = 0; i < 600; ++i) ASSERT_EQ(table[i] != nullptr, i < count) << "slot " << i;
 }
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, BadRow,
-    ::testing::Values(
-        Corruption{"NoSamples", [](IntensityRow& r) { r.sampleCount = 0; }, RowFault::SampleCount},
-        Corruption{"TooManySamples", [](IntensityRow& r) { r.sampleCount = 1025; }, RowFault::SampleCount},
-        Corruption{"NaNInUnusedSample", [](IntensityRow& r) { r.samples[1000] = kNaN; }, RowFault::NonFinite},
-        Corruption{"InfiniteDistance", [](IntensityRow& r) { r.distance = kInf; }, RowFault::NonFinite},
-        Corruption{"NaNGratingPeriod", [](IntensityRow& r) { r.grating.period = kNaN; }, RowFault::NonFinite},
-        Corruption{"ZeroScreen", [](IntensityRow& r) { r.screenWidth = 0; }, RowFault::ScreenWidth},
-        Corruption{"NegativeScreen", [](IntensityRow& r) { r.screenWidth = -1e-4; }, RowFault::ScreenWidth},
-        Corruption{"ZeroWavelength", [](IntensityRow& r) { r.wavelength = 0; }, RowFault::Wavelength},
-        Corruption{"NoSlits", [](IntensityRow& r) { r.grating.slitCount = 0; }, RowFault::GratingSize},
-        // 2^16 × 2^16 wraps to 0 in 32 bits; the check must not.
-        Corruption{"WrappingGrating", [](IntensityRow& r) { r.grating.slitCount = r.grating.pointsPerSlit = 65536; },
-                   RowFault::GratingSize},
-        Corruption{"HugeGrating",
-                   [](IntensityRow& r) {
-                       r.grating.slitCount = 4096;
-                       r.grating.pointsPerSlit = 512;
-                   },
-                   RowFault::GratingSize}),
+    Files, LoadStop,
+    ::testing::Values(Stop{"OwnTalbotRows", CarpetKind::Talbot,
+                           [] {
+                               return fileOf(3, {ownTalbotRow(0), ownTalbotRow(1), ownTalbotRow(2)});
+                           },
+                           3, CarpetStop::Complete},
+                      Stop{"EmptyCarpet", CarpetKind::Talbot, [] { return fileOf(0, {}); }, 0, CarpetStop::Complete},
+                      Stop{"TalbotRowOfAnotherIndex", CarpetKind::Talbot,
+                           [] {
+                               return fileOf(3, {ownTalbotRow(0), ownTalbotRow(5), ownTalbotRow(2)});
+                           },
+                           1, CarpetStop::Foreign},
+                      Stop{"AnotherProducersTalbotCarpet", CarpetKind::Talbot,
+                           [] { return fileOf(1, {craftedRow(0)}); }, 0, CarpetStop::Foreign},
+                      Stop{"OwnGeometryButUnusableSamples", CarpetKind::Talbot,
+                           [] {
+                               IntensityRow bad = ownTalbotRow(1);
+                               bad.samples[3] = kNaN;
+                               return fileOf(2, {ownTalbotRow(0), bad});
+                           },
+                           1, CarpetStop::Refused},
+                      Stop{"DiffractionRowOutOfRange", CarpetKind::Diffraction,
+                           [] {
+                               IntensityRow bad = craftedRow(1);
+                               bad.distance = -1;
+                               return fileOf(3, {craftedRow(0), bad, craftedRow(2)});
+                           },
+                           1, CarpetStop::Refused},
+                      Stop{"CutInsideARow", CarpetKind::Diffraction,
+                           [] {
+                               Bytes bytes = fileOf(3, {craftedRow(0), craftedRow(1), craftedRow(2)});
+                               bytes.resize(4 + 8257 * 2 + 4000);
+                               return bytes;
+                           },
+                           2, CarpetStop::CutInRow},
+                      Stop{"CountWithoutRows", CarpetKind::Diffraction, [] { return fileOf(2, {}); }, 0,
+                           CarpetStop::CutInRow},
+                      Stop{"CutInsideTheCount", CarpetKind::Diffraction,
+                           [] {
+                               return Bytes{1, 0};
+                           },
+                           0, CarpetStop::CutInCount},
+                      Stop{"EmptyFile", CarpetKind::Talbot, [] { return Bytes{}; }, 0, CarpetStop::CutInCount}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CarpetFile, FailedSaveLeavesTheOldFileAndNoTemporary) {
-    const Bytes old = fileOf(1, {craftedRow(4)});
-    put(path("carpet.dat"), old);
-    table[0] = std::make_unique<IntensityRow>(craftedRow(0));
-    EXPECT_FALSE(saveCarpet(path("carpet.dat"), 2, table)) << "row 1 is missing";
-    EXPECT_TRUE(get(path("carpet.dat")) == old);
+// What can stand in a carpet file's place. Each load runs in a child as an ordinary user (root
+// reads any file) with a time limit, so a load that blocks fails instead of hanging the tests.
+struct OddFile {
+    const char* name;
+    // Makes the thing in the folder and returns the name to load.
+    std::function<std::string(const fs::path& folder)> make;
+    CarpetStop stop;
+    friend void PrintTo(const OddFile& f, std::ostream* os) { *os << f.name; }
+};
 
-    fs::create_directory(path("occupied.dat")); // the rename over a directory fails
-    EXPECT_FALSE(saveCarpet(path("occupied.dat"), 1, table));
-    EXPECT_EQ(entries().size(), 2u) << "a temporary was left behind";
-    EXPECT_FALSE(saveCarpet(path("no/such/dir.dat"), 1, table));
+class OddCarpetFile : public CarpetFile, public ::testing::WithParamInterface<OddFile> {};
+
+TEST_P(OddCarpetFile, IsRefusedAtOnceWithAnEmptyCarpet) {
+    const std::string name = GetParam().make(folder.path());
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<int> result = test::runAsOrdinaryUser(
+        [&] {
+            auto rows = std::make_unique<CarpetTable>();
+            std::uint32_t loaded = 7;
+            const CarpetLoad load = loadCarpet(name, CarpetKind::Talbot, loaded, *rows);
+            return static_cast<int>(load.stop) + (loaded != 0 ? 100 : 0);
+        },
+        folder.path(), std::chrono::seconds(5));
+    if (!result) GTEST_SKIP() << "no ordinary user to run as";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0) << "the load took " << seconds << " s";
+    ASSERT_LT(*result, 100) << "rows were loaded, or the load did not end (status " << *result << ")";
+    EXPECT_EQ(static_cast<CarpetStop>(*result), GetParam().stop)
+        << "expected " << stopName(GetParam().stop) << ", got " << stopName(static_cast<CarpetStop>(*result));
 }
 
-// A writer killed at random moments must leave either the old or the new complete file.
-TEST_F(CarpetFile, KilledSaveNeverLeavesAPartialTarget) {
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OddCarpetFile,
+    ::testing::Values(
+        OddFile{"Missing", [](const fs::path& f) { return (f / "none.dat").string(); }, CarpetStop::Missing},
+        OddFile{"InAMissingFolder", [](const fs::path& f) { return (f / "none" / "c.dat").string(); },
+                CarpetStop::Missing},
+        OddFile{"DanglingLink",
+                [](const fs::path& f) {
+                    fs::create_symlink(f / "none.dat", f / "c.dat");
+                    return (f / "c.dat").string();
+                },
+                CarpetStop::DanglingLink},
+        OddFile{"Folder",
+                [](const fs::path& f) {
+                    fs::create_directory(f / "c.dat");
+                    return (f / "c.dat").string();
+                },
+                CarpetStop::NotRegular},
+        OddFile{"Fifo",
+                [](const fs::path& f) {
+                    ::mkfifo((f / "c.dat").c_str(), 0666);
+                    return (f / "c.dat").string();
+                },
+                CarpetStop::NotRegular},
+        OddFile{"LinkToAFifo",
+                [](const fs::path& f) {
+                    ::mkfifo((f / "fifo").c_str(), 0666);
+                    fs::create_symlink(f / "fifo", f / "c.dat");
+                    return (f / "c.dat").string();
+                },
+                CarpetStop::NotRegular},
+        OddFile{"EndlessDevice", [](const fs::path&) { return std::string("/dev/zero"); }, CarpetStop::NotRegular},
+        OddFile{"Unreadable",
+                [](const fs::path& f) {
+                    put((f / "c.dat").string(), fileOf(1, {ownTalbotRow(0)}));
+                    fs::permissions(f / "c.dat", fs::perms::none);
+                    return (f / "c.dat").string();
+                },
+                CarpetStop::Unreadable}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A save replaces only what it may: a regular file (or the file a link names) that this user may
+// write and that holds no rows the new contents would lose.
+TEST_F(CarpetFile, ReplacesOnlyAFileWhoseRowsItKeeps) {
+    fill(3, craftedRow);
+    struct Case {
+        const char* name;
+        Bytes stored;
+        StoredRows policy;
+        SaveStatus expected;
+    };
+    const Case cases[] = {
+        {"the same rows", fileOf(3, {craftedRow(0), craftedRow(1), craftedRow(2)}), StoredRows::Keep,
+         SaveStatus::Saved},
+        {"fewer of the same rows", fileOf(2, {craftedRow(0), craftedRow(1)}), StoredRows::Keep, SaveStatus::Saved},
+        {"the same rows, other samples",
+         [] {
+             IntensityRow first = craftedRow(0);
+             first.samples[0] = 0.5;
+             return fileOf(1, {first});
+         }(),
+         StoredRows::Keep, SaveStatus::Saved},
+        {"a cut row after the same rows",
+         [] {
+             Bytes b = fileOf(3, {craftedRow(0), craftedRow(1)});
+             b.resize(b.size() + 100);
+             return b;
+         }(),
+         StoredRows::Keep, SaveStatus::Saved},
+        {"no whole count", Bytes{9, 9}, StoredRows::Keep, SaveStatus::Saved},
+        {"another row", fileOf(2, {craftedRow(0), craftedRow(5)}), StoredRows::Keep, SaveStatus::HoldsOtherRows},
+        {"more rows", fileOf(4, {craftedRow(0), craftedRow(1), craftedRow(2), craftedRow(3)}), StoredRows::Keep,
+         SaveStatus::HoldsOtherRows},
+        {"another row, overwritten", fileOf(1, {craftedRow(6)}), StoredRows::Overwrite, SaveStatus::Saved},
+    };
+    const Bytes ours = fileOf(3, {craftedRow(0), craftedRow(1), craftedRow(2)});
+    for (const Case& c : cases) {
+        put(path("c.dat"), c.stored);
+        const CarpetSave save = saveCarpet(path("c.dat"), 3, table, c.policy);
+        EXPECT_EQ(save.status, c.expected) << c.name << ": " << carpetSaveText(save);
+        EXPECT_TRUE(get(path("c.dat")) == (c.expected == SaveStatus::Saved ? ours : c.stored))
+            << c.name << ": the file should " << (c.expected == SaveStatus::Saved ? "" : "not ") << "be replaced";
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"c.dat"})) << "no temporary stays behind";
+}
+
+// The program's way with a Talbot file that another producer made: the carpet grows in memory,
+// and every save leaves the file as the user put it there.
+TEST_F(CarpetFile, TalbotFileWithAForeignRowIsNeverReplaced) {
+    const Bytes stored = fileOf(3, {ownTalbotRow(0), ownTalbotRow(1), craftedRow(2)});
+    put(path("talbot_carpet.dat"), stored);
+    const CarpetLoad load = loadCarpet(path("talbot_carpet.dat"), CarpetKind::Talbot, count, table);
+    ASSERT_EQ(load.stop, CarpetStop::Foreign) << carpetLoadText(load);
+    ASSERT_EQ(count, 2u);
+    for (std::uint32_t next = count; next < 4; ++next) {
+        table[next] = std::make_unique<IntensityRow>(ownTalbotRow(next));
+        const CarpetSave save = saveCarpet(path("talbot_carpet.dat"), next + 1, table);
+        EXPECT_EQ(save.status, SaveStatus::HoldsOtherRows) << "row " << next << ": " << carpetSaveText(save);
+    }
+    EXPECT_TRUE(get(path("talbot_carpet.dat")) == stored);
+}
+
+TEST_F(CarpetFile, LeavesWhatIsNotARegularFileAndWritesThroughALink) {
+    fill(1, craftedRow);
+    fs::create_directory(path("folder.dat"));
+    ::mkfifo(path("fifo.dat").c_str(), 0644);
+    fs::create_symlink(path("none.dat"), path("dangling.dat"));
+    for (const char* name : {"folder.dat", "fifo.dat", "dangling.dat"}) {
+        const CarpetSave save = saveCarpet(path(name), 1, table);
+        EXPECT_EQ(save.status, SaveStatus::NotRegular) << name << ": " << carpetSaveText(save);
+        EXPECT_EQ(checkCarpetTarget(path(name)).status, SaveStatus::NotRegular) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(path("folder.dat")));
+    EXPECT_TRUE(fs::is_fifo(path("fifo.dat")));
+    EXPECT_TRUE(fs::is_symlink(path("dangling.dat")));
+    EXPECT_FALSE(fs::exists(path("none.dat")));
+
+    fs::create_directory(path("shared"));
+    put(path("shared/carpet.dat"), fileOf(0, {}));
+    fs::create_symlink(path("shared/carpet.dat"), path("link.dat"));
+    ASSERT_TRUE(saveCarpet(path("link.dat"), 1, table).saved());
+    EXPECT_TRUE(fs::is_symlink(path("link.dat"))) << "the link is kept";
+    EXPECT_EQ(fs::file_size(path("shared/carpet.dat")), 4u + 8257u) << "the file it names is replaced";
+
+    const CarpetSave incomplete = saveCarpet(path("link.dat"), 2, table, StoredRows::Overwrite);
+    EXPECT_EQ(incomplete.status, SaveStatus::Failed) << "row 1 is missing";
+    EXPECT_EQ(fs::file_size(path("shared/carpet.dat")), 4u + 8257u);
+    EXPECT_EQ(saveCarpet(path("no/such/dir.dat"), 1, table).status, SaveStatus::Failed);
+}
+
+// Root writes any file, so the check runs as an ordinary user who owns the folder: a rename there
+// would succeed, only the file's own mode forbids the write.
+TEST_F(CarpetFile, WriteProtectedFileIsNotReplaced) {
+    const Bytes stored = fileOf(1, {ownTalbotRow(0)});
+    put(path("talbot_carpet.dat"), stored);
+    fs::permissions(path("talbot_carpet.dat"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fill(2, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    const std::string target = path("talbot_carpet.dat");
+    const std::optional<int> result = test::runAsOrdinaryUser(
+        [&] {
+            if (checkCarpetTarget(target).status != SaveStatus::WriteProtected) return 1;
+            return static_cast<int>(saveCarpet(target, 2, table).status) + 10;
+        },
+        folder.path());
+    if (!result) GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_EQ(*result, static_cast<int>(SaveStatus::WriteProtected) + 10)
+        << "checkCarpetTarget (1) or saveCarpet (10 + status) did not see the protection";
+    EXPECT_TRUE(get(target) == stored) << "the protected file was replaced";
+    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
+}
+
+class KilledSave : public CarpetFile, public ::testing::WithParamInterface<Staging> {};
+
+// A writer killed at random moments must leave either the old or the new complete file; staged
+// in an unnamed file it leaves at most one temporary name, which the next save removes.
+TEST_P(KilledSave, NeverLeavesAPartialTarget) {
+    const Staging staging = GetParam();
     CarpetTable small, large;
     small[0] = std::make_unique<IntensityRow>(craftedRow(0));
     for (int i = 0; i < 200; ++i) large[i] = std::make_unique<IntensityRow>(craftedRow(i % 7));
     const std::string target = path("talbot_carpet.dat");
-    ASSERT_TRUE(saveCarpet(target, 1, small));
+    ASSERT_TRUE(saveCarpet(target, 1, small, StoredRows::Overwrite, staging).saved());
     const Bytes smallBytes = get(target);
-    ASSERT_TRUE(saveCarpet(target, 200, large));
+    ASSERT_TRUE(saveCarpet(target, 200, large, StoredRows::Overwrite, staging).saved());
     const Bytes largeBytes = get(target);
 
+    std::size_t mostEntries = 0;
     for (int round = 0; round < 8; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 0;; ++i) saveCarpet(target, i % 2 ? 200 : 1, i % 2 ? large : small);
+            for (int i = 0;; ++i)
+                saveCarpet(target, i % 2 ? 200 : 1, i % 2 ? large : small, StoredRows::Overwrite, staging);
         }
         ::usleep(3000 + 2500 * round);
         ::kill(child, SIGKILL);
@@ -255,8 +561,16 @@ TEST_F(CarpetFile, KilledSaveNeverLeavesAPartialTarget) {
         const Bytes now = get(target);
         EXPECT_TRUE(now == smallBytes || now == largeBytes)
             << "round " << round << ": target has " << now.size() << " bytes";
+        mostEntries = std::max(mostEntries, entries().size());
     }
+    if (staging == Staging::Named) return; // its temporaries are the old way's, left by each kill
+    EXPECT_LE(mostEntries, 2u) << "more than one temporary name was left";
+    ASSERT_TRUE(saveCarpet(target, 1, small, StoredRows::Overwrite, staging).saved());
+    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"})) << "the next save left a temporary";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stagings, KilledSave, ::testing::Values(Staging::Unnamed, Staging::Named),
+                         [](const auto& info) { return info.param == Staging::Unnamed ? "Unnamed" : "Named"; });
 
 } // namespace
 } // namespace wd

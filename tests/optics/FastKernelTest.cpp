@@ -26,7 +26,7 @@ TEST_P(FastAgainstLiteral, AgreesToOnePartInABillion) {
     GetParam().setUp(job);
     const SlitGrating grating = makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
     const SourceLine sources(grating);
-    const std::uint32_t computed = computedSampleCount(job.screenWidth, job.sampleCount);
+    const std::uint32_t computed = computedSampleCount(job.sampleCount);
     const std::uint32_t probes = 7;
     for (std::uint32_t p = 0; p < probes; ++p) {
         const std::uint32_t k = p * (computed - 1) / (probes - 1) - (p % 2);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace wd {
 namespace {
 
@@ -38,7 +40,11 @@ TEST_P(TalbotSlitCount, TruncatesGratingWidthOverPeriod) {
 INSTANTIATE_TEST_SUITE_P(Periods, TalbotSlitCount,
                          ::testing::Values(SlitCountCase{static_cast<double>(8e-6f), 8},
                                            SlitCountCase{static_cast<double>(4e-6f), 16}, SlitCountCase{4e-6, 15},
-                                           SlitCountCase{6e-6, 10}, SlitCountCase{5e-6, 12}));
+                                           SlitCountCase{6e-6, 10}, SlitCountCase{5e-6, 12},
+                                           // Beyond the integer's range the count is clamped, not wrapped.
+                                           SlitCountCase{1e-20, 4294967295u}, SlitCountCase{1.49e-14, 4294967295u},
+                                           SlitCountCase{0.0, 0}, SlitCountCase{-4e-6, 0},
+                                           SlitCountCase{std::numeric_limits<double>::quiet_NaN(), 0}));
 
 TEST(CalculationJob, ConstructorPlacesQuantitiesAtFractionsOfTheirRanges) {
     const CalculationJob low(nullptr, 0, 0, 0, 0);

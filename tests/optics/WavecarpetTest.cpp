@@ -1,5 +1,6 @@
 #include "optics/CarpetFile.h"
 #include "optics/RowComputation.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/wavecarpet/CarpetPlan.h"
 #include "tools/wavecarpet/PngImage.h"
@@ -8,12 +9,23 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wd {
@@ -27,10 +39,16 @@ public:
     bool sampleDone(double) override { return true; }
 };
 
-// Exit status of the tool with these arguments, its output discarded.
-int runTool(const std::string& arguments) {
-    const int status = std::system((kTool + " " + arguments + " >/dev/null 2>&1").c_str());
+// Exit status of the tool with these arguments (124 when it had to be stopped after 60 s), its
+// output written to `output` or discarded.
+int runTool(const std::string& arguments, const std::string& output = "/dev/null") {
+    const int status = std::system(("timeout 60 " + kTool + " " + arguments + " >" + output + " 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string textOf(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class Wavecarpet : public ::testing::Test {
@@ -57,7 +75,7 @@ TEST(RowBuilder, ThreadedRowsAreBitForBitTheWorkersRows) {
     }
 }
 
-// Plain double loop over sources placed by hand: no library kernel involved.
+// Plain double loop over sources placed by hand: no library kernel and no mirror involved.
 std::vector<double> directRow(double z) {
     const int slits = 16, perSlit = 512, n = 800;
     const double d = static_cast<double>(4e-6f), w = static_cast<double>(1e-6f);
@@ -66,9 +84,9 @@ std::vector<double> directRow(double z) {
     std::vector<double> sources;
     for (int i = 0; i < slits; ++i)
         for (int j = 0; j < perSlit; ++j) sources.push_back((i - 7.5) * d - w / 2 + (j + 1) * w / (perSlit + 1));
+    // Every sample at its own x_k, the right half included: no mirror to trust.
     std::vector<double> row(n, 0.0);
-    int computed = 0;
-    for (int k = 0; k < n && -e / 2 + k * (e / n) <= 0; ++k, ++computed) {
+    for (int k = 0; k < n; ++k) {
         const double x = -e / 2 + k * (e / n);
         double a = 0, b = 0;
         for (double s : sources) {
@@ -78,7 +96,6 @@ std::vector<double> directRow(double z) {
         }
         row[k] = a * a + b * b;
     }
-    for (int i = computed; i < n; ++i) row[i] = row[n - 1 - i];
     const double m = *std::max_element(row.begin(), row.end());
     for (double& v : row) v /= m;
     return row;
@@ -91,7 +108,7 @@ TEST_F(Wavecarpet, TalbotRowsAgreeWithADirectSum) {
     ASSERT_EQ(runTool("talbot " + file + " --rows 4 --threads 2"), 0) << "extending the file";
     std::uint32_t count = 0;
     auto table = std::make_unique<CarpetTable>();
-    ASSERT_TRUE(loadCarpet(file, count, *table));
+    ASSERT_TRUE(loadCarpet(file, CarpetKind::Talbot, count, *table).complete());
     ASSERT_EQ(count, 4u);
     const double zT = 2 * std::pow(static_cast<double>(4e-6f), 2) / 5.499999957692125e-07;
     for (std::uint32_t i : {1u, 3u}) {
@@ -108,25 +125,199 @@ TEST_F(Wavecarpet, RefusesBadArgumentsAndForeignFiles) {
     EXPECT_EQ(runTool("carpet x.dat"), 2);
     EXPECT_EQ(runTool("talbot " + path("t.dat") + " --rows 601"), 2);
     EXPECT_EQ(runTool("talbot " + path("t.dat") + " --threads zero"), 2);
-    EXPECT_EQ(runTool("info " + path("missing.dat")), 1);
-    EXPECT_EQ(runTool("image " + path("missing.dat") + " " + path("out.png")), 1);
+    EXPECT_EQ(runTool("info " + path("t.dat") + " --as carpet"), 2);
     EXPECT_FALSE(fs::exists(path("t.dat")));
 
     // A diffraction carpet is no Talbot carpet: extending it would mix two carpets.
     auto table = std::make_unique<CarpetTable>();
     (*table)[0] = std::make_unique<IntensityRow>();
     RowBuilder(1).build(carpetRowJob(CarpetKind::Diffraction, 0), *(*table)[0]);
-    ASSERT_TRUE(saveCarpet(path("d.dat"), 1, *table));
-    const auto before = fs::file_size(path("d.dat"));
-    EXPECT_EQ(runTool("talbot " + path("d.dat") + " --rows 2"), 1);
-    EXPECT_EQ(fs::file_size(path("d.dat")), before);
-    EXPECT_EQ(runTool("info " + path("d.dat")), 0);
+    const std::string carpet = path("diffraction.dat");
+    ASSERT_TRUE(saveCarpet(carpet, 1, *table).saved());
+    const auto before = fs::file_size(carpet);
+    EXPECT_EQ(runTool("talbot " + carpet + " --rows 2", path("talbot.txt")), 1);
+    EXPECT_NE(textOf(path("talbot.txt")).find("row 0 is not this program's Talbot carpet row; refusing to extend it"),
+              std::string::npos)
+        << textOf(path("talbot.txt"));
+    EXPECT_EQ(fs::file_size(carpet), before);
+    EXPECT_EQ(runTool("info " + carpet), 0) << "judged as the diffraction carpet its name says";
+    EXPECT_EQ(runTool("info " + carpet + " --as talbot"), 1);
 
-    std::ofstream(path("d.dat"), std::ios::binary | std::ios::app) << "partial row";
-    std::ofstream count(path("d.dat"), std::ios::binary | std::ios::in | std::ios::out);
+    std::ofstream(carpet, std::ios::binary | std::ios::app) << "partial row";
+    std::ofstream count(carpet, std::ios::binary | std::ios::in | std::ios::out);
     count.put(2); // announces a second row that is cut short
     count.close();
-    EXPECT_EQ(runTool("info " + path("d.dat")), 1) << "info reports what the loader refuses";
+    EXPECT_EQ(runTool("info " + carpet, path("info.txt")), 1) << "info reports what the loader refuses";
+    EXPECT_EQ(runTool("image " + carpet + " " + path("out.png"), path("image.txt")), 1)
+        << "image draws the row that loads but says the file did not load whole";
+    const std::string says = "as the diffraction carpet: the file ends inside row 1; 1 rows load";
+    EXPECT_NE(textOf(path("info.txt")).find(says), std::string::npos) << textOf(path("info.txt"));
+    EXPECT_NE(textOf(path("image.txt")).find(says), std::string::npos) << textOf(path("image.txt"));
+    EXPECT_TRUE(fs::exists(path("out.png")));
+}
+
+// What can stand in a carpet file's place: info and image say what is wrong in the same words
+// and fail, talbot refuses to touch it; none of them blocks. The tool runs as an ordinary user,
+// since root reads files whatever their mode.
+struct OddFile {
+    const char* name;
+    // Makes the thing in the folder and returns the name to give the tool.
+    std::function<std::string(const fs::path& folder)> make;
+    const char* says;
+    int talbotStatus;
+    friend void PrintTo(const OddFile& f, std::ostream* os) { *os << f.name; }
+};
+
+class OddCarpetFile : public Wavecarpet, public ::testing::WithParamInterface<OddFile> {};
+
+TEST_P(OddCarpetFile, IsReportedAlikeByInfoAndImageAndNeverBlocks) {
+    const fs::path dir = folder.path();
+    const std::string name = GetParam().make(dir);
+    const std::optional<int> statuses = test::runAsOrdinaryUser(
+        [&] {
+            const int info = runTool("info " + name, (dir / "info.txt").string());
+            const int image = runTool("image " + name + " " + (dir / "out.png").string(), (dir / "image.txt").string());
+            const int talbot = runTool("talbot " + name + " --rows 1 --threads 1", (dir / "talbot.txt").string());
+            const auto small = [](int status) { return std::min(status, 3); }; // 3: anything else, 124 included
+            return small(info) + 4 * small(image) + 16 * small(talbot);
+        },
+        dir, std::chrono::seconds(120));
+    if (!statuses) GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_EQ(*statuses % 4, 1) << "info's status (3: neither 0, 1 nor 2, as when it blocked)";
+    EXPECT_EQ(*statuses / 4 % 4, 1) << "image's status";
+    EXPECT_EQ(*statuses / 16, GetParam().talbotStatus) << "talbot's status";
+    const std::string line = "wavecarpet: cannot read " + name + ": " + GetParam().says + "\n";
+    EXPECT_EQ(textOf((dir / "info.txt").string()), line);
+    EXPECT_EQ(textOf((dir / "image.txt").string()), line);
+    EXPECT_FALSE(fs::exists(dir / "out.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OddCarpetFile,
+    ::testing::Values(OddFile{"Missing", [](const fs::path& f) { return (f / "none.dat").string(); }, "no such file",
+                              0},
+                      OddFile{"DanglingLink",
+                              [](const fs::path& f) {
+                                  fs::create_symlink(f / "none.dat", f / "c.dat");
+                                  return (f / "c.dat").string();
+                              },
+                              "a symbolic link to a missing file", 1},
+                      OddFile{"Folder",
+                              [](const fs::path& f) {
+                                  fs::create_directory(f / "c.dat");
+                                  return (f / "c.dat").string();
+                              },
+                              "a directory, not a regular file", 1},
+                      OddFile{"Fifo",
+                              [](const fs::path& f) {
+                                  ::mkfifo((f / "c.dat").c_str(), 0666);
+                                  return (f / "c.dat").string();
+                              },
+                              "a FIFO, not a regular file", 1},
+                      OddFile{"EndlessDevice", [](const fs::path&) { return std::string("/dev/zero"); },
+                              "a character device, not a regular file", 1},
+                      OddFile{"Unreadable",
+                              [](const fs::path& f) {
+                                  std::ofstream((f / "c.dat").string()) << "0000";
+                                  fs::permissions(f / "c.dat", fs::perms::none);
+                                  return (f / "c.dat").string();
+                              },
+                              "Permission denied", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only the Talbot file of its own rows is extended; a protected one is left before any row is
+// computed (root ignores the mode, so this runs as an ordinary user).
+TEST_F(Wavecarpet, LeavesAWriteProtectedTalbotFileAsItIs) {
+    const std::string file = path("talbot_carpet.dat");
+    ASSERT_EQ(runTool("talbot " + file + " --rows 2 --threads 2"), 0);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = textOf(file);
+    const std::optional<int> status = test::runAsOrdinaryUser(
+        [&] { return runTool("talbot " + file + " --rows 3 --threads 2", path("out.txt")); }, folder.path());
+    if (!status) GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(textOf(path("out.txt")), "wavecarpet: cannot write " + file + ": write-protected; left as it is\n");
+    EXPECT_TRUE(textOf(file) == before) << "the protected file changed";
+}
+
+// Offline, the whole file is replaced about once a second and at the end, not after every row.
+TEST_F(Wavecarpet, AFullCarpetOnAllCoresIsSavedAboutOnceASecond) {
+    const std::string file = path("talbot_carpet.dat");
+    ASSERT_EQ(runTool("talbot " + file, path("out.txt")), 0) << textOf(path("out.txt"));
+    const std::string out = textOf(path("out.txt"));
+    double seconds = 0;
+    unsigned saves = 0;
+    const auto at = out.find(" s for the rows on ");
+    ASSERT_NE(at, std::string::npos) << out;
+    seconds = std::stod(out.substr(out.rfind('\n', at) + 1));
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("rows/s); ") + 9, "%u saves", &saves), 1) << out;
+    EXPECT_GE(saves, 1u);
+    EXPECT_LE(saves, 1 + static_cast<unsigned>(seconds)) << "rows took " << seconds << " s";
+
+    std::uint32_t count = 0;
+    auto table = std::make_unique<CarpetTable>();
+    EXPECT_TRUE(loadCarpet(file, CarpetKind::Talbot, count, *table).complete());
+    EXPECT_EQ(count, 600u);
+    EXPECT_EQ(runTool("info " + file), 0);
+    ASSERT_EQ(runTool("image " + file + " " + path("carpet.png")), 0);
+    const std::string png = textOf(path("carpet.png"));
+    ASSERT_GT(png.size(), 24u);
+    const auto big32 = [&](std::size_t i) {
+        return std::uint32_t{std::uint8_t(png[i])} << 24 | std::uint32_t{std::uint8_t(png[i + 1])} << 16 |
+               std::uint32_t{std::uint8_t(png[i + 2])} << 8 | std::uint8_t(png[i + 3]);
+    };
+    EXPECT_EQ(big32(16), 800u) << "width";
+    EXPECT_EQ(big32(20), 600u) << "height";
+}
+
+// Asked to stop, the tool saves the rows it has before it ends by the signal; the next run goes on
+// from them.
+TEST_F(Wavecarpet, AStopSignalSavesTheRowsDoneAndTheNextRunResumes) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        const std::string file = path(signal == SIGINT ? "int.dat" : "term.dat");
+        int errors[2];
+        ASSERT_EQ(::pipe(errors), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(errors[1], STDERR_FILENO);
+            ::close(errors[0]);
+            ::execl(kTool.c_str(), kTool.c_str(), "talbot", file.c_str(), "--threads", "1", nullptr);
+            ::_exit(127);
+        }
+        ::close(errors[1]);
+        // The progress line comes once the computation has begun; the first periodic save only a
+        // second later, so a file before then is the save on the stop.
+        std::string progress;
+        char c;
+        while (progress.find("rows/s") == std::string::npos && ::read(errors[0], &c, 1) == 1) progress += c;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::string rest;
+        while (::read(errors[0], &c, 1) == 1) rest += c;
+        ::close(errors[0]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+            << "signal " << signal << ": status " << status << "\n"
+            << rest;
+
+        std::uint32_t count = 0;
+        auto table = std::make_unique<CarpetTable>();
+        const CarpetLoad load = loadCarpet(file, CarpetKind::Talbot, count, *table);
+        EXPECT_TRUE(load.complete()) << carpetLoadText(load);
+        EXPECT_GE(count, 1u) << "signal " << signal << ": nothing was saved\n" << rest;
+        EXPECT_LT(count, 600u) << "the stop came too late to show anything";
+        EXPECT_NE(rest.find("saved " + std::to_string(count) + " rows"), std::string::npos) << rest;
+
+        ASSERT_EQ(runTool("talbot " + file + " --rows " + std::to_string(count + 5) + " --threads 2"), 0);
+        std::uint32_t resumed = 0;
+        EXPECT_TRUE(loadCarpet(file, CarpetKind::Talbot, resumed, *table).complete());
+        EXPECT_EQ(resumed, count + 5);
+    }
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.path())) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"int.dat", "term.dat"})) << "no temporary stays behind";
 }
 
 double fresnelNumber(const IntensityRow& row) {
@@ -137,7 +328,9 @@ double fresnelNumber(const IntensityRow& row) {
 TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
     std::uint32_t count = 0;
     auto table = std::make_unique<CarpetTable>();
-    ASSERT_TRUE(loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", count, *table));
+    ASSERT_TRUE(
+        loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction, count, *table)
+            .complete());
     ASSERT_EQ(count, 600u);
     const IntensityRow& first = *(*table)[0];
     const IntensityRow& last = *(*table)[599];

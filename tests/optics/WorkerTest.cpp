@@ -3,12 +3,19 @@
 #include "optics/IntensityRow.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -66,9 +73,10 @@ TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
     EXPECT_EQ(row.wavelength, 5e-7);
     EXPECT_EQ(row.distance, 3e-5);
     EXPECT_EQ(row.grating.pointsPerSlit, 64u);
-    EXPECT_EQ(row.samples[257], row.samples[254]);
-    EXPECT_EQ(row.samples[511], row.samples[0]);
-    EXPECT_EQ(row.samples[300], row.samples[211]);
+    // x_{512−i} = −x_i: the right half copies its mirror images about the axis.
+    EXPECT_EQ(row.samples[257], row.samples[255]);
+    EXPECT_EQ(row.samples[511], row.samples[1]);
+    EXPECT_EQ(row.samples[300], row.samples[212]);
 
     // Samples 0 … 256 are computed, 256 at x = 0 included, and scaled by the row's maximum.
     const SourceLine sources(makeSlitGrating(1, 64, job.period, job.slitWidth));
@@ -89,6 +97,54 @@ TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
     EXPECT_EQ(recorder.progress.front(), 0.0);
     EXPECT_EQ(recorder.progress.back(), 1.0);
 }
+
+struct SymmetricRow {
+    const char* name;
+    void (*setUp)(CalculationJob&);
+    friend void PrintTo(const SymmetricRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class RowSymmetry : public ::testing::TestWithParam<SymmetricRow> {};
+
+class SilentObserver final : public SampleObserver {
+public:
+    bool sampleDone(double) override { return true; }
+};
+
+// The mirrored right half must be what the physics gives there: every sample of the row against
+// the same sample computed directly at its own x_k, normalised by the directly computed maximum.
+TEST_P(RowSymmetry, MirroredHalfEqualsTheSamplesComputedDirectly) {
+    CalculationJob job(nullptr, 0, 0, 0, 0);
+    GetParam().setUp(job);
+    IntensityRow row;
+    SilentObserver observer;
+    ASSERT_TRUE(computeRow(job, row, observer));
+
+    const std::uint32_t n = row.sampleCount;
+    const SourceLine sources(makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth));
+    std::vector<double> direct(n);
+    for (std::uint32_t k = 0; k < n; ++k)
+        direct[k] = fastSampleIntensity(sources, sampleCoordinate(job.screenWidth, n, k), job.distance, job.wavelength);
+    const double m = *std::max_element(direct.begin(), direct.end());
+    ASSERT_GT(m, 0.0);
+    double worst = 0.0;
+    std::uint32_t worstAt = 0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const double deviation = std::abs(row.samples[k] - direct[k] / m);
+        if (deviation > worst) worst = deviation, worstAt = k;
+    }
+    EXPECT_LT(worst, 1e-9) << GetParam().name << ": sample " << worstAt << " is " << row.samples[worstAt]
+                           << ", computed directly " << direct[worstAt] / m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowSymmetry,
+    ::testing::Values(
+        SymmetricRow{"SingleSlit", [](CalculationJob& j) { setUpSingleSlitJob(j, 1.0001e-5, 5e-7, 4e-5); }},
+        SymmetricRow{"TalbotNearField", [](CalculationJob& j) { setUpTalbotJob(j, 6e-5, 5.5e-7, 4e-6); }},
+        SymmetricRow{"GratingFarField", [](CalculationJob& j) { setUpGratingDiffractionJob(j, 2e-2, 5.5e-7, 8e-6); }},
+        SymmetricRow{"TalbotCarpetRow", [](CalculationJob& j) { setUpCarpetRowJob(j, 150); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 CalculationJob geometricJob(CalculationProcessor* receiver, std::uint32_t slits, double period, double width,
                             std::uint32_t samples) {
@@ -138,7 +194,7 @@ TEST(Worker, CarpetRowInTheSlitPlaneShowsTheGratingTransmission) {
     runToEnd(job);
     ASSERT_EQ(recorder.rows.size(), 1u);
     const IntensityRow& row = *recorder.rows[0];
-    const std::uint32_t computed = computedSampleCount(row.screenWidth, 800);
+    const std::uint32_t computed = computedSampleCount(800);
     int bright = 0;
     for (std::uint32_t k = 0; k < 800; ++k) ASSERT_TRUE(std::isfinite(row.samples[k])) << "sample " << k;
     for (std::uint32_t k = 0; k < computed; ++k) {
@@ -212,6 +268,59 @@ TEST(Worker, RestartDeliversOnlyTheLatestRow) {
     EXPECT_EQ(recorder.rows[0]->grating.pointsPerSlit, 32u);
     EXPECT_EQ(recorder.progress.back(), 1.0);
     EXPECT_FALSE(job.workerState->running.load());
+}
+
+TEST(Worker, StopJoinsAWorkerThatHasAlreadyEnded) {
+    RecordingProcessor recorder;
+    CalculationJob job(&recorder, 0, 0, 0, 0);
+    setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
+    job.pointsPerSlit = 16;
+    startCalculation(job);
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (job.workerState->running.load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    ASSERT_FALSE(job.workerState->running.load()) << "the worker did not finish its row";
+    ASSERT_TRUE(job.workerState->hasThread) << "finished but not yet joined";
+
+    stopCalculation(job);
+    EXPECT_FALSE(job.workerState->hasThread) << "the finished thread was left unjoined";
+    EXPECT_FALSE(job.workerState->stop.load());
+    EXPECT_EQ(recorder.rows.size(), 1u) << "its row was delivered before the stop";
+}
+
+// Creating threads is refused by a process limit of 0 (which root would ignore), so the start
+// fails for real; once the limit is lifted the next start must work as usual.
+TEST(Worker, AThreadThatCannotBeCreatedIsReportedOnceAndLeavesTheWorkerUsable) {
+    int errors[2];
+    ASSERT_EQ(::pipe(errors), 0);
+    const std::optional<int> result = test::runAsOrdinaryUser([&] {
+        ::dup2(errors[1], STDERR_FILENO);
+        rlimit usual{};
+        ::getrlimit(RLIMIT_NPROC, &usual);
+        rlimit none = usual;
+        none.rlim_cur = 0;
+        if (::setrlimit(RLIMIT_NPROC, &none) != 0) return 10;
+        RecordingProcessor recorder;
+        CalculationJob job(&recorder, 0, 0, 0, 0);
+        setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
+        job.pointsPerSlit = 16;
+        startCalculation(job);
+        startCalculation(job);
+        const bool idle = !job.workerState->running.load() && !job.workerState->hasThread;
+        if (::setrlimit(RLIMIT_NPROC, &usual) != 0) return 11;
+        startCalculation(job);
+        waitForWorker(job);
+        return (idle ? 0 : 20) + static_cast<int>(recorder.rows.size());
+    });
+    ::close(errors[1]);
+    std::string reported;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) reported.append(buffer, std::size_t(n));
+    ::close(errors[0]);
+    if (!result) GTEST_SKIP() << "no ordinary user to run as";
+
+    EXPECT_EQ(*result, 1) << "expected idle after the failed starts (else +20) and one row from the next start";
+    const std::string expected = "wavedemo: cannot start the calculation thread: Resource temporarily unavailable\n";
+    EXPECT_EQ(reported, expected) << "two failed starts are reported once";
 }
 
 } // namespace

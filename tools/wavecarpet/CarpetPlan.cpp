@@ -1,6 +1,7 @@
 #include "tools/wavecarpet/CarpetPlan.h"
 
 #include "optics/ParameterLimits.h"
+#include "optics/RowComputation.h"
 
 namespace wd {
 
@@ -18,11 +19,7 @@ CalculationJob carpetRowJob(CarpetKind kind, std::uint32_t row) {
 }
 
 bool rowMatchesPlan(CarpetKind kind, std::uint32_t index, const IntensityRow& row) {
-    const CalculationJob job = carpetRowJob(kind, index);
-    return row.wavelength == job.wavelength && row.distance == job.distance && row.screenWidth == job.screenWidth &&
-           row.sampleCount == job.sampleCount && row.slitCount == job.slitCount && row.slitWidth == job.slitWidth &&
-           row.grating.slitCount == job.slitCount && row.grating.pointsPerSlit == job.pointsPerSlit &&
-           row.grating.period == job.period && row.grating.slitWidth == job.slitWidth;
+    return rowDescribesJob(row, carpetRowJob(kind, index));
 }
 
 } // namespace wd

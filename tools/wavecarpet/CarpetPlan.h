@@ -2,13 +2,12 @@
 #pragma once
 
 #include "optics/CalculationJob.h"
+#include "optics/CarpetFile.h"
 #include "optics/IntensityRow.h"
 
 #include <cstdint>
 
 namespace wd {
-
-enum class CarpetKind { Talbot, Diffraction };
 
 inline constexpr std::uint32_t kCarpetRows = 600;
 

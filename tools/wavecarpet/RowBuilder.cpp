@@ -18,7 +18,7 @@ void RowBuilder::build(const CalculationJob& job, IntensityRow& row) const {
         for (std::uint32_t k = 0; k < n; ++k) row.samples[k] = slitTransmission(row.grating, sampleCoordinate(e, n, k));
     } else {
         const SourceLine sources(makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth));
-        const std::uint32_t computed = computedSampleCount(e, n);
+        const std::uint32_t computed = computedSampleCount(n);
         // Samples are independent; threads take the next free one, each written once.
         std::atomic<std::uint32_t> next{0};
         const auto work = [&] {

@@ -22,7 +22,7 @@ double secondsOf(Work&& work) {
 SpeedComparison compareSpeed(const CalculationJob& job, unsigned samples) {
     const SlitGrating grating = makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
     const SourceLine sources(grating);
-    const std::uint32_t computed = computedSampleCount(job.screenWidth, job.sampleCount);
+    const std::uint32_t computed = computedSampleCount(job.sampleCount);
     if (samples == 0 || computed == 0 || sources.size() == 0) return {};
     const auto x = [&](unsigned s) {
         return sampleCoordinate(job.screenWidth, job.sampleCount, s * computed / samples);

@@ -2,11 +2,10 @@
 #include "optics/CarpetFile.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
-#include "tools/wavecarpet/CarpetCheck.h"
+#include "tools/wavecarpet/CarpetComputation.h"
 #include "tools/wavecarpet/CarpetPlan.h"
 #include "tools/wavecarpet/PngImage.h"
 #include "tools/wavecarpet/ProgressMeter.h"
-#include "tools/wavecarpet/RowBuilder.h"
 #include "tools/wavecarpet/SpeedComparison.h"
 #include "widgets/LightColour.h"
 
@@ -15,10 +14,9 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,23 +26,51 @@ namespace {
 
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
+// Offline saves replace the whole file, so they are spaced out; the last one ends every run.
+constexpr double kSaveInterval = 1.0;
 
 int usage(const char* problem) {
     if (problem) std::fprintf(stderr, "wavecarpet: %s\n", problem);
     std::fprintf(stderr, "usage: wavecarpet talbot FILE [--rows N] [--threads T]\n"
                          "       wavecarpet diffraction FILE [--threads T]\n"
-                         "       wavecarpet image FILE OUT.png\n"
-                         "       wavecarpet info FILE\n"
+                         "       wavecarpet image FILE OUT.png [--as talbot|diffraction]\n"
+                         "       wavecarpet info FILE [--as talbot|diffraction]\n"
                          "talbot extends FILE with the program's Talbot carpet rows until it holds N (1-600,\n"
-                         "default 600), saving after each row; diffraction writes the 600-row single-slit\n"
-                         "carpet. Both use all cores unless told otherwise and first compare the fast kernel\n"
-                         "with the literal 11-node Simpson algorithm on a few samples.\n");
+                         "default 600), saving about once a second and when done, stopped or interrupted;\n"
+                         "diffraction writes the 600-row single-slit carpet when it is complete. Both use all\n"
+                         "cores unless told otherwise and first compare the fast kernel with the literal\n"
+                         "11-node Simpson algorithm on a few samples. info and image judge FILE as the\n"
+                         "program judges the carpet named by --as, by default the diffraction carpet for a\n"
+                         "name containing \"diffraction\" and the Talbot carpet for any other; both exit\n"
+                         "non-zero when not every row of FILE loads.\n");
     return kUsage;
+}
+
+// The signal that asked the tool to stop, or 0; set by the handler, read by the computation.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+extern "C" void requestStop(int signal) { stopSignal.store(signal); }
+
+// SIGINT and SIGTERM let the tool save what is done instead of ending it at once.
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+// Ends the process by the signal that stopped it, as the caller expects of an interrupted tool.
+[[noreturn]] void endBy(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal);
 }
 
 struct Options {
     std::uint32_t rows = kCarpetRows;
     unsigned threads = 0;
+    const char* as = nullptr;
 };
 
 bool parseNumber(const char* text, std::uint32_t low, std::uint32_t high, std::uint32_t& value) {
@@ -53,26 +79,42 @@ bool parseNumber(const char* text, std::uint32_t low, std::uint32_t high, std::u
     return error == std::errc() && at == end && value >= low && value <= high;
 }
 
-// Options after the file name; false (with a message printed) on anything unknown.
-bool parseOptions(int argc, char** argv, int first, bool allowRows, Options& options) {
+// Options after the positional arguments; false (with a message printed) on anything unknown.
+bool parseOptions(int argc, char** argv, int first, std::vector<std::string> allowed, Options& options) {
     for (int i = first; i < argc; ++i) {
         const std::string option = argv[i];
-        if (i + 1 >= argc || (option != "--threads" && !(allowRows && option == "--rows"))) {
+        if (i + 1 >= argc || std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
             usage(("unexpected argument '" + option + "'").c_str());
             return false;
         }
-        std::uint32_t value = 0;
-        if (option == "--rows" ? !parseNumber(argv[i + 1], 1, kCarpetRows, value)
-                               : !parseNumber(argv[i + 1], 1, 1024, value)) {
-            usage(("bad value '" + std::string(argv[i + 1]) + "' for " + option).c_str());
+        const char* value = argv[++i];
+        bool good = true;
+        if (option == "--rows") good = parseNumber(value, 1, kCarpetRows, options.rows);
+        if (option == "--threads") {
+            std::uint32_t threads = 0;
+            good = parseNumber(value, 1, 1024, threads);
+            options.threads = threads;
+        }
+        if (option == "--as") {
+            good = std::strcmp(value, "talbot") == 0 || std::strcmp(value, "diffraction") == 0;
+            options.as = value;
+        }
+        if (!good) {
+            usage(("bad value '" + std::string(value) + "' for " + option).c_str());
             return false;
         }
-        (option == "--rows" ? options.rows : options.threads) = value;
-        ++i;
     }
     if (options.threads == 0) options.threads = std::max(1u, std::thread::hardware_concurrency());
     return true;
 }
+
+CarpetKind judgedAs(const std::string& file, const Options& options) {
+    if (options.as) return std::strcmp(options.as, "diffraction") == 0 ? CarpetKind::Diffraction : CarpetKind::Talbot;
+    const std::string base = file.substr(file.find_last_of('/') + 1);
+    return base.find("diffraction") != std::string::npos ? CarpetKind::Diffraction : CarpetKind::Talbot;
+}
+
+const char* carpetName(CarpetKind kind) { return kind == CarpetKind::Talbot ? "Talbot" : "diffraction"; }
 
 void reportSpeed(const CalculationJob& job) {
     const unsigned samples = 3;
@@ -86,118 +128,140 @@ void reportSpeed(const CalculationJob& job) {
 
 double pairsOf(const CalculationJob& job) {
     if (inSlitPlane(job.distance, job.wavelength)) return 0.0;
-    return double(computedSampleCount(job.screenWidth, job.sampleCount)) * job.slitCount * job.pointsPerSlit;
+    return double(computedSampleCount(job.sampleCount)) * job.slitCount * job.pointsPerSlit;
 }
 
-void reportRun(double pairs, double coreSeconds) {
-    if (pairs > 0 && coreSeconds > 0)
-        std::fprintf(stderr, "%.3g source-sample pairs in %.2f core-seconds: %.2f ns per pair per core\n", pairs,
-                     coreSeconds, coreSeconds * 1e9 / pairs);
+void reportFailure(const std::string& file, const char* doing, const std::string& why) {
+    std::fprintf(stderr, "wavecarpet: cannot %s %s: %s\n", doing, file.c_str(), why.c_str());
 }
 
-// Computes rows [first, last) of a carpet into the table: the threads take whole rows, and
-// rows are handed on (and saved, when asked) strictly in order, so the file on disk always
-// holds a contiguous carpet.
-bool computeRows(CarpetKind kind, const std::string& file, std::uint32_t first, std::uint32_t last,
-                 const Options& options, bool saveEachRow, CarpetTable& table) {
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Computes rows [first, last) on all threads into the table. Periodic saves (each the atomic
+// replacement of the whole file) come at most once a second; whatever is complete is saved at
+// the end, also when a signal stopped the run. Returns the exit status.
+int computeCarpet(CarpetKind kind, const std::string& file, std::uint32_t first, std::uint32_t last,
+                  const Options& options, bool savePartial, CarpetTable& table) {
+    const StoredRows stored = kind == CarpetKind::Talbot ? StoredRows::Keep : StoredRows::Overwrite;
+    if (const CarpetSave target = checkCarpetTarget(file); !target.saved()) {
+        reportFailure(file, "write", carpetSaveText(target));
+        return kFailure;
+    }
     reportSpeed(carpetRowJob(kind, std::max(first, 1u)));
-    const auto start = std::chrono::steady_clock::now();
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::vector<char> done(last, 0);
-    std::atomic<std::uint32_t> next{first};
-    std::atomic<bool> abandon{false};
-    double computing = 0.0; // core-seconds spent building rows
-    const auto work = [&] {
-        const RowBuilder builder(1);
-        for (std::uint32_t i = next++; i < last && !abandon; i = next++) {
-            auto row = std::make_unique<IntensityRow>();
-            const auto rowStart = std::chrono::steady_clock::now();
-            builder.build(carpetRowJob(kind, i), *row);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - rowStart).count();
-            std::lock_guard lock(mutex);
-            computing += seconds;
-            table[i] = std::move(row);
-            done[i] = 1;
-            finished.notify_all();
-        }
-    };
-    std::vector<std::jthread> workers;
-    for (unsigned t = 0; t < options.threads && t < last - first; ++t) workers.emplace_back(work);
 
+    const auto start = std::chrono::steady_clock::now();
     ProgressMeter meter(kind == CarpetKind::Talbot ? "talbot" : "diffraction", first, last);
-    double pairs = 0.0;
+    std::uint32_t saved = first;
+    unsigned saves = 0;
     double saving = 0.0;
-    bool ok = true;
-    for (std::uint32_t i = first; i < last && ok; ++i) {
-        {
-            std::unique_lock lock(mutex);
-            finished.wait(lock, [&] { return done[i] != 0; });
-        }
-        pairs += pairsOf(carpetRowJob(kind, i));
-        // Rows after i may still be written by the workers; the save reads only rows up to i.
+    CarpetSave problem{SaveStatus::Saved};
+    auto lastSave = start;
+    const auto save = [&](std::uint32_t rows) {
         const auto saveStart = std::chrono::steady_clock::now();
-        const bool saved = !saveEachRow || saveCarpet(file, i + 1, table);
-        saving += std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
-        if (!saved) {
-            std::fprintf(stderr, "\nwavecarpet: cannot write %s\n", file.c_str());
-            ok = false;
-            abandon = true;
-        }
-        meter.advance(i + 1);
+        problem = saveCarpet(file, rows, table, stored);
+        saving += secondsSince(saveStart);
+        ++saves;
+        lastSave = std::chrono::steady_clock::now();
+        if (problem.saved()) saved = rows;
+    };
+    // A file that holds more rows than are done (kept after a refused row) is only replaced once
+    // the new rows reach them; until then a periodic save leaves it and the run goes on.
+    const auto fatal = [&] { return !problem.saved() && problem.status != SaveStatus::HoldsOtherRows; };
+
+    CarpetComputation computation(kind, options.threads);
+    const std::uint32_t done = computation.compute(
+        first, last, table,
+        [&](std::uint32_t ready) {
+            meter.advance(ready);
+            if (savePartial && ready < last && secondsSince(lastSave) >= kSaveInterval) save(ready);
+            return !fatal();
+        },
+        &stopSignal);
+    const double elapsed = secondsSince(start);
+    if (!fatal() && (done == last || savePartial) && done > saved) save(done);
+    if (!problem.saved()) {
+        std::fprintf(stderr, "\n");
+        reportFailure(file, "write", carpetSaveText(problem));
     }
-    workers.clear();
-    if (!ok) return false;
+    if (const int signal = stopSignal.load()) {
+        std::fprintf(stderr, "\nwavecarpet: stopped by signal %d; %s\n", signal,
+                     saved > first ? ("saved " + std::to_string(saved) + " rows in " + file).c_str()
+                                   : (file + " left as it was").c_str());
+        endBy(signal);
+    }
+    if (!problem.saved()) return kFailure;
     meter.finish();
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "%.2f s on %u threads", elapsed, options.threads);
-    if (saveEachRow)
-        std::fprintf(stderr, ", of which the main thread spent %.2f s in %u synced saves", saving, last - first);
-    std::fprintf(stderr, "\n");
-    reportRun(pairs, computing);
-    if (!saveEachRow && !saveCarpet(file, last, table)) {
-        std::fprintf(stderr, "wavecarpet: cannot write %s\n", file.c_str());
-        return false;
-    }
-    return true;
+
+    double pairs = 0.0;
+    for (std::uint32_t i = first; i < last; ++i) pairs += pairsOf(carpetRowJob(kind, i));
+    std::fprintf(stderr, "%.2f s for the rows on %u threads (%.0f rows/s); %u saves took %.2f s\n", elapsed,
+                 options.threads, (last - first) / elapsed, saves, saving);
+    if (pairs > 0 && computation.coreSeconds() > 0)
+        std::fprintf(stderr, "%.3g source-sample pairs in %.2f core-seconds: %.2f ns per pair per core\n", pairs,
+                     computation.coreSeconds(), computation.coreSeconds() * 1e9 / pairs);
+    return 0;
 }
 
 int talbot(const std::string& file, const Options& options) {
     auto table = std::make_unique<CarpetTable>();
-    const CarpetCheck found = inspectCarpet(file, *table);
-    if (found.exists && !found.readable) {
-        std::fprintf(stderr, "wavecarpet: cannot read %s\n", file.c_str());
+    std::uint32_t count = 0;
+    const CarpetLoad load = loadCarpet(file, CarpetKind::Talbot, count, *table);
+    switch (load.stop) {
+    case CarpetStop::Complete:
+    case CarpetStop::Missing:
+        break;
+    case CarpetStop::DanglingLink:
+    case CarpetStop::NotRegular:
+    case CarpetStop::Unreadable:
+        reportFailure(file, "read", carpetLoadText(load));
         return kFailure;
+    case CarpetStop::Foreign:
+        std::fprintf(stderr, "wavecarpet: %s: %s; refusing to extend it\n", file.c_str(), carpetLoadText(load).c_str());
+        return kFailure;
+    case CarpetStop::CutInCount:
+    case CarpetStop::CutInRow:
+    case CarpetStop::Refused:
+        std::fprintf(stderr, "wavecarpet: %s: keeping the first %u rows; %s\n", file.c_str(), count,
+                     carpetLoadText(load).c_str());
+        break;
     }
-    if (found.fault != RowFault::Valid || found.truncated)
-        std::fprintf(stderr, "wavecarpet: %s: keeping the first %u rows; row %u %s\n", file.c_str(), found.loaded,
-                     found.loaded, found.truncated ? "is cut short" : rowFaultText(found.fault));
-    for (std::uint32_t i = 0; i < found.loaded; ++i)
-        if (!rowMatchesPlan(CarpetKind::Talbot, i, *(*table)[i])) {
-            std::fprintf(stderr,
-                         "wavecarpet: %s: row %u is not this program's Talbot carpet row; "
-                         "refusing to extend it\n",
-                         file.c_str(), i);
-            return kFailure;
-        }
-    if (found.loaded >= options.rows) {
-        std::fprintf(stderr, "%s already holds %u rows\n", file.c_str(), found.loaded);
+    if (count >= options.rows) {
+        std::fprintf(stderr, "%s already holds %u rows\n", file.c_str(), count);
         return 0;
     }
-    return computeRows(CarpetKind::Talbot, file, found.loaded, options.rows, options, true, *table) ? 0 : kFailure;
+    return computeCarpet(CarpetKind::Talbot, file, count, options.rows, options, true, *table);
 }
 
 int diffraction(const std::string& file, const Options& options) {
     auto table = std::make_unique<CarpetTable>();
-    return computeRows(CarpetKind::Diffraction, file, 0, kCarpetRows, options, false, *table) ? 0 : kFailure;
+    return computeCarpet(CarpetKind::Diffraction, file, 0, kCarpetRows, options, false, *table);
 }
 
-int image(const std::string& file, const std::string& out) {
+// Loads the rows as the program would; false when the file itself cannot be read. What stopped
+// the load is reported in the same words for info and image.
+bool loadForReading(const std::string& file, CarpetKind kind, std::uint32_t& count, CarpetTable& table,
+                    CarpetLoad& load) {
+    load = loadCarpet(file, kind, count, table);
+    if (load.stop == CarpetStop::Missing || load.stop == CarpetStop::DanglingLink ||
+        load.stop == CarpetStop::NotRegular || load.stop == CarpetStop::Unreadable) {
+        reportFailure(file, "read", carpetLoadText(load));
+        return false;
+    }
+    if (!load.complete())
+        std::fprintf(stderr, "wavecarpet: %s as the %s carpet: %s; %u rows load\n", file.c_str(), carpetName(kind),
+                     carpetLoadText(load).c_str(), count);
+    return true;
+}
+
+int image(const std::string& file, const std::string& out, const Options& options) {
     auto table = std::make_unique<CarpetTable>();
     std::uint32_t count = 0;
-    loadCarpet(file, count, *table);
+    CarpetLoad load;
+    if (!loadForReading(file, judgedAs(file, options), count, *table, load)) return kFailure;
     if (count == 0) {
-        std::fprintf(stderr, "wavecarpet: %s holds no loadable rows\n", file.c_str());
+        std::fprintf(stderr, "wavecarpet: %s: no rows to draw\n", file.c_str());
         return kFailure;
     }
     RgbImage picture;
@@ -220,22 +284,21 @@ int image(const std::string& file, const std::string& out) {
         return kFailure;
     }
     std::fprintf(stderr, "%s: %u x %u pixels\n", out.c_str(), picture.width, picture.height);
-    return 0;
+    return load.complete() ? 0 : kFailure;
 }
 
-int info(const std::string& file) {
+int info(const std::string& file, const Options& options) {
     auto table = std::make_unique<CarpetTable>();
-    const CarpetCheck found = inspectCarpet(file, *table);
-    if (!found.readable) {
-        std::fprintf(stderr, "wavecarpet: cannot read %s\n", file.c_str());
-        return kFailure;
-    }
-    std::printf("%s: %llu bytes, count %u%s, %u rows loadable\n", file.c_str(),
-                static_cast<unsigned long long>(found.fileSize), found.announced,
-                found.announced > kCarpetCapacity ? " (only 600 are read)" : "", found.loaded);
+    std::uint32_t count = 0;
+    CarpetLoad load;
+    const CarpetKind kind = judgedAs(file, options);
+    if (!loadForReading(file, kind, count, *table, load)) return kFailure;
+    std::printf("%s: %llu bytes, count %u%s, %u rows load as the %s carpet\n", file.c_str(),
+                static_cast<unsigned long long>(load.fileSize), load.announced,
+                load.announced > kCarpetCapacity ? " (only 600 are read)" : "", count, carpetName(kind));
     std::printf("%5s %13s %13s %12s %5s %5s %11s %12s %12s %9s %6s\n", "row", "distance m", "wavelength m", "screen m",
                 "N", "slits", "grating", "period m", "slit m", "max", "plan");
-    for (std::uint32_t i = 0; i < found.loaded; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         const IntensityRow& r = *(*table)[i];
         const double largest = *std::max_element(r.samples.begin(), r.samples.begin() + r.sampleCount);
         const char* plan = rowMatchesPlan(CarpetKind::Talbot, i, r)        ? "talbot"
@@ -245,19 +308,13 @@ int info(const std::string& file) {
                     r.screenWidth, r.sampleCount, r.slitCount, r.grating.slitCount, r.grating.pointsPerSlit,
                     r.grating.period, r.grating.slitWidth, largest, plan);
     }
-    bool clean = true;
-    if (found.truncated) {
-        std::printf("refused: the file ends inside %s\n",
-                    found.fileSize < kCountBytes ? "the count" : ("row " + std::to_string(found.loaded)).c_str());
-        clean = false;
-    } else if (found.fault != RowFault::Valid) {
-        std::printf("refused: row %u: %s; it and all later rows are not loaded\n", found.loaded,
-                    rowFaultText(found.fault));
-        clean = false;
-    }
-    if (found.extraBytes)
-        std::printf("ignored: %llu bytes after the counted rows\n", static_cast<unsigned long long>(found.extraBytes));
-    return clean ? 0 : kFailure;
+    if (!load.complete())
+        std::printf("refused: %s; it and all later rows are not loaded\n", carpetLoadText(load).c_str());
+    const std::uint64_t used = kCountBytes + std::uint64_t{kRowRecordBytes} * std::min(load.announced, 600u);
+    if (load.complete() && load.fileSize > used)
+        std::printf("ignored: %llu bytes after the counted rows\n",
+                    static_cast<unsigned long long>(load.fileSize - used));
+    return load.complete() ? 0 : kFailure;
 }
 
 } // namespace
@@ -269,10 +326,20 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     const std::string file = argv[2];
     Options options;
-    if (command == "talbot") return parseOptions(argc, argv, 3, true, options) ? talbot(file, options) : kUsage;
-    if (command == "diffraction")
-        return parseOptions(argc, argv, 3, false, options) ? diffraction(file, options) : kUsage;
-    if (command == "image") return argc == 4 ? image(file, argv[3]) : usage("image needs FILE and OUT.png");
-    if (command == "info") return argc == 3 ? info(file) : usage("info takes only FILE");
+    if (command == "talbot") {
+        if (!parseOptions(argc, argv, 3, {"--rows", "--threads"}, options)) return kUsage;
+        catchStopSignals();
+        return talbot(file, options);
+    }
+    if (command == "diffraction") {
+        if (!parseOptions(argc, argv, 3, {"--threads"}, options)) return kUsage;
+        catchStopSignals();
+        return diffraction(file, options);
+    }
+    if (command == "image") {
+        if (argc < 4) return usage("image needs FILE and OUT.png");
+        return parseOptions(argc, argv, 4, {"--as"}, options) ? image(file, argv[3], options) : kUsage;
+    }
+    if (command == "info") return parseOptions(argc, argv, 3, {"--as"}, options) ? info(file, options) : kUsage;
     return usage(("unknown command '" + command + "'").c_str());
 }
