@@ -21,3 +21,7 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libftgl-dev libfreetype-de
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libosmesa6-dev xvfb xdotool x11-apps x11-utils
                imagemagick clang libclang-rt-14-dev clang-format)
 
+# What the programs load at run time on top: the X core fonts that SDL's message boxes are drawn with.
+BUILD_PACKAGES+=(xfonts-base)
+# What the package tests need on top: cpack's library scan (dpkg-shlibdeps, file) and the desktop-entry check.
+TEST_PACKAGES+=(dpkg-dev file desktop-file-utils)

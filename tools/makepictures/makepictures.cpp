@@ -1,11 +1,15 @@
-// Draws the four pictures of the menu and the authors screen procedurally and writes them as 24-bit BMP files.
+// Draws the four pictures of the menu and the authors screen procedurally and writes them as 24-bit BMP files;
+// also draws the programs' icon as a PNG file.
 //
 // Usage: makepictures <output folder>
+//        makepictures --icon <size> <file.png>
 // physics_1.bmp  150 x 150  single-slit diffraction pattern in the colour of 550 nm light
 // physics_2.bmp  150 x 150  Talbot carpet of a ten-slit grating, one Talbot distance deep
 // physics_3.bmp  200 x 280  circular wave fronts of two coherent point sources and their interference
 // physics_4.bmp  200 x 280  spectrum of white light behind a diffraction grating, orders 0 to 2 on both sides
+// the icon       size x size  the Talbot carpet of physics_2.bmp filling the square, in a thin frame
 
+#include "tools/wavecarpet/PngImage.h"
 #include "widgets/LightColour.h"
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +35,7 @@ struct Colour {
 Colour operator*(Colour c, double s) { return {c.r * s, c.g * s, c.b * s}; }
 Colour operator+(Colour a, Colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 Colour mix(Colour a, Colour b, double t) { return a * (1.0 - t) + b * t; }
+std::uint8_t toByte(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
 // The menu's background, so the emblems' corners melt into it.
 const Colour background{0.5, 0.5, 0.7};
@@ -100,16 +106,28 @@ public:
         for (int row = 0; row < height; ++row) {
             for (int x = 0; x < width; ++x) {
                 const Colour& c = pixels[std::size_t(row) * width + x];
-                auto byte = [](double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-                out.push_back(byte(c.b));
-                out.push_back(byte(c.g));
-                out.push_back(byte(c.r));
+                out.push_back(toByte(c.b));
+                out.push_back(toByte(c.g));
+                out.push_back(toByte(c.r));
             }
             out.resize(out.size() + (stride - std::uint32_t(width) * 3), 0);
         }
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
         return bool(file);
+    }
+
+    wd::RgbImage toRgb() const {
+        wd::RgbImage image;
+        image.width = std::uint32_t(width);
+        image.height = std::uint32_t(height);
+        image.pixels.reserve(std::size_t(width) * height * 3);
+        for (int row = height - 1; row >= 0; --row) // PNG rows run top to bottom
+            for (int x = 0; x < width; ++x) {
+                const Colour& c = pixels[std::size_t(row) * width + x];
+                for (const double v : {c.r, c.g, c.b}) image.pixels.push_back(toByte(v));
+            }
+        return image;
     }
 
     int width;
@@ -146,8 +164,8 @@ Picture singleSlit() {
 
 // Near field of a ten-slit grating by a direct sum of spherical waves from point sources in the slits;
 // the grating lies along the bottom edge, distance grows upwards to one Talbot distance.
-Picture talbotCarpet() {
-    Picture p(emblemSize, emblemSize);
+Picture talbotCarpet(int size) {
+    Picture p(size, size);
     const double period = 1.0;
     const double wavelength = 0.05;
     const double talbot = 2 * period * period / wavelength;
@@ -181,8 +199,34 @@ Picture talbotCarpet() {
         const double i = std::pow(intensity[std::size_t(row) * p.width + x] / peak, 0.6);
         return mix(Colour{0.0, 0.0, 0.05}, light + Colour{0.0, 0.6, 0.3} * (i * i), i);
     });
+    return p;
+}
+
+Picture talbotEmblem() {
+    Picture p = talbotCarpet(emblemSize);
     p.roundOff();
     return p;
+}
+
+// A square icon reads best at small sizes when the pattern fills it; the frame keeps its edge on light panels.
+Picture icon(int size) {
+    Picture p = talbotCarpet(size);
+    p.border(std::max(1, size / 32));
+    return p;
+}
+
+int writeIcon(const char* sizeText, const char* file) {
+    char* end = nullptr;
+    const long size = std::strtol(sizeText, &end, 10);
+    if (end == sizeText || *end != '\0' || size < 16 || size > 1024) {
+        std::fprintf(stderr, "makepictures: the icon size must be 16 to 1024 pixels, not '%s'\n", sizeText);
+        return 2;
+    }
+    if (!wd::writePng(file, icon(int(size)).toRgb())) {
+        std::fprintf(stderr, "makepictures: cannot write %s\n", file);
+        return 1;
+    }
+    return 0;
 }
 
 // Two coherent point sources near the bottom: rings of their wave fronts and the hyperbolas where they cancel.
@@ -237,8 +281,10 @@ Picture gratingSpectrum() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--icon") return writeIcon(argv[2], argv[3]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: makepictures <output folder>\n");
+        std::fprintf(stderr, "usage: makepictures <output folder>\n"
+                             "       makepictures --icon <size> <file.png>\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -246,7 +292,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder, ignored);
     const std::pair<const char*, Picture> pictures[] = {
         {"physics_1.bmp", singleSlit()},
-        {"physics_2.bmp", talbotCarpet()},
+        {"physics_2.bmp", talbotEmblem()},
         {"physics_3.bmp", waveFronts()},
         {"physics_4.bmp", gratingSpectrum()},
     };
