@@ -33,6 +33,8 @@ public:
     void resize(std::uint32_t width, std::uint32_t height) override;
     void mouseReleased(int button, std::uint32_t x, std::uint32_t y) override;
     void keyReleased(int pressed, std::uint32_t keyCode) override;
+    // Nothing calculates on the menu and the authors screen: only input changes them.
+    bool changesWithoutInput() override { return mode != Menu && mode != Authors; }
 
     // CalculationProcessor, on the worker thread
     void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override;
