@@ -116,6 +116,20 @@ TEST(RowRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow) {
     EXPECT_EQ(readIntensityRow(partial), nullptr);
 }
 
+TEST(RowRecord, ARowOfAll1024SamplesIsAcceptedWithItsLastSample) {
+    IntensityRow full = craftedRow(2);
+    full.sampleCount = 1024;
+    for (std::uint32_t k = 0; k < 1024; ++k) full.samples[k] = (k + 1) / 1024.0;
+    std::stringstream stream;
+    ASSERT_TRUE(writeIntensityRow(full, stream));
+    RowFault fault = RowFault::SampleCount;
+    const auto row = readIntensityRow(stream, &fault);
+    ASSERT_NE(row, nullptr) << "refused: " << rowFaultText(fault);
+    EXPECT_EQ(fault, RowFault::Valid) << rowFaultText(fault);
+    EXPECT_EQ(row->sampleCount, 1024u);
+    EXPECT_EQ(row->samples[1023], 1.0);
+}
+
 TEST_F(CarpetFile, ReadingAndWritingAgainGivesTheSameBytes) {
     const Bytes original = fileOf(3, {craftedRow(0), craftedRow(1), craftedRow(2)});
     put(path("in.dat"), original);

@@ -15,6 +15,8 @@ public:
         if (context) current = OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, width, height);
     }
     ~OffscreenContext() {
+        // Drawing still queued when the context goes can crash the renderer's teardown.
+        if (current) glFinish();
         if (context) OSMesaDestroyContext(context);
     }
     OffscreenContext(const OffscreenContext&) = delete;
