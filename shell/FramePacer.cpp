@@ -1,5 +1,7 @@
 #include "shell/FramePacer.h"
 
+#include <utility>
+
 namespace wd {
 
 FramePacer::FramePacer(double refreshSeconds) : FramePacer(refreshSeconds, Timing{}) {}

@@ -32,8 +32,6 @@ public:
     // Waits one period in place of a frame that would show nothing new.
     void rest();
 
-    Clock::duration period() const { return periodLength; }
-
 private:
     Clock::duration periodLength;
     Timing timing;
