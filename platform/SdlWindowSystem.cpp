@@ -145,8 +145,8 @@ NativeHandle SdlWindowSystem::createRenderingContext(NativeHandle deviceContext)
 
 bool SdlWindowSystem::makeCurrent(NativeHandle deviceContext, NativeHandle renderingContext) {
     if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(deviceContext), renderingContext) != 0) return false;
-    // Frames are paced by the swap alone: waiting for the display's refresh keeps the loop from
-    // drawing frames nobody sees. Where that is not offered the loop simply runs free.
+    // Swaps wait for the display's refresh where the driver offers it, which keeps the loop from
+    // drawing frames nobody sees; where it does not, the main loop paces itself.
     if (renderingContext) SDL_GL_SetSwapInterval(1);
     return true;
 }
@@ -221,6 +221,14 @@ void SdlWindowSystem::swapBuffers(NativeHandle deviceContext) {
     if (deviceContext) SDL_GL_SwapWindow(static_cast<SDL_Window*>(deviceContext));
 }
 
+double SdlWindowSystem::refreshPeriod() {
+    if (!window) return 0.0;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return 0.0;
+    return 1.0 / mode.refresh_rate;
+}
+
 void SdlWindowSystem::sendCloseRequest() {
     WindowMessage close;
     close.kind = WindowMessage::Kind::CloseRequest;
@@ -258,7 +266,8 @@ void SdlWindowSystem::showMessage(const std::string& title, const std::string& t
     if (icon == MessageIcon::Information) flags = SDL_MESSAGEBOX_INFORMATION;
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     // Owned by the program's window while it exists, so the box stays in front of it.
-    SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), window);
+    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), window) != 0)
+        std::fprintf(stderr, "%s: no message box could be shown (%s)\n", title.c_str(), SDL_GetError());
 }
 
 void SdlWindowSystem::terminate(int status) {

@@ -28,6 +28,7 @@ public:
     bool peekMessage(WindowMessage& message) override;
     void postQuit(int exitCode) override;
     void swapBuffers(NativeHandle deviceContext) override;
+    double refreshPeriod() override;
     void sendCloseRequest() override;
     void changeDisplayMode(int width, int height) override;
     void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override;

@@ -58,13 +58,16 @@ public:
     virtual bool peekMessage(WindowMessage& message) = 0;
     virtual void postQuit(int exitCode) = 0;
     virtual void swapBuffers(NativeHandle deviceContext) = 0;
+    // Seconds from one refresh of the display that shows the window to the next; 0 when unknown.
+    virtual double refreshPeriod() { return 0.0; }
     // Asks the program's window to close, exactly as the user's close gesture does.
     virtual void sendCloseRequest() = 0;
 
     // Switches the display to width x height; with 0 x 0 restores the stored mode.
     virtual void changeDisplayMode(int width, int height) = 0;
 
-    // Modal message box with one OK button; returns when it is dismissed.
+    // Modal message box with one OK button; returns when it is dismissed. The message also goes to
+    // standard error as "title: text", followed by a line saying so where no box can be shown.
     virtual void showMessage(const std::string& title, const std::string& text, MessageIcon icon) = 0;
 
     // Ends the process at once with the given status, leaving the display as it was found.

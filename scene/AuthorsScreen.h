@@ -27,6 +27,7 @@ public:
     void controlChanged(const std::wstring& name) override;
     void draw() override;
     Colour background() const override;
+    bool changesWithoutInput() const override { return false; }
 
     std::unique_ptr<Label> authorsHeadingLabel;
     std::unique_ptr<Label> lecturersLabel;

@@ -179,6 +179,11 @@ void BlackScreen::progressChanged(double fraction) {
     if (ProgressBar* bar = shown ? shown->progressBar() : nullptr) bar->value = std::clamp(fraction, 0.0, 1.0);
 }
 
+bool BlackScreen::changesWithoutInput() {
+    Screen* shown = screenOf(mode);
+    return shown && shown->changesWithoutInput();
+}
+
 void BlackScreen::drawFrame() {
     Screen* shown = screenOf(mode);
     const Colour background = shown ? shown->background() : black;

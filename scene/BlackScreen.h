@@ -42,6 +42,8 @@ public:
     void resize(std::uint32_t width, std::uint32_t height) override;
     void mouseReleased(int button, std::uint32_t x, std::uint32_t y) override;
     void keyReleased(int pressed, std::uint32_t keyCode) override;
+    // Nothing calculates on the menu and the authors screen: only input changes them.
+    bool changesWithoutInput() override;
 
     // CalculationProcessor, on the worker thread: rows are filed by mode, a row delivered while the menu
     // is shown as a Talbot row that no screen draws.

@@ -19,6 +19,7 @@ public:
     void controlChanged(const std::wstring& name) override;
     void draw() override;
     Colour background() const override;
+    bool changesWithoutInput() const override { return false; }
 
 private:
     BlackScreen& scene;

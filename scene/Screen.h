@@ -55,6 +55,9 @@ public:
     // the identity modelview matrix.
     virtual void draw() = 0;
     virtual Colour background() const = 0;
+    // Whether the screen's picture can change while no message arrives (rows and progress of a
+    // calculation); one that cannot is drawn again only after a message where the main loop paces.
+    virtual bool changesWithoutInput() const { return true; }
 
     // Worker thread: the bar that progressChanged fills while this screen is shown, or none. It must
     // name the same bar on every call (a control created with the screen) and do nothing else.

@@ -1,4 +1,5 @@
 #include "shell/Application.h"
+#include "shell/FramePacer.h"
 
 namespace wd {
 
@@ -23,7 +24,14 @@ void windowProcedure(GLWindow& window, WindowSystem& system, const WindowMessage
 }
 
 int runMainLoop(Application& application, WindowSystem& system) {
+    FramePacer pacer(system.refreshPeriod());
+    return runMainLoop(application, system, &pacer);
+}
+
+int runMainLoop(Application& application, WindowSystem& system, FramePacer* pacer) {
     int exitCode = 0;
+    // The frame on screen is still the picture: no message since, and the scene does not change by itself.
+    bool shownIsCurrent = false;
     for (;;) {
         WindowMessage message;
         if (system.peekMessage(message)) {
@@ -32,10 +40,19 @@ int runMainLoop(Application& application, WindowSystem& system) {
                 break;
             }
             if (application.window) windowProcedure(*application.window, system, message);
+            shownIsCurrent = false; // any message, an uncovered window too, may change what is shown
+            continue;
+        }
+        if (pacer && shownIsCurrent) {
+            pacer->rest();
             continue;
         }
         if (application.scene) application.scene->drawFrame();
         if (application.window) system.swapBuffers(application.window->deviceContext);
+        if (pacer) {
+            pacer->frameShown();
+            shownIsCurrent = application.scene && !application.scene->changesWithoutInput();
+        }
     }
     if (application.scene) application.scene->shutdown();
     return exitCode;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -26,6 +27,9 @@ fs::path runFolder() { return fs::path(WAVEDEMO_RUN_DIR); }
 
 namespace {
 
+// Every outside command is cut off after this long, so a hung X request fails the test in time.
+const std::string commandLimit = "timeout -k 5 30 ";
+
 std::string capture(const std::string& command) {
     std::string out;
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -40,7 +44,7 @@ std::string capture(const std::string& command) {
 // The id of the top-level window with exactly this title, read from the window tree (xdotool's name
 // search misses the UTF-8 titles of message boxes).
 std::string findWindow(const std::string& display, const std::string& title) {
-    std::string tree = capture("xwininfo -display " + display + " -root -children 2>/dev/null");
+    std::string tree = capture(commandLimit + "xwininfo -display " + display + " -root -children 2>/dev/null");
     std::string needle = " \"" + title + "\":";
     size_t at = tree.find(needle);
     if (at == std::string::npos) return {};
@@ -51,16 +55,41 @@ std::string findWindow(const std::string& display, const std::string& title) {
     return tree.substr(idStart, at - idStart);
 }
 
-int countLinesStartingWith(const fs::path& file, const std::string& prefix) {
+std::vector<std::string> linesStartingWith(const fs::path& file, const std::string& prefix) {
     std::ifstream in(file);
     std::string line;
-    int n = 0;
+    std::vector<std::string> lines;
     while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) ++n;
-    return n;
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// What the window system writes after a message when it could not show the box.
+const std::string noBoxNote = "no message box could be shown";
+
+// The program's lines for the boxes of this title it opened, and for those it could not show.
+struct BoxLines {
+    std::vector<std::string> opened;
+    std::vector<std::string> notShown;
+};
+BoxLines boxLines(const fs::path& output, const std::string& title) {
+    BoxLines lines;
+    for (const std::string& line : linesStartingWith(output, title + ": "))
+        (line.find(noBoxNote) == std::string::npos ? lines.opened : lines.notShown).push_back(line);
+    return lines;
 }
 
 } // namespace
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds every) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(every);
+    }
+}
 
 XServer::XServer() {
     int fds[2];
@@ -78,11 +107,20 @@ XServer::XServer() {
         ::_exit(127);
     }
     ::close(fds[1]);
+    // The server writes its display number once it listens; one that never does is given up on.
     std::string number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+        char c;
+        if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
     ::close(fds[0]);
-    if (!number.empty()) display = ":" + number;
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) display = ":" + number;
 }
 
 XServer::~XServer() {
@@ -130,7 +168,7 @@ bool Screenshot::savePng(const fs::path& path) const {
         out << "P6\n" << width << " " << height << "\n255\n";
         out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
     }
-    int rc = std::system(("convert '" + ppm.string() + "' '" + path.string() + "'").c_str());
+    int rc = std::system((commandLimit + "convert '" + ppm.string() + "' '" + path.string() + "'").c_str());
     fs::remove(ppm);
     return rc == 0;
 }
@@ -209,32 +247,30 @@ ProgramRun::~ProgramRun() {
 }
 
 std::string ProgramRun::run(const std::string& command) {
-    return capture("DISPLAY=" + server.name() + " " + command + " 2>/dev/null");
+    return capture("DISPLAY=" + server.name() + " " + commandLimit + command + " 2>/dev/null");
 }
 
 std::optional<std::string> ProgramRun::waitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        // Windows are created hidden; only a shown one takes clicks.
-        std::string id = findWindow(server.name(), title);
-        if (!id.empty() && run("xwininfo -id " + id).find("Map State: IsViewable") != std::string::npos) return id;
-        if (!running()) return std::nullopt;
-        std::this_thread::sleep_for(100ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return std::nullopt;
+    std::optional<std::string> shown;
+    waitUntil(
+        [&] {
+            // Windows are created hidden; only a shown one takes clicks.
+            std::string id = findWindow(server.name(), title);
+            if (!id.empty() && run("xwininfo -id " + id).find("Map State: IsViewable") != std::string::npos) shown = id;
+            return shown.has_value() || !running();
+        },
+        timeout, 100ms);
+    return shown;
 }
 
 void ProgramRun::click(int x, int y) {
-    // No --sync: it waits for a motion that never comes when the pointer is already there.
-    run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(768 - y) + " sleep 0.05 click 1");
-    std::this_thread::sleep_for(150ms);
+    // No --sync: it waits for a motion that never comes when the pointer is already there. The
+    // X server keeps the order of the events, so the next click or key cannot overtake this one.
+    run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(768 - y) + " click 1");
 }
 
 void ProgramRun::keys(const std::vector<std::string>& names) {
-    for (const auto& name : names) {
-        run("xdotool key --delay 30 " + name);
-        std::this_thread::sleep_for(60ms);
-    }
+    for (const auto& name : names) run("xdotool key --delay 30 " + name);
 }
 
 void ProgramRun::closeWindow() {
@@ -255,22 +291,53 @@ void ProgramRun::closeWindow() {
     XCloseDisplay(display);
 }
 
-bool ProgramRun::dismissMessageBox(const std::string& title, std::chrono::milliseconds timeout) {
-    auto id = waitForWindow(title, timeout);
-    if (!id) return false;
-    // Every box is also written to standard error; a new line there means the next box has opened.
-    const int shown = countLinesStartingWith(output, title + ":");
-    std::this_thread::sleep_for(200ms);
-    // There is no window manager: give the box the focus ourselves, then press its default button.
-    run("xdotool windowfocus --sync " + *id);
-    run("xdotool key Return");
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (findWindow(server.name(), title).empty()) return true;
-        if (countLinesStartingWith(output, title + ":") > shown) return true;
-        std::this_thread::sleep_for(50ms);
+ProgramRun::BoxOutcome ProgramRun::dismissMessageBox(const std::string& title, std::chrono::milliseconds timeout) {
+    const std::string box = "the \"" + title + "\" message box";
+    // Every message also goes to standard error, with a second line where no box could be shown.
+    std::optional<std::string> id;
+    BoxLines lines;
+    waitUntil(
+        [&] {
+            lines = boxLines(output, title);
+            if (!lines.notShown.empty() || !running()) return true;
+            std::string found = findWindow(server.name(), title);
+            if (!found.empty() && run("xwininfo -id " + found).find("Map State: IsViewable") != std::string::npos)
+                id = found;
+            return id.has_value();
+        },
+        timeout, 100ms);
+    if (!id) {
+        lines = boxLines(output, title);
+        if (!lines.notShown.empty())
+            return {false, "waited for " + box + ", but none could be shown: the program wrote \"" +
+                               lines.notShown.front() +
+                               "\" (SDL's X11 message boxes need the X core fonts, package xfonts-base)"};
+        const std::string said =
+            lines.opened.empty() ? std::string("nothing about it") : "\"" + lines.opened.front() + "\"";
+        if (!running())
+            return {false, "waited for " + box + ", but the program ended with status " +
+                               std::to_string(status.value_or(-1)) + " showing none; it wrote " + said};
+        return {false, "waited " + std::to_string(timeout.count()) + " ms for " + box +
+                           ", but none was shown; the program wrote " + said};
     }
-    return false;
+    // A new line for this title means the box was answered and the next one has opened.
+    const std::size_t opened = lines.opened.size();
+    bool dismissed = false;
+    waitUntil(
+        [&] {
+            // There is no window manager: give the box the focus ourselves, then press its default
+            // button; again while it stays, since a box under load may not take keys at once.
+            run("xdotool windowfocus " + *id + " key Return");
+            dismissed = waitUntil(
+                [&] {
+                    return findWindow(server.name(), title) != *id || boxLines(output, title).opened.size() > opened;
+                },
+                2s);
+            return dismissed || !running();
+        },
+        timeout, 0ms);
+    if (dismissed) return {true, {}};
+    return {false, box + " was shown but did not close on its OK button"};
 }
 
 std::string ProgramRun::programOutput() {
@@ -286,10 +353,22 @@ std::string ProgramRun::windowGeometry(const std::string& title) {
     return run("xwininfo -id " + id);
 }
 
-Screenshot ProgramRun::screenshot(std::chrono::milliseconds settle) {
-    std::this_thread::sleep_for(settle);
+Screenshot ProgramRun::waitForScreen(const std::function<bool(const Screenshot&)>& shows,
+                                     std::chrono::milliseconds timeout) {
     Screenshot shot;
-    std::string data = capture("xwd -root -silent -display " + server.name() + " | convert xwd:- ppm:- 2>/dev/null");
+    waitUntil(
+        [&] {
+            shot = screenshot();
+            return shot.width > 0 && shows(shot);
+        },
+        timeout, 100ms);
+    return shot;
+}
+
+Screenshot ProgramRun::screenshot() {
+    Screenshot shot;
+    std::string data = capture(commandLimit + "xwd -root -silent -display " + server.name() + " | " + commandLimit +
+                               "convert xwd:- ppm:- 2>/dev/null");
     // P6 header: magic, width, height, maximum value, each followed by white space.
     size_t pos = 0;
     auto token = [&]() {
@@ -326,9 +405,7 @@ bool ProgramRun::running() {
 }
 
 std::optional<int> ProgramRun::waitForExit(std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
-    running();
+    waitUntil([&] { return !running(); }, timeout);
     return status;
 }
 

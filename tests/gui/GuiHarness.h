@@ -6,11 +6,16 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace wd::gui {
+
+// Polls the condition until it holds or the timeout has passed; true when it held.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds every = std::chrono::milliseconds(50));
 
 // A private Xvfb of 1024 x 768 pixels, started for one test and stopped with it.
 class XServer {
@@ -71,26 +76,37 @@ public:
 
     // Waits until a window with exactly this title is mapped; returns its X id.
     std::optional<std::string> waitForWindow(const std::string& title,
-                                             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                                             std::chrono::milliseconds timeout = std::chrono::seconds(30));
     bool waitForMainWindow() { return waitForWindow("Physics demonstration").has_value(); }
 
-    // A left click at a point of the drawing space (origin lower left).
+    // A left click at a point of the drawing space (origin lower left). It is queued for the program
+    // like a real one; wait for what it changes, not for a time.
     void click(int x, int y);
     // Key names as xdotool knows them: "1", "period", "Return", "BackSpace", "Left", ...
     void keys(const std::vector<std::string>& names);
     // Sends the window system's close gesture to the main window.
     void closeWindow();
+
+    struct BoxOutcome {
+        bool dismissed = false;
+        std::string why; // when not dismissed: which box was awaited and what happened instead
+    };
     // Finds a message box by its title and presses its OK button.
-    bool dismissMessageBox(const std::string& title, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    BoxOutcome dismissMessageBox(const std::string& title,
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
     std::string windowGeometry(const std::string& title);
     // What the program wrote to its standard output and error so far.
     std::string programOutput();
 
-    // Waits a little for the next frames to be drawn, then captures the display.
-    Screenshot screenshot(std::chrono::milliseconds settle = std::chrono::milliseconds(400));
+    // Captures the display as it is now.
+    Screenshot screenshot();
+    // Captures the display until it shows what the test waits for, or the timeout has passed;
+    // returns the last capture either way, so the test's checks report what was seen.
+    Screenshot waitForScreen(const std::function<bool(const Screenshot&)>& shows,
+                             std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     // The exit status, or nothing if the program is still running after the timeout.
-    std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15));
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     bool running();
     void terminate(int signal);
 

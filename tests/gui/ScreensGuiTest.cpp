@@ -1,3 +1,4 @@
+#include "optics/CarpetFile.h"
 #include "tests/gui/GuiHarness.h"
 #include "tests/support/BmpBuilder.h"
 
@@ -5,7 +6,7 @@
 
 #include <csignal>
 #include <fstream>
-#include <thread>
+#include <memory>
 
 namespace wd::gui {
 namespace {
@@ -25,6 +26,14 @@ const ButtonProbe menuButtons[] = {{"FresnelOn", 512, 392},      {"TalbotEffectO
 
 int darkPixels(const Screenshot& shot, int x0, int y0, int x1, int y1) { return shot.count(x0, y0, x1, y1, black, 40); }
 
+// What the tests wait for before they look closer: the screen's own colour and its marks.
+int backgroundPixels(const Screenshot& shot) { return shot.count(300, 420, 340, 440, menuBackground, 2); }
+int yearInk(const Screenshot& shot) { return darkPixels(shot, 440, 4, 584, 30); }
+int mainMenuButtonPixels(const Screenshot& shot) { return shot.count(1010, 3, 1018, 8, buttonFill, 4); }
+bool showsBackground(const Screenshot& shot) { return backgroundPixels(shot) > 700; }
+bool showsMenu(const Screenshot& shot) { return showsBackground(shot) && yearInk(shot) > 40; }
+bool showsAuthors(const Screenshot& shot) { return mainMenuButtonPixels(shot) > 20 && yearInk(shot) == 0; }
+
 class EditionScreens : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EditionScreens, MenuAuthorsAndBackThenCloseEndsWithStatusZero) {
@@ -32,33 +41,33 @@ TEST_P(EditionScreens, MenuAuthorsAndBackThenCloseEndsWithStatusZero) {
     ProgramRun run(x, {.program = GetParam()});
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
 
-    Screenshot menu = run.screenshot();
+    Screenshot menu = run.waitForScreen(showsMenu);
     ASSERT_EQ(menu.width, 1024);
     menu.savePng(run.folder().parent_path() / "menu.png");
-    EXPECT_GT(menu.count(300, 420, 340, 440, menuBackground, 2), 700) << "the menu's background colour";
+    EXPECT_GT(backgroundPixels(menu), 700) << "the menu's background colour";
     for (const ButtonProbe& button : menuButtons)
         EXPECT_GT(menu.count(button.x - 3, button.y - 1, button.x + 3, button.y + 1, buttonFill, 4), 15)
             << button.name << " is not drawn";
     const int menuTitleInk = darkPixels(menu, 0, 450, 1023, 520);
     EXPECT_GT(menuTitleInk, 2000) << "the title in bold";
-    EXPECT_GT(darkPixels(menu, 440, 4, 584, 30), 40) << "the year at the foot";
+    EXPECT_GT(yearInk(menu), 40) << "the year at the foot";
     EXPECT_GT(menu.countDifferent(70, 568, 230, 728, menuBackground), 10000) << "the left emblem";
     EXPECT_GT(menu.countDifferent(794, 568, 954, 728, menuBackground), 10000) << "the right emblem";
 
     run.click(512, 170); // "Authors"
-    Screenshot authors = run.screenshot();
+    Screenshot authors = run.waitForScreen(showsAuthors);
     authors.savePng(run.folder().parent_path() / "authors.png");
     const int authorsTitleInk = darkPixels(authors, 0, 450, 1023, 520);
     EXPECT_GT(authorsTitleInk, 300) << "the title is still shown";
     EXPECT_LT(authorsTitleInk * 2, menuTitleInk) << "in the regular, smaller font";
-    EXPECT_EQ(darkPixels(authors, 440, 4, 584, 30), 0) << "no year";
-    EXPECT_GT(authors.count(1010, 3, 1018, 8, buttonFill, 4), 20) << "the Main menu button";
+    EXPECT_EQ(yearInk(authors), 0) << "no year";
+    EXPECT_GT(mainMenuButtonPixels(authors), 20) << "the Main menu button";
     EXPECT_GT(authors.countDifferent(200, 144, 400, 424, menuBackground), 20000) << "the left picture";
     EXPECT_GT(authors.countDifferent(600, 144, 800, 424, menuBackground), 20000) << "the right picture";
 
     run.click(1000, 18); // "Main menu"
-    Screenshot back = run.screenshot();
-    EXPECT_GT(darkPixels(back, 440, 4, 584, 30), 40) << "the menu again, with its year";
+    Screenshot back = run.waitForScreen(showsMenu);
+    EXPECT_GT(yearInk(back), 40) << "the menu again, with its year";
 
     run.click(512, 100); // "Close"
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
@@ -69,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Both, EditionScreens, ::testing::Values("wavedemo_en", 
 TEST(Screens, AMissingBoldFontEndsTheStartWithItsMessageAndStatusOne) {
     XServer x;
     ProgramRun run(x, {.remove = {"arial_bold.ttf"}});
-    ASSERT_TRUE(run.dismissMessageBox("Error")) << run.programOutput();
+    const auto box = run.dismissMessageBox("Error");
+    ASSERT_TRUE(box.dismissed) << box.why;
     EXPECT_EQ(run.waitForExit(), std::optional<int>(1));
     EXPECT_NE(run.programOutput().find("Error: Can't set font FaceSize"), std::string::npos) << run.programOutput();
 }
@@ -78,10 +88,11 @@ TEST(Screens, ABrokenPictureIsReportedAndTheMenuWorksWithoutIt) {
     XServer x;
     std::vector<std::uint8_t> broken = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 64, 0, 0, 0};
     ProgramRun run(x, {.replace = {{"physics_1.bmp", broken}}});
-    ASSERT_TRUE(run.dismissMessageBox("Error")) << run.programOutput();
+    const auto box = run.dismissMessageBox("Error");
+    ASSERT_TRUE(box.dismissed) << box.why;
     EXPECT_NE(run.programOutput().find("Unknown DIB file format."), std::string::npos) << run.programOutput();
     ASSERT_TRUE(run.waitForMainWindow());
-    Screenshot menu = run.screenshot();
+    Screenshot menu = run.waitForScreen(showsMenu);
     EXPECT_GT(menu.count(70, 580, 230, 720, menuBackground, 2), 20000) << "no left emblem";
     EXPECT_GT(menu.countDifferent(794, 568, 954, 728, menuBackground), 10000) << "the right emblem";
     run.click(512, 100);
@@ -112,7 +123,7 @@ TEST(Screens, APictureOfAnotherLayoutShowsOnTheMenuInItsOwnColours) {
     XServer x;
     ProgramRun run(x, {.replace = {{"physics_1.bmp", runLengthPicture()}}});
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
-    Screenshot menu = run.screenshot();
+    Screenshot menu = run.waitForScreen(showsMenu);
     // Centred on (150, 648): rows 638 to 657, columns 130 to 169.
     EXPECT_GT(menu.count(132, 650, 167, 656, {255, 140, 0}, 6), 200) << "the orange top half";
     EXPECT_GT(menu.count(132, 639, 167, 645, {0, 128, 128}, 6), 200) << "the teal bottom half";
@@ -128,15 +139,16 @@ std::uint32_t storedCount(const std::filesystem::path& file) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
-TEST(Screens, TheTalbotCarpetGrowsInItsFileAndAKillNeverLosesIt) {
+TEST(Screens, TheTalbotCarpetGrowsInItsFileAKillNeverLosesItAndTheNextStartGoesOn) {
     XServer x;
     ProgramRun run(x);
     ASSERT_TRUE(run.waitForMainWindow());
+    ASSERT_GT(backgroundPixels(run.waitForScreen(showsMenu)), 700) << "the menu before the click";
     run.click(400, 236); // "Talbot carpet"
     const auto file = run.folder() / "talbot_carpet.dat";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline && (!std::filesystem::exists(file) || storedCount(file) < 20))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto rowsInFile = [&] { return std::filesystem::exists(file) ? storedCount(file) : 0u; };
+    EXPECT_TRUE(waitUntil([&] { return rowsInFile() >= 20; }, std::chrono::seconds(90)))
+        << "rows in the file: " << rowsInFile();
     run.terminate(SIGKILL);
     ASSERT_TRUE(run.waitForExit().has_value());
 
@@ -145,16 +157,30 @@ TEST(Screens, TheTalbotCarpetGrowsInItsFileAndAKillNeverLosesIt) {
     EXPECT_GE(count, 20u);
     EXPECT_EQ(std::filesystem::file_size(file), 4u + 8257u * count) << "a complete file of " << count << " rows";
 
-    // The next start resumes from the file: leaving the screen at once keeps every row.
+    // The next start resumes from the file: leaving the screen keeps every row.
     ProgramRun again(x, {.reuseFolder = run.folder()});
     ASSERT_TRUE(again.waitForMainWindow());
+    ASSERT_GT(backgroundPixels(again.waitForScreen(showsMenu)), 700) << "the menu before the click";
     again.click(400, 236);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waitUntil([&] { return storedCount(file) >= count + 3; }, std::chrono::seconds(90)))
+        << "the carpet went on from row " << count << " to " << storedCount(file);
     again.click(1000, 18); // "Main menu"
+    EXPECT_GT(yearInk(again.waitForScreen(showsMenu)), 40) << "the menu again";
     again.click(512, 100);
-    EXPECT_EQ(again.waitForExit(), std::optional<int>(0));
-    EXPECT_GT(storedCount(file), count) << "the carpet went on from row " << count;
-    EXPECT_EQ(std::filesystem::file_size(file), 4u + 8257u * storedCount(file));
+    EXPECT_EQ(again.waitForExit(), std::optional<int>(0)) << again.programOutput();
+
+    std::uint32_t rows = 0;
+    auto table = std::make_unique<CarpetTable>();
+    ASSERT_TRUE(loadCarpet(file.string(), CarpetKind::Talbot, rows, *table).complete());
+    EXPECT_GE(rows, count + 3);
+    // Row i lies at i/300 of a Talbot distance: the rows after the kill continue the ones before it.
+    for (std::uint32_t i = 0; i < rows; ++i) {
+        const IntensityRow& row = *(*table)[i];
+        const double talbotDistance = 2.0 * row.grating.period * row.grating.period / row.wavelength;
+        EXPECT_NEAR(row.distance, talbotDistance * i / 300.0, talbotDistance * 1e-12)
+            << "row " << i << " of " << rows << " (" << count << " before the kill) lies at "
+            << row.distance / talbotDistance << " Talbot distances";
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "optics/CalculationJob.h"
 #include "optics/RowComputation.h"
+#include "tests/support/CarpetRows.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -37,6 +38,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A row whose every field differs from its neighbours' and from the other rows'; acceptable to
 // both carpets, but no Talbot carpet row of the program.
+using test::ownTalbotRow;
+
 IntensityRow craftedRow(int seed) {
     IntensityRow row;
     row.sampleCount = 100 + seed;
@@ -48,17 +51,6 @@ IntensityRow craftedRow(int seed) {
     row.slitCount = 16 + seed;
     row.slitWidth = 1e-6 + seed * 1e-8;
     row.grating = describeSlitGrating(16 + seed, 512, 4e-6 + seed * 1e-8, 1e-6);
-    return row;
-}
-
-// The program's Talbot carpet row `index` as to its fields, with made-up samples.
-IntensityRow ownTalbotRow(std::uint32_t index) {
-    CalculationJob job(nullptr, 0, 0, 0, 0);
-    setUpCarpetRowJob(job, index);
-    IntensityRow row;
-    describeRow(job, row);
-    row.wavelength = job.wavelength;
-    for (std::uint32_t k = 0; k < row.sampleCount; ++k) row.samples[k] = std::fmod(0.29 * (k + index + 1), 1.0);
     return row;
 }
 
@@ -165,6 +157,20 @@ TEST(RowRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow) {
 
     std::stringstream partial(std::string(8256, '\0'));
     EXPECT_EQ(readIntensityRow(partial, CarpetKind::Diffraction), nullptr);
+}
+
+TEST(RowRecord, ARowOfAll1024SamplesIsAcceptedWithItsLastSample) {
+    IntensityRow full = craftedRow(2);
+    full.sampleCount = 1024;
+    for (std::uint32_t k = 0; k < 1024; ++k) full.samples[k] = (k + 1) / 1024.0;
+    std::stringstream stream;
+    ASSERT_TRUE(writeIntensityRow(full, stream));
+    RowFault fault = RowFault::SampleCount;
+    const auto row = readIntensityRow(stream, CarpetKind::Diffraction, &fault);
+    ASSERT_NE(row, nullptr) << "refused: " << rowFaultText(fault);
+    EXPECT_EQ(fault, RowFault::Valid) << rowFaultText(fault);
+    EXPECT_EQ(row->sampleCount, 1024u);
+    EXPECT_EQ(row->samples[1023], 1.0);
 }
 
 // One line of the acceptance rule: a change to an acceptable row, and what each carpet makes of it.

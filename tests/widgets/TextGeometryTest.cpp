@@ -55,10 +55,12 @@ TEST_F(Text, MeasuresCyrillicGuillemetsAndMicroThroughTheUnicodeMap) {
 }
 
 TEST_F(Text, MeasureLeavesTheCallersStringUntouched) {
-    const std::wstring text = L"Wave";
-    measureText(font, text);
-    renderText(nullptr, text);
-    EXPECT_EQ(text, L"Wave");
+    // Not const: a measure that took the string by reference could change it, trailing space and all.
+    std::wstring text = L"Wave «µm» ";
+    const Rect first = measureText(font, text);
+    EXPECT_EQ(text, L"Wave «µm» ");
+    const Rect again = measureText(font, text);
+    EXPECT_EQ(again.width, first.width) << "the same string measures the same: " << first << " then " << again;
 }
 
 struct LabelAnchors {

@@ -1,0 +1,139 @@
+// The Talbot carpet screen resumes the carpet of its file and goes on row by row, showing the
+// progress of each row on its bar.
+#include "optics/CarpetFile.h"
+#include "optics/ParameterLimits.h"
+#include "scene/BlackScreen.h"
+#include "tests/support/CarpetRows.h"
+#include "tests/support/FakeWindowSystem.h"
+#include "tests/support/OffscreenContext.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <ostream>
+
+namespace wd {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The scene initialised in a folder with a Talbot carpet file of a given number of rows; the worker
+// is replaced by a record of the rows it was asked for.
+class CarpetFileResume : public ::testing::Test {
+protected:
+    static inline CarpetFileResume* current = nullptr;
+    std::vector<double> startedRows; // the job's distance at each start, in carpet rows
+
+    test::FakeWindowSystem system;
+    test::OffscreenContext gl;
+    test::TemporaryFolder folder;
+    fs::path previous;
+    std::unique_ptr<BlackScreen> scene;
+
+    // Row n of the carpet lies at n/300 of the Talbot distance of the smallest grating period.
+    static double rowAt(double distance) {
+        const ParameterLimits& limits = ParameterLimits::instance();
+        const double d = limits.minimum(Quantity::GratingPeriod);
+        return distance / (2.0 * d * d / limits.wavelengthMidpoint()) * 300.0;
+    }
+
+    // The row the worker delivers for carpet row `index`.
+    static std::unique_ptr<IntensityRow> computedRow(std::uint32_t index) {
+        return std::make_unique<IntensityRow>(test::ownTalbotRow(index));
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(gl.ready());
+        ASSERT_TRUE(folder.made());
+        current = this;
+        installWindowSystem(&system);
+        for (const char* name :
+             {"arial.ttf", "arial_bold.ttf", "physics_1.bmp", "physics_2.bmp", "physics_3.bmp", "physics_4.bmp"})
+            fs::copy_file(fs::path(WAVEDEMO_RUN_DIR) / name, folder.path() / name);
+        previous = fs::current_path();
+        fs::current_path(folder.path());
+    }
+
+    void TearDown() override {
+        fs::current_path(previous);
+        current = nullptr;
+    }
+
+    // Writes the file, then starts the scene on it.
+    void startWithRowsInFile(std::uint32_t rows) {
+        auto table = std::make_unique<CarpetTable>();
+        for (std::uint32_t i = 0; i < rows; ++i) (*table)[i] = computedRow(i);
+        ASSERT_TRUE(saveCarpet("talbot_carpet.dat", rows, *table).saved());
+        scene = std::make_unique<BlackScreen>();
+        scene->calculation = {&recordStart, &ignore, &ignore};
+        scene->initialize();
+        ASSERT_EQ(scene->talbotCarpetCount, rows) << "rows loaded from the file";
+    }
+
+    static void recordStart(CalculationJob& job) { current->startedRows.push_back(rowAt(job.distance)); }
+    static void ignore(CalculationJob&) {}
+
+    void enterTheCarpetScreen() {
+        Control* button = nullptr;
+        for (Control* control : scene->mouseRoute(Menu))
+            if (control->name == L"TalbotCarpetOn") button = control;
+        ASSERT_NE(button, nullptr);
+        Rect r = button->bounds();
+        scene->mouseReleased(1, static_cast<std::uint32_t>(r.x + r.width / 2),
+                             static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
+        ASSERT_EQ(scene->mode, TalbotCarpet);
+    }
+};
+
+struct Resume {
+    std::uint32_t rowsInFile;
+    std::vector<double> rowsStarted; // on entering, then on the frame after one delivered row
+    friend void PrintTo(const Resume& r, std::ostream* os) { *os << r.rowsInFile << " rows in the file"; }
+};
+
+class CarpetResume : public CarpetFileResume, public ::testing::WithParamInterface<Resume> {};
+
+TEST_P(CarpetResume, StartsAtTheFirstMissingRowAndGoesOnWithTheNext) {
+    startWithRowsInFile(GetParam().rowsInFile);
+    enterTheCarpetScreen();
+    scene->rowComputed(computedRow(GetParam().rowsInFile), 0);
+    scene->drawFrame();
+    const std::vector<double>& expected = GetParam().rowsStarted;
+    ASSERT_EQ(startedRows.size(), expected.size()) << ::testing::PrintToString(startedRows);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(startedRows[i], expected[i], 1e-9)
+            << "start " << i << ": expected row " << expected[i] << ", the job lies at row " << startedRows[i];
+    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), 4u + 8257u * (GetParam().rowsInFile + 1)) << "the new row is saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CarpetResume,
+                         ::testing::Values(Resume{0, {0, 1}}, Resume{250, {250, 251}},
+                                           // The last row completes the carpet: nothing follows it.
+                                           Resume{599, {599}}),
+                         [](const auto& info) { return std::to_string(info.param.rowsInFile) + "RowsInTheFile"; });
+
+TEST_F(CarpetFileResume, TheProgressOfARowFillsItsBarFromTheLeft) {
+    startWithRowsInFile(0);
+    enterTheCarpetScreen();
+    struct Probe {
+        double progress;
+        int lastGreyColumn; // the bar spans 512 pixels at the foot of the screen
+    };
+    for (const Probe probe : {Probe{0.5, 255}, Probe{1.7, 511}, Probe{0.25, 127}}) {
+        scene->progressChanged(probe.progress);
+        scene->drawFrame();
+        for (const int x : {0, probe.lastGreyColumn - 1, probe.lastGreyColumn + 2, 600}) {
+            const auto p = gl.at(x, 5);
+            const bool grey = x <= probe.lastGreyColumn;
+            EXPECT_EQ(p.r, grey ? 128 : 0)
+                << "progress " << probe.progress << ", column " << x << ": " << p.r << "," << p.g << "," << p.b;
+            EXPECT_EQ(p.b, grey ? 128 : 0) << "progress " << probe.progress << ", column " << x;
+        }
+    }
+}
+
+} // namespace
+} // namespace wd

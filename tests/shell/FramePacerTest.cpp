@@ -1,0 +1,166 @@
+#include "shell/FramePacer.h"
+
+#include "shell/Application.h"
+#include "tests/support/FakeWindowSystem.h"
+#include "tests/support/RecordingScene.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+namespace wd {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using Duration = FramePacer::Clock::duration;
+
+// A clock that moves only when the frame's work or a wait moves it.
+struct SimulatedTime {
+    FramePacer::Clock::time_point now{};
+    Duration oversleep{}; // how much longer than asked every wait lasts
+    std::vector<Duration> waits;
+
+    FramePacer::Timing timing() {
+        return {[this] { return now; },
+                [this](Duration d) {
+                    waits.push_back(d);
+                    now += d + oversleep;
+                }};
+    }
+};
+
+struct PacingCase {
+    const char* name;
+    double refreshSeconds;
+    Duration frameWork; // drawing and swapping one frame
+    Duration oversleep;
+    std::vector<Duration> waits; // after the second, third and fourth frame
+    friend void PrintTo(const PacingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Pacing : public ::testing::TestWithParam<PacingCase> {};
+
+TEST_P(Pacing, WaitsOnlyAfterFramesThatCameBackEarly) {
+    const PacingCase& c = GetParam();
+    SimulatedTime time;
+    time.oversleep = c.oversleep;
+    FramePacer pacer(c.refreshSeconds, time.timing());
+    for (int frame = 0; frame < 4; ++frame) {
+        time.now += c.frameWork;
+        pacer.frameShown();
+    }
+    EXPECT_THAT(time.waits, ElementsAreArray(c.waits)) << "in nanoseconds, the first frame has nothing to wait for";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Pacing,
+    ::testing::Values(
+        // 1/60 s is 16'666'666 ns.
+        PacingCase{"SwapReturningAtOnceOnAnUnknownDisplay", 0.0, 1ms, 0ns, {15'666'666ns, 15'666'666ns, 15'666'666ns}},
+        PacingCase{"SwapReturningAtOnceAt100Hz", 0.01, 2ms, 0ns, {8ms, 8ms, 8ms}},
+        PacingCase{"SwapWaitingForA60HzDisplay", 1.0 / 60, 16'666'666ns, 0ns, {}},
+        PacingCase{"SwapWaitingForA75HzDisplayOfUnknownRate", 0.0, 13'333'333ns, 0ns, {}},
+        PacingCase{"FrameTakingMostOfAPeriod", 1.0 / 60, 13ms, 0ns, {}},
+        // Waits are counted from their planned end, so an overslept wait shortens the next one.
+        PacingCase{"OversleptWaitsAreMadeUp", 0.01, 1ms, 2ms, {9ms, 7ms, 7ms}},
+        PacingCase{"NegativeRefreshTakenAsUnknown", -1.0, 0ns, 0ns, {16'666'666ns, 16'666'666ns, 16'666'666ns}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Pacing, AWaitLongerThanAPeriodIsNotMadeUpByDrawingFaster) {
+    SimulatedTime time;
+    FramePacer pacer(0.01, time.timing());
+    pacer.frameShown();
+    time.now += 1ms;
+    time.oversleep = 50ms; // a loaded machine wakes the loop late
+    pacer.frameShown();
+    time.oversleep = 0ns;
+    for (int frame = 0; frame < 2; ++frame) {
+        time.now += 1ms;
+        pacer.frameShown();
+    }
+    EXPECT_THAT(time.waits, ElementsAre(9ms, 9ms)) << "the late frame is followed by no wait, then by whole periods";
+}
+
+TEST(RunMainLoop, WaitsAfterTheSwapOfEveryFrameButTheFirst) {
+    test::FakeWindowSystem system;
+    Application application;
+    GLWindow window;
+    window.application = &application;
+    application.window = &window;
+    struct ClosingScene final : Scene {
+        test::FakeWindowSystem* system;
+        int frames = 0;
+        void initialize() override {}
+        void drawFrame() override {
+            if (++frames == 3) system->sendCloseRequest();
+        }
+        void shutdown() override {}
+        void resize(std::uint32_t, std::uint32_t) override {}
+        void mouseReleased(int, std::uint32_t, std::uint32_t) override {}
+        void keyReleased(int, std::uint32_t) override {}
+    } scene;
+    scene.system = &system;
+    application.scene = &scene;
+
+    std::vector<int> swapsAtWait;
+    FramePacer::Clock::time_point now{};
+    FramePacer pacer(0.02, {[&] { return now; },
+                            [&](Duration d) {
+                                swapsAtWait.push_back(system.swaps);
+                                now += d;
+                            }});
+    EXPECT_EQ(runMainLoop(application, system, &pacer), 0);
+    EXPECT_EQ(system.swaps, 3);
+    EXPECT_THAT(swapsAtWait, ElementsAre(2, 3));
+}
+
+TEST(RunMainLoop, AScreenThatOnlyInputChangesRestsUntilAMessageArrives) {
+    test::FakeWindowSystem system;
+    test::RecordingScene scene;
+    struct StillScene final : Scene {
+        test::RecordingScene* record;
+        void initialize() override {}
+        void drawFrame() override { record->drawFrame(); }
+        void shutdown() override {}
+        void resize(std::uint32_t, std::uint32_t) override {}
+        void mouseReleased(int button, std::uint32_t x, std::uint32_t y) override {
+            record->mouseReleased(button, x, y);
+        }
+        void keyReleased(int, std::uint32_t) override {}
+        bool changesWithoutInput() override { return false; }
+    } still;
+    still.record = &scene;
+    Application application;
+    GLWindow window;
+    window.application = &application;
+    application.window = &window;
+    application.scene = &still;
+
+    // Each wait of the pacer stands for a period; a click comes after the third, the close after the sixth.
+    int waits = 0;
+    FramePacer::Clock::time_point now{};
+    FramePacer pacer(0.02, {[&] { return now; },
+                            [&](Duration d) {
+                                now += d;
+                                scene.calls.push_back("wait");
+                                WindowMessage m;
+                                if (++waits == 3) {
+                                    m.kind = WindowMessage::Kind::LeftButtonReleased;
+                                    system.queue.push_back(m);
+                                } else if (waits == 6) {
+                                    m.kind = WindowMessage::Kind::CloseRequest;
+                                    system.queue.push_back(m);
+                                }
+                            }});
+    EXPECT_EQ(runMainLoop(application, system, &pacer), 0);
+    EXPECT_THAT(scene.calls, ElementsAre("drawFrame", "wait", "wait", "wait", "mouseReleased 1 0 0", "drawFrame",
+                                         "wait", "wait", "wait"));
+    EXPECT_EQ(system.swaps, 2);
+}
+
+} // namespace
+} // namespace wd
