@@ -47,6 +47,9 @@ void setUpCarpetRowJob(CalculationJob& job, std::uint32_t talbotCarpetCount);
 void startCalculation(CalculationJob& job);
 // Sets the stop flag and joins; the stopped worker delivers nothing. Idle: does nothing.
 void stopCalculation(CalculationJob& job);
+// True from the moment stopCalculation asks the running worker to stop until it has joined it; a row that
+// worker delivers meanwhile belongs to a calculation that has been given up.
+bool stopRequested(const CalculationJob& job);
 // Joins the worker without asking it to stop (it has already delivered), leaving the state idle.
 void waitForWorker(CalculationJob& job);
 
