@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,6 +27,10 @@ protected:
     // The calculation calls in order ("start", "stop", "wait") and the mode at each.
     std::vector<std::string> calculationCalls;
     std::vector<std::int32_t> modeAtCall;
+    // What the replaced worker does while the scene stops it (a delivery at the worst moment, say), and
+    // whether the scene is told that a stop is under way.
+    std::function<void()> whileStopping;
+    bool stopUnderWay = false;
 
     FakeWindowSystem system;
     OffscreenContext gl;
@@ -50,7 +55,7 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
         scene = std::make_unique<BlackScreen>();
-        scene->calculation = {&recordStart, &recordStop, &recordWait};
+        scene->calculation = {&recordStart, &recordStop, &recordWait, &recordedStopUnderWay};
         scene->initialize();
     }
 
@@ -87,8 +92,12 @@ private:
         current->modeAtCall.push_back(current->scene->mode);
     }
     static void recordStart(CalculationJob&) { note("start"); }
-    static void recordStop(CalculationJob&) { note("stop"); }
+    static void recordStop(CalculationJob&) {
+        note("stop");
+        if (current->whileStopping) current->whileStopping();
+    }
     static void recordWait(CalculationJob&) { note("wait"); }
+    static bool recordedStopUnderWay(const CalculationJob&) { return current->stopUnderWay; }
 };
 
 // A scene test run once per edition, the table's language set before the scene looks its texts up.
