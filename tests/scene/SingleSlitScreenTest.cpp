@@ -329,5 +329,38 @@ TEST_F(TheSingleSlitScreen, DrawsTheRowAsABandLiftedByTheExponentWithItsCurveAnd
         }
 }
 
+class SingleSlitLayout : public test::SceneInBothEditions {};
+
+TEST_P(SingleSlitLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAndOfTheBand) {
+    SingleSlitScreen& screen = *scene->singleSlitScreen;
+    report(L"FresnelOn");
+    scene->singleSlitRow = test::deliveredRow(1);
+    // The starting set-up, and the one with the longest zone number and regime.
+    for (bool widest : {false, true}) {
+        SCOPED_TRACE(widest ? "geometrical optics" : "starting values");
+        if (widest) {
+            screen.fresnelSlitWidth->setValue(4e-5);
+            screen.fresnelWavelength->setValue(4e-7);
+            report(L"FresnelSlitWidth");
+        }
+        scene->drawFrame();
+        test::ShownAreas shown = {{"title", screen.fresnelTitleLabel->bounds()},
+                                  {"zones", screen.fresnelZonesLabel->bounds()},
+                                  {"regime", screen.fresnelRegimeLabel->bounds()},
+                                  {"progress bar", screen.fresnelProgressBar->bounds()},
+                                  {"PlotSwitcher", test::drawnCheckBox(*screen.plotSwitcher)},
+                                  {"SlitSwitcher", test::drawnCheckBox(*screen.slitSwitcher)},
+                                  {"MenuOn", scene->menuOnButton->bounds()},
+                                  {"band", Rect{512, 192, 512, 384}}};
+        test::addSliderParts(shown, "distance", *screen.fresnelScreenDistance);
+        test::addSliderParts(shown, "wavelength", *screen.fresnelWavelength);
+        test::addSliderParts(shown, "slit width", *screen.fresnelSlitWidth);
+        test::expectInsideTheWindowAndApart(shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, SingleSlitLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+                         test::SceneInBothEditions::editionName);
+
 } // namespace
 } // namespace wd

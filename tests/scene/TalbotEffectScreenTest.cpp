@@ -486,5 +486,40 @@ TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsC
     }
 }
 
+class TalbotLayout : public test::SceneInBothEditions {};
+
+TEST_P(TalbotLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAndOfTheBands) {
+    TalbotEffectScreen& screen = *scene->talbotEffectScreen;
+    report(L"TalbotEffectOn");
+    for (bool farField : {false, true}) {
+        SCOPED_TRACE(farField ? "far field" : "near field");
+        if (farField) {
+            // The longest caption, and the distance and multiple of 100 Talbot distances at the smallest z_T.
+            screen.talbotWavelength->setValue(7e-7);
+            report(L"TalbotWavelength");
+            report(L"GratingDiffraction");
+        }
+        scene->talbotRow = test::deliveredRow(1);
+        scene->drawFrame();
+        test::ShownAreas shown = {{"title", screen.talbotTitleLabel->bounds()},
+                                  {"grating", screen.gratingLabel->bounds()},
+                                  {"observation screen", screen.observationScreenLabel->bounds()},
+                                  {"slit count", screen.slitCountLabel->bounds()},
+                                  {"progress bar", screen.talbotProgressBar->bounds()},
+                                  {"GratingDiffraction", screen.gratingDiffractionButton->bounds()},
+                                  {"DistributionCheckbox", test::drawnCheckBox(*screen.distributionCheckbox)},
+                                  {"MenuOn", scene->menuOnButton->bounds()},
+                                  {"grating band", Rect{512, 444, 512, 192}},
+                                  {"observation band", Rect{512, 242, 512, 192}}};
+        test::addSliderParts(shown, "distance", *screen.talbotScreenDistance);
+        test::addSliderParts(shown, "wavelength", *screen.talbotWavelength);
+        test::addSliderParts(shown, "period", *screen.talbotGratingPeriod);
+        test::expectInsideTheWindowAndApart(shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, TalbotLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+                         test::SceneInBothEditions::editionName);
+
 } // namespace
 } // namespace wd
