@@ -156,6 +156,8 @@ void stopCalculation(CalculationJob& job) {
     state.running.store(false);
 }
 
+bool stopRequested(const CalculationJob& job) { return job.workerState->stop.load(); }
+
 void waitForWorker(CalculationJob& job) {
     WorkerState& state = *job.workerState;
     joinThread(state);

@@ -51,6 +51,9 @@ void startCalculation(CalculationJob& job);
 // Sets the stop flag if a worker runs and joins it; the stopped worker delivers nothing. A worker
 // that has already ended is joined as well, so no finished thread lingers.
 void stopCalculation(CalculationJob& job);
+// True from the moment stopCalculation asks the running worker to stop until it has joined it; a row that
+// worker delivers meanwhile belongs to a calculation that has been given up.
+bool stopRequested(const CalculationJob& job);
 // Joins the worker without asking it to stop (it has already delivered), leaving the state idle.
 void waitForWorker(CalculationJob& job);
 

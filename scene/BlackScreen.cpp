@@ -140,11 +140,18 @@ void BlackScreen::emptyRows() {
     shadowRow.reset();
 }
 
+void BlackScreen::stopAndEmptyRows() {
+    calculation.stop(job);
+    emptyRows();
+}
+
 void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
     std::unique_ptr<IntensityRow> replaced;
     bool save = false;
     {
         std::lock_guard<std::mutex> lock(rowsLock);
+        // Checked where the row would be filed: a stopped worker's row and its follow-up are never filed.
+        if (calculation.stopRequested(job)) return;
         if (shadowPending) {
             replaced = std::move(shadowRow);
             shadowRow = std::move(row);

@@ -46,7 +46,8 @@ public:
     bool changesWithoutInput() override;
 
     // CalculationProcessor, on the worker thread: rows are filed by mode, a row delivered while the menu
-    // is shown as a Talbot row that no screen draws.
+    // is shown as a Talbot row that no screen draws. A delivery from a worker whose stop has been asked for
+    // is dropped, row and follow-up alike.
     void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override;
     void progressChanged(double fraction) override;
 
@@ -64,13 +65,19 @@ public:
     void switchTo(ScreenMode next);
     // Releases the three row fields under the lock.
     void emptyRows();
+    // Stops and joins a running worker, then empties the row fields, so that the calculation started next
+    // is the only one whose row can be shown: a row the old worker delivers while its stop is being asked
+    // for is dropped by rowComputed, and one it filed before is emptied here, after the join.
+    void stopAndEmptyRows();
 
     CalculationJob job;
-    // How the scene starts, stops and waits for the worker; tests replace these to watch the scene alone.
+    // How the scene starts, stops and waits for the worker and asks whether a stop is under way; tests
+    // replace these to watch the scene alone.
     struct CalculationCalls {
         void (*start)(CalculationJob&) = startCalculation;
         void (*stop)(CalculationJob&) = stopCalculation;
         void (*wait)(CalculationJob&) = waitForWorker;
+        bool (*stopRequested)(const CalculationJob&) = wd::stopRequested;
     } calculation;
     std::atomic<double> calculationProgress{0.0};
     // Guards the row fields, the carpet tables and their counts between the worker and the main thread.

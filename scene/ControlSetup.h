@@ -2,13 +2,16 @@
 #pragma once
 
 #include "widgets/Button.h"
+#include "widgets/CheckBox.h"
 #include "widgets/Colour.h"
 #include "widgets/ControlProcessor.h"
+#include "widgets/EnhancedScrollbar.h"
 #include "widgets/FontCell.h"
 #include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/TextTable.h"
 
+#include <cmath>
 #include <memory>
 
 namespace wd {
@@ -33,5 +36,32 @@ void setUpButton(Button& button, FontCell& font, TextId textId, const wchar_t* n
 
 // The bar of a calculating screen: 512 x 10, grey, empty.
 void setUpProgressBar(ProgressBar& bar);
+
+// Shown distances are 100000 times the computed ones, shown slit widths and periods sqrt(100000) times (in
+// single precision): the Fresnel number and the Talbot multiple of the shown set-up are the computed one's.
+inline constexpr double distanceDisplayScale = 100000.0;
+inline const double widthDisplayScale = static_cast<double>(std::sqrt(100000.0f));
+
+// What sets one parameter slider apart from the others: its quantity's range in metres, the factor of the
+// shown set-up, the decimals of its range and value, the step of an arrow click, and the starting value.
+struct SliderSettings {
+    const wchar_t* name;
+    TextId caption;
+    double minimum;
+    double maximum;
+    double displayScale;
+    int precision;
+    float step;
+    double start;
+};
+
+// The look of every parameter slider: all its texts white in the font, the caption followed by ":", a grey
+// 200 x 30 bar with light blue arrows, reporting to the processor; then the range, scale, precision and
+// starting value of the settings (the value box's limits follow the scale).
+void setUpSlider(EnhancedScrollbar& slider, FontCell& font, const SliderSettings& settings,
+                 ControlProcessor& processor);
+
+// A 20 x 20 check box with a white caption in the font, reporting under the name to the processor.
+void setUpCheckBox(CheckBox& box, FontCell& font, TextId textId, const wchar_t* name, ControlProcessor& processor);
 
 } // namespace wd

@@ -4,33 +4,122 @@
 #include "scene/BlackScreen.h"
 #include "scene/ControlSetup.h"
 #include "scene/Drawing.h"
+#include "widgets/NumberText.h"
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 namespace wd {
 
-SingleSlitScreen::SingleSlitScreen(BlackScreen& scene) : scene(scene) {
-    fresnelProgressBar = place<ProgressBar>(512, 182, Anchor::Left, Anchor::Bottom);
+namespace {
+
+// One click on an arrow moves a slider by 1 % of its range.
+constexpr float arrowStep = 0.01f;
+
+} // namespace
+
+double fresnelZoneNumber(double distance, double slitWidth, double wavelength) {
+    return 2.0 * (std::sqrt(distance * distance + slitWidth * slitWidth / 4.0) - distance) / wavelength;
 }
 
-void SingleSlitScreen::initialize() { setUpProgressBar(*fresnelProgressBar); }
+TextId regimeOf(double zoneNumber) {
+    if (zoneNumber < static_cast<double>(0.3f)) return TextId::FraunhoferRegime;
+    if (zoneNumber > 20.0) return TextId::GeometricalOpticsRegime;
+    return TextId::FresnelRegime;
+}
+
+SingleSlitScreen::SingleSlitScreen(BlackScreen& scene) : scene(scene) {
+    const double W = scene.designWidth;
+    const double H = scene.designHeight;
+    using A = Anchor;
+    fresnelTitleLabel = place<Label>(W / 2, H - 20, A::Centre, A::Top);
+    fresnelScreenDistance = place<EnhancedScrollbar>(20, 600, A::Left, A::Bottom);
+    fresnelWavelength = place<EnhancedScrollbar>(20, 450, A::Left, A::Bottom);
+    fresnelSlitWidth = place<EnhancedScrollbar>(20, 300, A::Left, A::Bottom);
+    fresnelZonesLabel = place<Label>(20, 200, A::Left, A::Bottom);
+    fresnelRegimeLabel = place<Label>(20, 150, A::Left, A::Bottom);
+    fresnelProgressBar = place<ProgressBar>(512, 182, A::Left, A::Bottom);
+    plotSwitcher = place<CheckBox>(400, 100, A::Left, A::Bottom);
+    slitSwitcher = place<CheckBox>(400, 50, A::Left, A::Bottom);
+}
+
+void SingleSlitScreen::initialize() {
+    const ParameterLimits& limits = ParameterLimits::instance();
+    setLabel(*fresnelTitleLabel, scene.largeFont, TextId::SingleSlitTitle, white);
+    setLabel(*fresnelZonesLabel, scene.mainFont, TextId::FresnelZoneCount, white);
+    fresnelZonesLabel->text += L":";
+    // Until the first frame names the regime.
+    setLabel(*fresnelRegimeLabel, scene.mainFont, TextId::SingleSlitTitle, {1.0, 1.0, 0.0});
+
+    const double zMin = limits.minimum(Quantity::SingleSlitDistance);
+    const double wMin = limits.minimum(Quantity::SingleSlitWidth);
+    setUpSlider(*fresnelScreenDistance, scene.mainFont,
+                {L"FresnelScreenDistance", TextId::ScreenDistance, zMin, limits.maximum(Quantity::SingleSlitDistance),
+                 distanceDisplayScale, 1, arrowStep, zMin},
+                scene);
+    setUpSlider(*fresnelWavelength, scene.mainFont,
+                {L"FresnelWavelength", TextId::Wavelength, limits.minimum(Quantity::Wavelength),
+                 limits.maximum(Quantity::Wavelength), 1.0, 0, arrowStep, limits.wavelengthMidpoint()},
+                scene);
+    setUpSlider(*fresnelSlitWidth, scene.mainFont,
+                {L"FresnelSlitWidth", TextId::SlitWidth, wMin, limits.maximum(Quantity::SingleSlitWidth),
+                 widthDisplayScale, 1, arrowStep, wMin},
+                scene);
+
+    setUpCheckBox(*plotSwitcher, scene.mainFont, TextId::IntensityDistribution, L"PlotSwitcher", scene);
+    setUpCheckBox(*slitSwitcher, scene.mainFont, TextId::ShowSlit, L"SlitSwitcher", scene);
+    setUpProgressBar(*fresnelProgressBar);
+
+    const TextTable& texts = TextTable::instance();
+    zonesCaption = texts.getText(TextId::FresnelZoneCount) + L": ";
+    for (TextId regime : {TextId::FraunhoferRegime, TextId::GeometricalOpticsRegime, TextId::FresnelRegime})
+        regimeTexts[regime] = texts.getText(regime);
+}
+
+void SingleSlitScreen::setStartingValues() {
+    const ParameterLimits& limits = ParameterLimits::instance();
+    fresnelWavelength->setValue(limits.wavelengthMidpoint());
+    fresnelScreenDistance->setValue(limits.minimum(Quantity::SingleSlitDistance));
+    fresnelSlitWidth->setValue(limits.minimum(Quantity::SingleSlitWidth));
+}
+
+void SingleSlitScreen::setUpJob() {
+    setUpSingleSlitJob(scene.job, fresnelScreenDistance->value, fresnelWavelength->value, fresnelSlitWidth->value);
+}
 
 void SingleSlitScreen::enter() {
-    const ParameterLimits& limits = ParameterLimits::instance();
-    setUpSingleSlitJob(scene.job, limits.minimum(Quantity::SingleSlitDistance), limits.wavelengthMidpoint(),
-                       limits.minimum(Quantity::SingleSlitWidth));
-    showPlot = false;
-    showSlit = false;
+    setStartingValues();
+    setUpJob();
     scene.emptyRows();
+    // Reported as after a click, so the screen's own handling clears showPlot and showSlit.
+    plotSwitcher->setSelected(false);
+    slitSwitcher->setSelected(false);
+    // The screen left has stopped its worker, so nothing of an earlier calculation can be filed now.
     scene.calculation.start(scene.job);
 }
 
 void SingleSlitScreen::leave() { scene.calculation.stop(scene.job); }
 
-std::vector<Control*> SingleSlitScreen::mouseRoute() { return {scene.menuOnButton.get()}; }
+std::vector<Control*> SingleSlitScreen::mouseRoute() {
+    return {scene.menuOnButton.get(), fresnelScreenDistance.get(), fresnelWavelength.get(),
+            fresnelSlitWidth.get(),   plotSwitcher.get(),          slitSwitcher.get()};
+}
+
+std::vector<Control*> SingleSlitScreen::keyRoute() {
+    return {fresnelScreenDistance.get(), fresnelWavelength.get(), fresnelSlitWidth.get()};
+}
 
 void SingleSlitScreen::controlChanged(const std::wstring& name) {
+    // A slider reports after taking its new value, so the job carries it.
+    setUpJob();
     if (name == L"MenuOn") scene.switchTo(Menu);
+    if (name == L"FresnelScreenDistance" || name == L"FresnelWavelength" || name == L"FresnelSlitWidth") {
+        scene.stopAndEmptyRows();
+        scene.calculation.start(scene.job);
+    }
+    if (name == L"PlotSwitcher") showPlot = plotSwitcher->selected;
+    if (name == L"SlitSwitcher") showSlit = slitSwitcher->selected;
 }
 
 void SingleSlitScreen::draw() {
@@ -42,6 +131,7 @@ void SingleSlitScreen::draw() {
             drawRowBands(*row, box, static_cast<double>(0.3f));
             if (showPlot) drawRowCurve(*row, box);
             if (showSlit) {
+                // The geometric edges of the slit's shadow.
                 const double h = 0.5 * (row->slitWidth / row->screenWidth);
                 glLineWidth(3.0f);
                 glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -55,8 +145,21 @@ void SingleSlitScreen::draw() {
             }
         }
     }
+    fresnelTitleLabel->draw();
     scene.menuOnButton->draw();
+    fresnelScreenDistance->draw();
+    fresnelWavelength->draw();
+    fresnelSlitWidth->draw();
+    plotSwitcher->draw();
+    slitSwitcher->draw();
     fresnelProgressBar->draw();
+
+    // From the sliders' set-up, with or without a row.
+    const double zones = fresnelZoneNumber(scene.job.distance, scene.job.slitWidth, scene.job.wavelength);
+    fresnelZonesLabel->text = zonesCaption + formatFixed(zones, 2);
+    fresnelZonesLabel->draw();
+    fresnelRegimeLabel->text = regimeTexts[regimeOf(zones)];
+    fresnelRegimeLabel->draw();
 }
 
 Colour SingleSlitScreen::background() const { return black; }

@@ -2,38 +2,72 @@
 #pragma once
 
 #include "scene/Screen.h"
+#include "widgets/CheckBox.h"
+#include "widgets/EnhancedScrollbar.h"
+#include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
+#include "widgets/TextTable.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace wd {
 
 class BlackScreen;
 
+// The number of half-wave zones over the half-width w/2 of a slit seen from distance z in light of wavelength
+// lambda: F = 2 (sqrt(z^2 + w^2/4) - z) / lambda.
+double fresnelZoneNumber(double distance, double slitWidth, double wavelength);
+
+// The regime a zone number falls in: below 0.3 Fraunhofer diffraction, above 20 geometrical optics, Fresnel
+// diffraction from 0.3 to 20 inclusive.
+TextId regimeOf(double zoneNumber);
+
 class SingleSlitScreen final : public Screen {
 public:
     explicit SingleSlitScreen(BlackScreen& scene);
 
+    // Texts, the three sliders at their starting values, the two check boxes, the bar.
     void initialize() override;
-    // The starting set-up, no old rows, switches off, and the first calculation.
+    // The starting values, no old rows, both switches off, and the first calculation.
     void enter() override;
     // Stops the calculation.
     void leave() override;
+    // "MenuOn", the three sliders, the two check boxes; keys to the three sliders.
     std::vector<Control*> mouseRoute() override;
+    std::vector<Control*> keyRoute() override;
+    // Every name first sets the job up from the three sliders. A slider starts the calculation afresh; a
+    // check box only changes what the next frame draws.
     void controlChanged(const std::wstring& name) override;
-    // The band of singleSlitRow, with its curve and the slit's edges when they are switched on.
+    // The band of singleSlitRow, with its curve and the slit's edges when they are switched on, the
+    // controls, then the zone number and the regime of the sliders' set-up.
     void draw() override;
     Colour background() const override;
     ProgressBar* progressBar() override { return fresnelProgressBar.get(); }
 
+    std::unique_ptr<Label> fresnelTitleLabel;
+    std::unique_ptr<Label> fresnelZonesLabel;
+    std::unique_ptr<Label> fresnelRegimeLabel;
+    std::unique_ptr<EnhancedScrollbar> fresnelScreenDistance;
+    std::unique_ptr<EnhancedScrollbar> fresnelWavelength;
+    std::unique_ptr<EnhancedScrollbar> fresnelSlitWidth;
     std::unique_ptr<ProgressBar> fresnelProgressBar;
+    std::unique_ptr<CheckBox> plotSwitcher;
+    std::unique_ptr<CheckBox> slitSwitcher;
 
     // What the next frame draws over the band: the intensity curve, the slit's edges.
     bool showPlot = false;
     bool showSlit = false;
 
 private:
+    void setUpJob();
+    void setStartingValues();
+
     BlackScreen& scene;
+    // The texts the frame writes, looked up once by initialize.
+    std::wstring zonesCaption;
+    std::map<TextId, std::wstring> regimeTexts;
 };
 
 } // namespace wd

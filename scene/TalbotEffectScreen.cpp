@@ -7,43 +7,158 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
-
 namespace wd {
 
 TalbotEffectScreen::TalbotEffectScreen(BlackScreen& scene) : scene(scene) {
-    talbotProgressBar = place<ProgressBar>(512, 182, Anchor::Left, Anchor::Bottom);
+    const double W = scene.designWidth;
+    const double H = scene.designHeight;
+    using A = Anchor;
+    talbotTitleLabel = place<Label>(W / 2, H - 20, A::Centre, A::Top);
+    gratingLabel = place<Label>(3 * W / 4, 3 * H / 4 + 70, A::Centre, A::Bottom);
+    observationScreenLabel = place<Label>(3 * W / 4, H / 4 + 50, A::Centre, A::Top);
+    slitCountLabel = place<Label>(20, 200, A::Left, A::Bottom);
+    talbotWavelength = place<EnhancedScrollbar>(20, 450, A::Left, A::Bottom);
+    talbotGratingPeriod = place<EnhancedScrollbar>(20, 300, A::Left, A::Bottom);
+    talbotScreenDistance = place<EnhancedScrollbar>(20, 600, A::Left, A::Bottom);
+    talbotProgressBar = place<ProgressBar>(512, 182, A::Left, A::Bottom);
+    gratingDiffractionButton = place<Button>(20, 20, A::Left, A::Bottom);
+    distributionCheckbox = place<CheckBox>(450, 150, A::Left, A::Bottom);
 }
 
-void TalbotEffectScreen::initialize() { setUpProgressBar(*talbotProgressBar); }
-
-void TalbotEffectScreen::enter() {
+void TalbotEffectScreen::initialize() {
     const ParameterLimits& limits = ParameterLimits::instance();
-    farField = false;
-    shadowIsFarField = false;
-    const double period = limits.maximum(Quantity::GratingPeriod);
-    const double wavelength = limits.wavelengthMidpoint();
-    // One Talbot distance, kept inside the distance slider's range.
-    const double distance =
-        std::clamp(2.0 * period * period / wavelength, limits.talbotDistanceMinimum(), limits.talbotDistanceMaximum());
-    scene.shadowWanted = true;
-    setUpTalbotJob(scene.job, distance, wavelength, period);
+    const TextTable& texts = TextTable::instance();
+    slitCountCaption = texts.getText(TextId::SlitCount) + L": ";
+    toFraunhoferCaption = texts.getText(TextId::ToFraunhoferZone);
+    toFresnelCaption = texts.getText(TextId::ToFresnelZone);
+
+    setLabel(*talbotTitleLabel, scene.largeFont, TextId::TalbotEffectTitle, white);
+    setLabel(*gratingLabel, scene.mainFont, TextId::GratingCaption, white);
+    setLabel(*observationScreenLabel, scene.mainFont, TextId::ObservationScreenCaption, white);
+    setLabel(*slitCountLabel, scene.mainFont, TextId::SlitCount, white);
+    slitCountLabel->text = slitCountCaption;
+    setUpCheckBox(*distributionCheckbox, scene.mainFont, TextId::IntensityDistribution, L"DistributionCheckbox", scene);
+    setUpButton(*gratingDiffractionButton, scene.mainFont, TextId::ToFraunhoferZone, L"GratingDiffraction", scene);
+
+    const double zMin = limits.talbotDistanceMinimum();
+    setUpSlider(*talbotScreenDistance, scene.mainFont,
+                {L"TalbotScreenDistance", TextId::ScreenDistance, zMin, limits.talbotDistanceMaximum(),
+                 distanceDisplayScale, 1, 1.0f / 11.0f, zMin},
+                scene);
+    setUpSlider(*talbotWavelength, scene.mainFont,
+                {L"TalbotWavelength", TextId::Wavelength, limits.minimum(Quantity::Wavelength),
+                 limits.maximum(Quantity::Wavelength), 1.0, 0, 0.01f, limits.wavelengthMidpoint()},
+                scene);
+    const double dMax = limits.maximum(Quantity::GratingPeriod);
+    setUpSlider(*talbotGratingPeriod, scene.mainFont,
+                {L"TalbotGratingPeriod", TextId::GratingPeriod, limits.minimum(Quantity::GratingPeriod), dMax,
+                 widthDisplayScale, 2, 0.0125f, dMax},
+                scene);
+    // From here on the distance is also shown, and can be typed, in Talbot distances; it starts at one.
+    talbotScreenDistance->attachTalbotDistance(talbotGratingPeriod.get(), talbotWavelength.get(), &scene.mainFont,
+                                               &scene.smallFont);
+    setUpProgressBar(*talbotProgressBar);
+}
+
+void TalbotEffectScreen::setUpJob() {
+    const double z = talbotScreenDistance->value;
+    const double lambda = talbotWavelength->value;
+    const double d = talbotGratingPeriod->value;
+    if (farField)
+        setUpGratingDiffractionJob(scene.job, z, lambda, d);
+    else
+        setUpTalbotJob(scene.job, z, lambda, d);
+}
+
+void TalbotEffectScreen::reportTheCheckBox() { distributionCheckbox->setSelected(false); }
+
+void TalbotEffectScreen::startAfresh() {
+    // Stopped before the rows are emptied: a row the old worker delivers while it is being stopped is
+    // dropped, and one it filed before is emptied after the join.
+    scene.calculation.stop(scene.job);
+    startWithNoOldRows();
+}
+
+void TalbotEffectScreen::startWithNoOldRows() {
     scene.emptyRows();
+    // After the join no old worker can set these any more: a shadow asked for by an older row, or one
+    // still being computed, would otherwise be taken for this calculation's.
+    scene.shadowDue = false;
+    scene.shadowPending = false;
+    scene.shadowWanted = true;
     scene.calculation.start(scene.job);
 }
 
+void TalbotEffectScreen::enter() {
+    const ParameterLimits& limits = ParameterLimits::instance();
+    talbotWavelength->setValue(limits.wavelengthMidpoint());
+    talbotGratingPeriod->setValue(limits.maximum(Quantity::GratingPeriod));
+    talbotScreenDistance->setFarField(false);
+    farField = false;
+    shadowIsFarField = false;
+    talbotScreenDistance->setTalbotMultiple(1.0);
+    gratingDiffractionButton->setText(toFraunhoferCaption);
+    setUpJob();
+    reportTheCheckBox();
+    // The screen left has stopped and joined its worker.
+    startWithNoOldRows();
+}
+
 void TalbotEffectScreen::leave() {
-    // Cleared before the worker stops, so no shadow is started once the screen is left.
+    // Cleared before the worker stops, so no shadow is started once the screen is left, and again after the
+    // join, in case the worker asked for one while it was being stopped.
     scene.shadowWanted = false;
     scene.shadowPending = false;
     scene.shadowDue = false;
     scene.calculation.stop(scene.job);
+    scene.shadowPending = false;
+    scene.shadowDue = false;
 }
 
-std::vector<Control*> TalbotEffectScreen::mouseRoute() { return {scene.menuOnButton.get()}; }
+std::vector<Control*> TalbotEffectScreen::mouseRoute() {
+    return {scene.menuOnButton.get(),  talbotScreenDistance.get(),     talbotWavelength.get(),
+            talbotGratingPeriod.get(), gratingDiffractionButton.get(), distributionCheckbox.get()};
+}
+
+std::vector<Control*> TalbotEffectScreen::keyRoute() {
+    return {talbotScreenDistance.get(), talbotWavelength.get(), talbotGratingPeriod.get()};
+}
 
 void TalbotEffectScreen::controlChanged(const std::wstring& name) {
+    setUpJob();
     if (name == L"MenuOn") scene.switchTo(Menu);
+    if (name == L"DistributionCheckbox") showDistribution = distributionCheckbox->selected;
+    if (name == L"GratingDiffraction") {
+        reportTheCheckBox();
+        if (farField) {
+            // Back to the near field at exactly one Talbot distance.
+            talbotScreenDistance->setFarField(false);
+            farField = false;
+            talbotScreenDistance->setTalbotMultiple(1.0);
+            shadowIsFarField = false;
+            gratingDiffractionButton->setText(toFraunhoferCaption);
+        } else {
+            farField = true;
+            talbotScreenDistance->setFarField(true);
+            gratingDiffractionButton->setText(toFresnelCaption);
+        }
+        setUpJob();
+        startAfresh();
+    }
+    if (name == L"TalbotScreenDistance") {
+        // The slider has left its far-field mode by itself; the screen follows it to the near field.
+        reportTheCheckBox();
+        if (farField) gratingDiffractionButton->setText(toFraunhoferCaption);
+        talbotScreenDistance->setFarField(false);
+        farField = false;
+        shadowIsFarField = false;
+        setUpJob();
+        startAfresh();
+    }
+    if (name == L"TalbotWavelength" || name == L"TalbotGratingPeriod") {
+        reportTheCheckBox();
+        startAfresh();
+    }
 }
 
 void TalbotEffectScreen::startFollowUps() {
@@ -57,44 +172,63 @@ void TalbotEffectScreen::startFollowUps() {
     if (farField) shadowIsFarField = true;
 }
 
+namespace {
+
+void drawVerticalLine(double x, double y0, double y1) {
+    glBegin(GL_LINES);
+    glVertex2f(static_cast<float>(x), static_cast<float>(y0));
+    glVertex2f(static_cast<float>(x), static_cast<float>(y1));
+    glEnd();
+}
+
+} // namespace
+
 void TalbotEffectScreen::draw() {
+    bool haveRow = false;
+    std::uint32_t slitCount = 0;
     {
         std::lock_guard<std::mutex> lock(scene.rowsLock);
         if (const IntensityRow* talbotRow = scene.talbotRow.get()) {
+            haveRow = true;
+            slitCount = talbotRow->slitCount;
             const Box lower{512, 242, 512, 192};
             drawRowBands(*talbotRow, lower);
             if (const IntensityRow* shadowRow = scene.shadowRow.get()) {
                 const Box upper{512, 444, 512, 192};
+                const Colour light = wavelengthToColour(talbotRow->wavelength);
                 if (shadowIsFarField) {
-                    const Colour light = wavelengthToColour(talbotRow->wavelength);
+                    // Far away the grating is seen as one bright line on the axis.
                     glColor4f(static_cast<float>(light.r), static_cast<float>(light.g), static_cast<float>(light.b),
                               1.0f);
-                    glBegin(GL_LINES);
-                    glVertex2f(static_cast<float>(upper.x + upper.width * 0.5), static_cast<float>(upper.y));
-                    glVertex2f(static_cast<float>(upper.x + upper.width * 0.5),
-                               static_cast<float>(upper.y + upper.height));
-                    glEnd();
+                    drawVerticalLine(upper.x + upper.width * 0.5, upper.y, upper.y + upper.height);
                 } else {
                     // The grating image is sampled like the observation row and drawn in its light.
-                    drawBands(shadowRow->samples.data(), talbotRow->sampleCount,
-                              wavelengthToColour(talbotRow->wavelength), upper);
+                    drawBands(shadowRow->samples.data(), talbotRow->sampleCount, light, upper);
                 }
                 if (showDistribution) drawRowCurve(*talbotRow, lower);
                 if (!shadowIsFarField) {
+                    // The axis between the two pictures.
                     const Box axis{512, 252, 512, 384};
                     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-                    glBegin(GL_LINES);
-                    glVertex2f(static_cast<float>(axis.x + axis.width * 0.5),
-                               static_cast<float>(axis.y + axis.height * 0.4));
-                    glVertex2f(static_cast<float>(axis.x + axis.width * 0.5),
-                               static_cast<float>(axis.y + axis.height * 0.6));
-                    glEnd();
+                    drawVerticalLine(axis.x + axis.width * 0.5, axis.y + axis.height * 0.4, axis.y + axis.height * 0.6);
                 }
             }
         }
     }
+    talbotTitleLabel->draw();
     scene.menuOnButton->draw();
+    talbotScreenDistance->draw();
+    talbotWavelength->draw();
+    talbotGratingPeriod->draw();
     talbotProgressBar->draw();
+    gratingLabel->draw();
+    observationScreenLabel->draw();
+    gratingDiffractionButton->draw();
+    distributionCheckbox->draw();
+    if (haveRow) {
+        slitCountLabel->text = slitCountCaption + std::to_wstring(slitCount);
+        slitCountLabel->draw();
+    }
 }
 
 Colour TalbotEffectScreen::background() const { return black; }

@@ -2,33 +2,58 @@
 #pragma once
 
 #include "scene/Screen.h"
+#include "widgets/Button.h"
+#include "widgets/CheckBox.h"
+#include "widgets/EnhancedScrollbar.h"
+#include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
 
 #include <memory>
+#include <string>
 
 namespace wd {
 
 class BlackScreen;
 
+// Two settings: the near field (the start) and the far field at 100 Talbot distances (grating diffraction).
+// "GratingDiffraction" switches between them, any use of the distance slider returns to the near field at
+// the distance chosen, and the wavelength and period sliders keep the setting. Every calculation started
+// here is followed by the geometric shadow of the same set-up, started by the frame once the diffraction
+// row has been delivered.
 class TalbotEffectScreen final : public Screen {
 public:
     explicit TalbotEffectScreen(BlackScreen& scene);
 
+    // Labels, check box, button, the three sliders with the distance linked to z_T, the bar.
     void initialize() override;
-    // The near field at one Talbot distance, no old rows, and the first calculation with its shadow.
+    // The near field at one Talbot distance with the starting wavelength and period, no old rows, the check
+    // box cleared, and the first calculation with its shadow.
     void enter() override;
-    // Forgets the shadow follow-up, then stops the calculation.
+    // Forgets the shadow follow-up, stops the calculation, and forgets what its worker asked for meanwhile.
     void leave() override;
+    // "MenuOn", the three sliders, the button, the check box; keys to the three sliders.
     std::vector<Control*> mouseRoute() override;
+    std::vector<Control*> keyRoute() override;
+    // Every name first sets the job up for the current setting; see the class comment.
     void controlChanged(const std::wstring& name) override;
     // The shadow of a delivered diffraction row.
     void startFollowUps() override;
-    // The observation band of talbotRow, the grating band of shadowRow above it once both exist.
+    // The observation band of talbotRow, the grating band of shadowRow above it once both exist, the curve,
+    // the axis mark, the controls and the slit count.
     void draw() override;
     Colour background() const override;
     ProgressBar* progressBar() override { return talbotProgressBar.get(); }
 
+    std::unique_ptr<Label> talbotTitleLabel;
+    std::unique_ptr<Label> gratingLabel;
+    std::unique_ptr<Label> observationScreenLabel;
+    std::unique_ptr<Label> slitCountLabel;
+    std::unique_ptr<EnhancedScrollbar> talbotWavelength;
+    std::unique_ptr<EnhancedScrollbar> talbotGratingPeriod;
+    std::unique_ptr<EnhancedScrollbar> talbotScreenDistance;
     std::unique_ptr<ProgressBar> talbotProgressBar;
+    std::unique_ptr<Button> gratingDiffractionButton;
+    std::unique_ptr<CheckBox> distributionCheckbox;
 
     // The grating-diffraction (far-field) setting is on.
     bool farField = false;
@@ -38,7 +63,19 @@ public:
     bool showDistribution = false;
 
 private:
+    void setUpJob();
+    // Clears the check box as a click would, which clears showDistribution.
+    void reportTheCheckBox();
+    // The current job's calculation, followed by its shadow, with nothing of an earlier one left.
+    void startAfresh();
+    // The same once no worker runs any more.
+    void startWithNoOldRows();
+
     BlackScreen& scene;
+    // The texts the screen writes, looked up once by initialize.
+    std::wstring slitCountCaption;
+    std::wstring toFraunhoferCaption;
+    std::wstring toFresnelCaption;
 };
 
 } // namespace wd

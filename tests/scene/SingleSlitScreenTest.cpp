@@ -1,81 +1,366 @@
 #include "scene/SingleSlitScreen.h"
 
+#include "platform/KeyCodes.h"
+#include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace wd {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
-class TheSingleSlitScreen : public test::SceneTest {};
+const double midWavelength = (static_cast<double>(4e-7f) + static_cast<double>(7e-7f)) * 0.5;
+const double lowestDistance = static_cast<double>(1.0001e-5f);
+const double narrowestSlit = static_cast<double>(1e-5f);
+// Shown widths are this many times the computed ones.
+const double widthScale = static_cast<double>(std::sqrt(100000.0f));
 
-TEST_F(TheSingleSlitScreen, RoutesReleasesToMainMenuFirst) {
-    ASSERT_FALSE(routeNames(SingleSlit).empty());
-    EXPECT_EQ(routeNames(SingleSlit).front(), L"MenuOn");
+class TheSingleSlitScreen : public test::SceneTest {
+protected:
+    SingleSlitScreen& screen() { return *scene->singleSlitScreen; }
+    void enter() {
+        scene->mode = Menu;
+        report(L"FresnelOn");
+        calculationCalls.clear();
+    }
+    // A left-button release on a slider's bar at a fraction of its width, as the window system reports it.
+    void clickBar(EnhancedScrollbar& slider, double fraction) {
+        scene->drawFrame(); // places the bar
+        const Rect r = slider.scrollbar.bounds();
+        scene->mouseReleased(1, static_cast<std::uint32_t>(r.x + r.width * fraction),
+                             static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
+    }
+    // Types into a slider's value box and commits with Enter, through the scene's key routing.
+    void type(EnhancedScrollbar& slider, const std::string& typed) {
+        scene->drawFrame();
+        clickOn(slider.valueBox);
+        // The caret starts before the shown text.
+        for (int i = 0; i < 6; ++i) scene->keyReleased(0, vk::Delete);
+        for (char c : typed) scene->keyReleased(0, c == '.' ? vk::FullStop : vk::Digit0 + (c - '0'));
+        scene->keyReleased(0, vk::Enter);
+    }
+};
+
+TEST_F(TheSingleSlitScreen, RoutesReleasesToMainMenuTheSlidersAndTheCheckBoxesAndKeysToTheSliders) {
+    EXPECT_THAT(routeNames(SingleSlit), ElementsAre(L"MenuOn", L"FresnelScreenDistance", L"FresnelWavelength",
+                                                    L"FresnelSlitWidth", L"PlotSwitcher", L"SlitSwitcher"));
+    std::vector<std::wstring> keyNames;
+    for (Control* control : scene->keyRoute(SingleSlit)) keyNames.push_back(control->name);
+    EXPECT_THAT(keyNames, ElementsAre(L"FresnelScreenDistance", L"FresnelWavelength", L"FresnelSlitWidth"));
 }
 
 TEST_F(TheSingleSlitScreen, StartsFromTheStartingValuesWithNoOldRowsWhenEntered) {
     scene->singleSlitRow = std::make_unique<IntensityRow>();
     scene->talbotRow = std::make_unique<IntensityRow>();
     scene->shadowRow = std::make_unique<IntensityRow>();
-    scene->singleSlitScreen->showPlot = true;
-    scene->singleSlitScreen->showSlit = true;
+    // Whatever the last visit left.
+    screen().fresnelWavelength->setValue(6.5e-7);
+    screen().fresnelScreenDistance->setValue(3e-4);
+    screen().fresnelSlitWidth->setValue(3e-5);
+    screen().plotSwitcher->selected = true;
+    screen().slitSwitcher->selected = true;
+    screen().showPlot = true;
+    screen().showSlit = true;
     clickOn(named(L"FresnelOn"));
     EXPECT_EQ(scene->mode, SingleSlit);
     EXPECT_THAT(calculationCalls, ElementsAre("start"));
     EXPECT_EQ(scene->singleSlitRow, nullptr);
     EXPECT_EQ(scene->talbotRow, nullptr);
     EXPECT_EQ(scene->shadowRow, nullptr);
-    EXPECT_FALSE(scene->singleSlitScreen->showPlot);
-    EXPECT_FALSE(scene->singleSlitScreen->showSlit);
-    const double midpoint = (static_cast<double>(4e-7f) + static_cast<double>(7e-7f)) * 0.5;
-    EXPECT_DOUBLE_EQ(scene->job.wavelength, midpoint);
-    EXPECT_DOUBLE_EQ(scene->job.distance, static_cast<double>(1.0001e-5f));
-    EXPECT_DOUBLE_EQ(scene->job.slitWidth, static_cast<double>(1e-5f));
+    EXPECT_FALSE(screen().plotSwitcher->selected);
+    EXPECT_FALSE(screen().slitSwitcher->selected);
+    EXPECT_FALSE(screen().showPlot) << "the check box reported as after a click";
+    EXPECT_FALSE(screen().showSlit) << "the check box reported as after a click";
+    EXPECT_DOUBLE_EQ(screen().fresnelWavelength->value, midWavelength);
+    EXPECT_DOUBLE_EQ(screen().fresnelScreenDistance->value, lowestDistance);
+    EXPECT_DOUBLE_EQ(screen().fresnelSlitWidth->value, narrowestSlit);
+    EXPECT_DOUBLE_EQ(scene->job.wavelength, midWavelength);
+    EXPECT_DOUBLE_EQ(scene->job.distance, lowestDistance);
+    EXPECT_DOUBLE_EQ(scene->job.slitWidth, narrowestSlit);
+    EXPECT_DOUBLE_EQ(scene->job.screenWidth, 8 * narrowestSlit);
     EXPECT_EQ(scene->job.sampleCount, 512u);
+    EXPECT_EQ(scene->job.pointsPerSlit, 1024u);
+    EXPECT_EQ(scene->job.geometric, 0);
 }
 
-TEST_F(TheSingleSlitScreen, DrawsTheRowAsABandInItsLightWithTheSlitsEdgesWhenAskedFor) {
-    // Bright on the left half of the screen, dark on the right; the slit spans the middle quarter.
+TEST_F(TheSingleSlitScreen, ShowsEachRangeAndStartingValueScaledInItsUnit) {
+    enter();
+    scene->drawFrame();
+    struct Shown {
+        const char* what;
+        EnhancedScrollbar* slider;
+        std::wstring minimum, maximum, value, unit;
+    };
+    const Shown sliders[] = {{"distance", screen().fresnelScreenDistance.get(), L"1.0 m", L"50.0 m", L"1.0", L"m"},
+                             {"wavelength", screen().fresnelWavelength.get(), L"400 nm", L"700 nm", L"550", L"nm"},
+                             {"slit width", screen().fresnelSlitWidth.get(), L"3.2 mm", L"12.6 mm", L"3.2", L"mm"}};
+    for (const Shown& s : sliders) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.slider->minimumLabel.text, s.minimum);
+        EXPECT_EQ(s.slider->maximumLabel.text, s.maximum);
+        EXPECT_EQ(s.slider->valueBox.symbols.text, s.value);
+        EXPECT_EQ(s.slider->unitLabel.text, s.unit);
+    }
+    EXPECT_EQ(screen().fresnelScreenDistance->caption.text, L"Distance to the screen:");
+}
+
+TEST_F(TheSingleSlitScreen, MovesAValueByOneHundredthOfItsRangePerArrowClickAndClampsATypedNumberInItsUnit) {
+    enter();
+    EnhancedScrollbar& wavelength = *screen().fresnelWavelength;
+    clickBar(wavelength, 0.97); // the right arrow
+    EXPECT_NEAR(wavelength.value, midWavelength + 3e-9, 1e-15);
+    EXPECT_NEAR(scene->job.wavelength, wavelength.value, 1e-18) << "the job carries the new value";
+    EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
+
+    struct Typed {
+        const char* what;
+        EnhancedScrollbar* slider;
+        std::string typed;
+        double expected; // metres computed
+    };
+    const Typed cases[] = {
+        {"600 nm", &wavelength, "600", 6e-7},
+        {"800 nm, above the range", &wavelength, "800", static_cast<double>(7e-7f)},
+        {"5 m shown", screen().fresnelScreenDistance.get(), "5", 5e-5},
+        {"0.5 m shown, below the range", screen().fresnelScreenDistance.get(), "0.5", lowestDistance},
+        {"10 mm shown", screen().fresnelSlitWidth.get(), "10", 10e-3 / widthScale}};
+    for (const Typed& t : cases) {
+        SCOPED_TRACE(t.what);
+        calculationCalls.clear();
+        type(*t.slider, t.typed);
+        EXPECT_NEAR(t.slider->value, t.expected, t.expected * 1e-6);
+        EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
+    }
+    EXPECT_NEAR(scene->job.distance, lowestDistance, 1e-12);
+    EXPECT_NEAR(scene->job.wavelength, static_cast<double>(7e-7f), 1e-15);
+    EXPECT_NEAR(scene->job.slitWidth, 10e-3 / widthScale, 1e-12);
+}
+
+struct Event {
+    const wchar_t* name;
+    std::vector<std::string> calls;
+    bool rowsEmptied;
+};
+
+void PrintTo(const Event& e, std::ostream* os) {
+    for (const wchar_t* c = e.name; *c; ++c) *os << static_cast<char>(*c);
+}
+
+class SingleSlitEvent : public TheSingleSlitScreen, public ::testing::WithParamInterface<Event> {};
+
+TEST_P(SingleSlitEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
+    const Event& e = GetParam();
+    enter();
+    // Sliders moved without a report: any event takes their values into the job.
+    screen().fresnelWavelength->setValue(4.5e-7);
+    screen().fresnelScreenDistance->setValue(2e-4);
+    screen().fresnelSlitWidth->setValue(2e-5);
+    screen().plotSwitcher->selected = true;
+    screen().slitSwitcher->selected = true;
+    scene->singleSlitRow = test::deliveredRow(1);
+    scene->talbotRow = test::deliveredRow(2);
+    scene->shadowRow = test::deliveredRow(3);
+    const double progress = 0.5;
+    screen().fresnelProgressBar->value = progress;
+
+    report(e.name);
+    EXPECT_THAT(calculationCalls, ::testing::ElementsAreArray(e.calls));
+    EXPECT_DOUBLE_EQ(scene->job.wavelength, 4.5e-7);
+    EXPECT_DOUBLE_EQ(scene->job.distance, 2e-4);
+    EXPECT_DOUBLE_EQ(scene->job.slitWidth, 2e-5);
+    EXPECT_EQ(scene->singleSlitRow == nullptr, e.rowsEmptied);
+    EXPECT_EQ(scene->talbotRow == nullptr, e.rowsEmptied);
+    EXPECT_EQ(scene->shadowRow == nullptr, e.rowsEmptied);
+    const std::wstring name = e.name;
+    EXPECT_EQ(screen().showPlot, name == L"PlotSwitcher");
+    EXPECT_EQ(screen().showSlit, name == L"SlitSwitcher");
+    EXPECT_EQ(scene->mode, name == L"MenuOn" ? Menu : SingleSlit);
+    if (!e.rowsEmptied) EXPECT_EQ(screen().fresnelProgressBar->value, progress) << "the bar is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SingleSlitEvent,
+                         ::testing::Values(Event{L"MenuOn", {"stop"}, false},
+                                           Event{L"FresnelScreenDistance", {"stop", "start"}, true},
+                                           Event{L"FresnelWavelength", {"stop", "start"}, true},
+                                           Event{L"FresnelSlitWidth", {"stop", "start"}, true},
+                                           Event{L"PlotSwitcher", {}, false}, Event{L"SlitSwitcher", {}, false},
+                                           Event{L"TalbotWavelength", {}, false}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const wchar_t* c = info.param.name; *c; ++c) name += static_cast<char>(*c);
+                             return name;
+                         });
+
+TEST_F(TheSingleSlitScreen, NeverKeepsARowOfTheSettingBeforeASliderEvent) {
+    // The old worker delivers at the worst moments: just before the stop is asked for, after the rows
+    // would have been emptied in the plain order; and while it is being joined.
+    for (bool duringTheJoin : {false, true}) {
+        SCOPED_TRACE(duringTheJoin ? "delivered while being joined" : "delivered before the stop was asked for");
+        enter();
+        whileStopping = [&] {
+            stopUnderWay = duringTheJoin;
+            scene->rowComputed(test::deliveredRow(1), 0);
+            stopUnderWay = false;
+        };
+        screen().fresnelSlitWidth->setValue(3e-5);
+        report(L"FresnelSlitWidth");
+        whileStopping = nullptr;
+        EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
+        EXPECT_EQ(scene->singleSlitRow, nullptr) << "only the new setting's row may be shown";
+        scene->rowComputed(test::deliveredRow(2), 0);
+        ASSERT_NE(scene->singleSlitRow, nullptr);
+        EXPECT_EQ(scene->singleSlitRow->samples[0], 2);
+    }
+}
+
+TEST(FresnelZones, CountTheHalfWaveZonesOverTheHalfSlitAndNameTheRegime) {
+    struct Case {
+        double z, w, lambda;
+        double zones;
+        TextId regime;
+    };
+    const Case cases[] = {
+        {1.0001e-5, 1e-5, 5.5e-7, 4.29, TextId::FresnelRegime},
+        {5e-4, 1e-5, 5.5e-7, 0.0909, TextId::FraunhoferRegime},
+        {1.0001e-5, 4e-5, 5.5e-7, 44.9, TextId::GeometricalOpticsRegime},
+        {5e-4, 1e-5, 7e-7, 0.0714, TextId::FraunhoferRegime},
+        {1.0001e-5, 4e-5, 4e-7, 61.8, TextId::GeometricalOpticsRegime},
+    };
+    for (const Case& c : cases) {
+        const double zones = fresnelZoneNumber(c.z, c.w, c.lambda);
+        EXPECT_NEAR(zones, c.zones, c.zones * 2e-3) << "z " << c.z << ", w " << c.w << ", lambda " << c.lambda;
+        EXPECT_EQ(regimeOf(zones), c.regime) << "F = " << zones;
+    }
+    // Both limits belong to Fresnel diffraction.
+    EXPECT_EQ(regimeOf(20.0), TextId::FresnelRegime);
+    EXPECT_EQ(regimeOf(std::nextafter(20.0, 21.0)), TextId::GeometricalOpticsRegime);
+    EXPECT_EQ(regimeOf(static_cast<double>(0.3f)), TextId::FresnelRegime);
+    EXPECT_EQ(regimeOf(std::nextafter(static_cast<double>(0.3f), 0.0)), TextId::FraunhoferRegime);
+}
+
+TEST_F(TheSingleSlitScreen, WritesTheZoneNumberAndRegimeOfTheSlidersEveryFrameWithOrWithoutARow) {
+    enter();
+    scene->drawFrame();
+    EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 4.29");
+    EXPECT_EQ(screen().fresnelRegimeLabel->text, L"Fresnel diffraction");
+    screen().fresnelScreenDistance->setValue(5e-4);
+    report(L"FresnelScreenDistance");
+    scene->drawFrame();
+    EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 0.09");
+    EXPECT_EQ(screen().fresnelRegimeLabel->text, L"Fraunhofer diffraction");
+    screen().fresnelScreenDistance->setValue(1.0001e-5);
+    screen().fresnelSlitWidth->setValue(4e-5);
+    report(L"FresnelSlitWidth");
+    scene->drawFrame();
+    EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 44.95");
+    EXPECT_EQ(screen().fresnelRegimeLabel->text, L"Geometrical optics");
+}
+
+// A row over the band's width: dim (0.1) on the left half, bright (1) on the right; the slit spans the
+// middle quarter of the screen.
+std::unique_ptr<IntensityRow> halfLitRow() {
     auto row = std::make_unique<IntensityRow>();
     row->sampleCount = 512;
     row->wavelength = 550e-9;
     row->screenWidth = 8e-5;
     row->slitWidth = 2e-5;
-    for (std::uint32_t k = 0; k < 256; ++k) row->samples[k] = 1.0;
-    scene->singleSlitRow = std::move(row);
-    scene->mode = SingleSlit;
+    for (std::uint32_t k = 0; k < 512; ++k) row->samples[k] = k < 256 ? 0.1 : 1.0;
+    return row;
+}
 
-    struct Probe {
-        const char* what;
-        int x, y;
-        test::OffscreenContext::Pixel expected;
-    };
-    const test::OffscreenContext::Pixel light{145, 255, 0}, dark{0, 0, 0}, edge{255, 255, 255};
-    for (bool showSlit : {false, true}) {
-        scene->singleSlitScreen->showSlit = showSlit;
-        scene->drawFrame();
-        // The band fills pixels 512 to 1024 across and 192 to 576 up; the edges lie at a quarter of its
-        // width either side of its middle, x 704 and 832.
-        const Probe probes[] = {{"bright half", 600, 300, light},
-                                {"dark half", 900, 300, dark},
-                                {"above the band", 600, 590, dark},
-                                {"left of the band", 500, 300, dark},
-                                {"left edge", 704, 300, showSlit ? edge : light},
-                                {"right edge", 832, 300, showSlit ? edge : dark}};
-        for (const Probe& p : probes) {
-            const auto got = gl.at(p.x, p.y);
-            EXPECT_TRUE(std::abs(got.r - p.expected.r) <= 1 && std::abs(got.g - p.expected.g) <= 1 &&
-                        std::abs(got.b - p.expected.b) <= 1)
-                << p.what << (showSlit ? " with" : " without") << " the slit at (" << p.x << ", " << p.y
-                << "): expected " << p.expected.r << ", " << p.expected.g << ", " << p.expected.b << ", got " << got.r
-                << ", " << got.g << ", " << got.b;
+bool near(test::Pixel got, test::Pixel expected, int tolerance = 1) {
+    return std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
+           std::abs(got.b - expected.b) <= tolerance;
+}
+
+TEST_F(TheSingleSlitScreen, DrawsTheRowAsABandLiftedByTheExponentWithItsCurveAndTheSlitsEdgesWhenAskedFor) {
+    enter();
+    scene->singleSlitRow = halfLitRow();
+    // 550 nm is (145, 255, 0); 0.1 lifted by the exponent 0.3 is 0.501.
+    const test::Pixel light{145, 255, 0}, dim{73, 128, 0}, black{0, 0, 0}, white{255, 255, 255};
+    for (bool showPlot : {false, true})
+        for (bool showSlit : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (showPlot ? "curve" : "no curve") << ", " << (showSlit ? "edges" : "no edges"));
+            screen().showPlot = showPlot;
+            screen().showSlit = showSlit;
+            scene->drawFrame();
+            test::PixelFrame frame;
+            // The band fills 512 columns from the box's left edge (a line on the boundary x = 512 lights the
+            // column left of it) and the rows 192 to 575.
+            const Rect band = frame.extent([&](test::Pixel p) { return p.g >= 120 && p.b < 100; }, {300, 0, 1023, 767});
+            EXPECT_EQ(band.x, 511);
+            EXPECT_EQ(band.width, 512);
+            EXPECT_EQ(band.y, 192);
+            EXPECT_EQ(band.y + band.height, 576);
+            struct Probe {
+                const char* what;
+                int x, y;
+                test::Pixel expected;
+            };
+            // The curve runs at the height of the samples: 0.1 up on the left (pixel 230), 1 on the right.
+            // The edges lie a quarter of the band's width either side of its middle: x 704 and 832.
+            const Probe probes[] = {{"dim half", 600, 300, dim},
+                                    {"bright half", 900, 300, light},
+                                    {"above the band", 600, 590, black},
+                                    {"left edge", 704, 300, showSlit ? white : dim},
+                                    {"right edge", 832, 300, showSlit ? white : light}};
+            for (const Probe& p : probes)
+                EXPECT_TRUE(near(frame.at(p.x, p.y), p.expected))
+                    << p.what << " at (" << p.x << ", " << p.y << "): expected " << p.expected << ", got "
+                    << frame.at(p.x, p.y);
+            // Where the curve is drawn, white at 0.7 over the band.
+            int curveLow = 0;
+            frame.extent([](test::Pixel p) { return p.b > 150; }, {520, 225, 690, 236}, &curveLow);
+            EXPECT_EQ(curveLow > 0, showPlot)
+                << "the dim half's curve at 0.1 of the band's height, " << curveLow << " pixels";
+            int curveAbove = 0;
+            frame.extent([](test::Pixel p) { return p.b > 150; }, {513, 560, 700, 580}, &curveAbove);
+            EXPECT_EQ(curveAbove, 0) << "the dim half's curve stays low";
+            int curveTop = 0;
+            frame.extent([](test::Pixel p) { return p.b > 150; }, {850, 565, 1000, 580}, &curveTop);
+            EXPECT_EQ(curveTop > 0, showPlot) << "the bright half's curve runs along the band's top";
         }
+}
+
+class SingleSlitLayout : public test::SceneInBothEditions {};
+
+TEST_P(SingleSlitLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAndOfTheBand) {
+    SingleSlitScreen& screen = *scene->singleSlitScreen;
+    report(L"FresnelOn");
+    scene->singleSlitRow = test::deliveredRow(1);
+    // The starting set-up, and the one with the longest zone number and regime.
+    for (bool widest : {false, true}) {
+        SCOPED_TRACE(widest ? "geometrical optics" : "starting values");
+        if (widest) {
+            screen.fresnelSlitWidth->setValue(4e-5);
+            screen.fresnelWavelength->setValue(4e-7);
+            report(L"FresnelSlitWidth");
+        }
+        scene->drawFrame();
+        test::ShownAreas shown = {{"title", screen.fresnelTitleLabel->bounds()},
+                                  {"zones", screen.fresnelZonesLabel->bounds()},
+                                  {"regime", screen.fresnelRegimeLabel->bounds()},
+                                  {"progress bar", screen.fresnelProgressBar->bounds()},
+                                  {"PlotSwitcher", test::drawnCheckBox(*screen.plotSwitcher)},
+                                  {"SlitSwitcher", test::drawnCheckBox(*screen.slitSwitcher)},
+                                  {"MenuOn", scene->menuOnButton->bounds()},
+                                  {"band", Rect{512, 192, 512, 384}}};
+        test::addSliderParts(shown, "distance", *screen.fresnelScreenDistance);
+        test::addSliderParts(shown, "wavelength", *screen.fresnelWavelength);
+        test::addSliderParts(shown, "slit width", *screen.fresnelSlitWidth);
+        test::expectInsideTheWindowAndApart(shown);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, SingleSlitLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+                         test::SceneInBothEditions::editionName);
 
 } // namespace
 } // namespace wd

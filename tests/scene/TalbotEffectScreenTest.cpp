@@ -1,9 +1,12 @@
 #include "scene/TalbotEffectScreen.h"
 
+#include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace wd {
 namespace {
@@ -11,29 +14,233 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheTalbotScreen : public test::SceneTest {};
+class TheRowHandover : public test::SceneTest {};
 
-TEST_F(TheTalbotScreen, RoutesReleasesToMainMenuFirst) {
-    ASSERT_FALSE(routeNames(TalbotEffect).empty());
-    EXPECT_EQ(routeNames(TalbotEffect).front(), L"MenuOn");
+class TheTalbotScreen : public test::SceneTest {
+protected:
+    TalbotEffectScreen& screen() { return *scene->talbotEffectScreen; }
+    void enter() {
+        scene->mode = Menu;
+        report(L"TalbotEffectOn");
+        calculationCalls.clear();
+    }
+    // A left-button release on a slider's bar at a fraction of its width, as the window system reports it;
+    // a frame has placed the bar.
+    void clickBar(EnhancedScrollbar& slider, double fraction) {
+        const Rect r = slider.scrollbar.bounds();
+        scene->mouseReleased(1, static_cast<std::uint32_t>(r.x + r.width * fraction),
+                             static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
+    }
+    double talbotDistance() { return screen().talbotScreenDistance->talbotDistance(); }
+    std::wstring caption() { return screen().gratingDiffractionButton->caption.text; }
+};
+
+const double midWavelength = (static_cast<double>(4e-7f) + static_cast<double>(7e-7f)) * 0.5;
+const double widestPeriod = static_cast<double>(8e-6f);
+const std::wstring toFraunhofer = L"Transition to the zone of Fraunhofer diffraction";
+const std::wstring toFresnel = L"Transition to the zone of Fresnel diffraction";
+
+TEST_F(TheTalbotScreen, RoutesReleasesToMainMenuTheSlidersTheButtonAndTheCheckBoxAndKeysToTheSliders) {
+    EXPECT_THAT(routeNames(TalbotEffect),
+                ElementsAre(L"MenuOn", L"TalbotScreenDistance", L"TalbotWavelength", L"TalbotGratingPeriod",
+                            L"GratingDiffraction", L"DistributionCheckbox"));
+    std::vector<std::wstring> keyNames;
+    for (Control* control : scene->keyRoute(TalbotEffect)) keyNames.push_back(control->name);
+    EXPECT_THAT(keyNames, ElementsAre(L"TalbotScreenDistance", L"TalbotWavelength", L"TalbotGratingPeriod"));
 }
 
 TEST_F(TheTalbotScreen, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEntered) {
-    scene->talbotEffectScreen->farField = true;
-    scene->talbotEffectScreen->shadowIsFarField = true;
+    // Whatever the last visit left: the far field at another wavelength and period, a checked box, rows
+    // and a shadow on its way.
+    enter();
+    screen().talbotWavelength->setValue(6.5e-7);
+    screen().talbotGratingPeriod->setValue(5e-6);
+    report(L"GratingDiffraction");
+    screen().distributionCheckbox->selected = true;
+    screen().showDistribution = true;
+    screen().shadowIsFarField = true;
     scene->talbotRow = std::make_unique<IntensityRow>();
+    scene->shadowRow = std::make_unique<IntensityRow>();
+    scene->shadowDue = true;
+    scene->shadowPending = true;
+    scene->mode = Menu;
+    calculationCalls.clear();
+
     clickOn(named(L"TalbotEffectOn"));
     EXPECT_EQ(scene->mode, TalbotEffect);
     EXPECT_THAT(calculationCalls, ElementsAre("start"));
     EXPECT_TRUE(scene->shadowWanted);
-    EXPECT_FALSE(scene->talbotEffectScreen->farField);
-    EXPECT_FALSE(scene->talbotEffectScreen->shadowIsFarField);
+    EXPECT_FALSE(scene->shadowDue);
+    EXPECT_FALSE(scene->shadowPending);
+    EXPECT_FALSE(screen().farField);
+    EXPECT_FALSE(screen().talbotScreenDistance->farFieldMode);
+    EXPECT_FALSE(screen().shadowIsFarField);
+    EXPECT_FALSE(screen().distributionCheckbox->selected);
+    EXPECT_FALSE(screen().showDistribution) << "the check box reported as after a click";
     EXPECT_EQ(scene->talbotRow, nullptr);
-    const double d = static_cast<double>(8e-6f);
-    const double midpoint = (static_cast<double>(4e-7f) + static_cast<double>(7e-7f)) * 0.5;
-    EXPECT_DOUBLE_EQ(scene->job.distance, 2 * d * d / midpoint);
+    EXPECT_EQ(scene->shadowRow, nullptr);
+    EXPECT_EQ(caption(), toFraunhofer);
+    EXPECT_DOUBLE_EQ(screen().talbotWavelength->value, midWavelength);
+    EXPECT_DOUBLE_EQ(screen().talbotGratingPeriod->value, widestPeriod);
+    const double zT = 2 * widestPeriod * widestPeriod / midWavelength;
+    EXPECT_DOUBLE_EQ(screen().talbotScreenDistance->value, zT);
+    EXPECT_DOUBLE_EQ(scene->job.distance, zT);
+    EXPECT_DOUBLE_EQ(scene->job.wavelength, midWavelength);
+    EXPECT_DOUBLE_EQ(scene->job.period, widestPeriod);
+    EXPECT_DOUBLE_EQ(scene->job.screenWidth, 3 * static_cast<double>(6.4e-5f));
     EXPECT_EQ(scene->job.slitCount, 8u);
     EXPECT_EQ(scene->job.geometric, 0);
+}
+
+TEST_F(TheTalbotScreen, ShowsItsRangesTheStartingValuesAndTheDistanceInTalbotDistances) {
+    enter();
+    scene->drawFrame();
+    struct Shown {
+        const char* what;
+        EnhancedScrollbar* slider;
+        std::wstring minimum, maximum, value, unit;
+    };
+    // The smallest distance is an eighth of the largest z_T (8 um, 400 nm), the largest eight times the
+    // smallest (4 um, 700 nm).
+    const Shown sliders[] = {{"distance", screen().talbotScreenDistance.get(), L"4.0 m", L"36.6 m", L"23.3", L"m"},
+                             {"wavelength", screen().talbotWavelength.get(), L"400 nm", L"700 nm", L"550", L"nm"},
+                             {"period", screen().talbotGratingPeriod.get(), L"1.26 mm", L"2.53 mm", L"2.53", L"mm"}};
+    for (const Shown& s : sliders) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.slider->minimumLabel.text, s.minimum);
+        EXPECT_EQ(s.slider->maximumLabel.text, s.maximum);
+        EXPECT_EQ(s.slider->valueBox.symbols.text, s.value);
+        EXPECT_EQ(s.slider->unitLabel.text, s.unit);
+    }
+    ASSERT_NE(screen().talbotScreenDistance->talbotBox, nullptr);
+    EXPECT_EQ(screen().talbotScreenDistance->talbotBox->symbols.text, L"1.00");
+    EXPECT_EQ(screen().talbotScreenDistance->periodSlider, screen().talbotGratingPeriod.get());
+    EXPECT_EQ(screen().talbotScreenDistance->wavelengthSlider, screen().talbotWavelength.get());
+    EXPECT_EQ(screen().talbotScreenDistance->caption.text, L"Distance to the screen:");
+
+    // An arrow click on the distance moves it by 1/11 of its range.
+    EnhancedScrollbar& distance = *screen().talbotScreenDistance;
+    const double before = distance.value;
+    scene->drawFrame();
+    clickBar(distance, 0.97);
+    EXPECT_NEAR(distance.value - before, (distance.maximum - distance.minimum) / 11, 1e-12);
+}
+
+// The setting a Talbot event starts from, and what it leaves.
+struct TalbotEvent {
+    const char* what;
+    bool fromFarField;
+    const wchar_t* name;
+    bool toFarField;
+    // The distance afterwards in Talbot distances of the new set-up, or 0 when the slider's own value.
+    double multiple;
+    bool startsAfresh;
+};
+
+void PrintTo(const TalbotEvent& e, std::ostream* os) { *os << e.what; }
+
+class TalbotEventTable : public TheTalbotScreen, public ::testing::WithParamInterface<TalbotEvent> {};
+
+TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsTheTableSays) {
+    const TalbotEvent& e = GetParam();
+    enter();
+    if (e.fromFarField) report(L"GratingDiffraction");
+    ASSERT_EQ(screen().farField, e.fromFarField);
+    scene->drawFrame(); // places the controls
+    const double distanceBefore = screen().talbotScreenDistance->value;
+    // The lecturer checked the box; a shadow row of the current set-up is due.
+    clickOn(*screen().distributionCheckbox);
+    ASSERT_TRUE(screen().showDistribution);
+    scene->talbotRow = test::deliveredRow(1);
+    scene->shadowDue = true;
+    calculationCalls.clear();
+
+    const std::wstring name = e.name;
+    if (name == L"TalbotScreenDistance") {
+        clickBar(*screen().talbotScreenDistance, 0.5); // the middle of the bar
+    } else if (name == L"TalbotWavelength") {
+        screen().talbotWavelength->setValue(4.5e-7);
+        report(name);
+    } else {
+        report(name);
+    }
+
+    EXPECT_EQ(screen().farField, e.toFarField);
+    EXPECT_EQ(screen().talbotScreenDistance->farFieldMode, e.toFarField);
+    EXPECT_EQ(caption(), e.toFarField ? toFresnel : toFraunhofer);
+    const double z = screen().talbotScreenDistance->value;
+    if (e.multiple != 0) EXPECT_NEAR(z / talbotDistance(), e.multiple, 1e-12);
+    if (name == L"TalbotScreenDistance") {
+        const EnhancedScrollbar& s = *screen().talbotScreenDistance;
+        EXPECT_NEAR(z, (s.minimum + s.maximum) / 2, (s.maximum - s.minimum) * 0.01) << "where the user clicked";
+    }
+    if (name == L"TalbotWavelength") EXPECT_DOUBLE_EQ(z, distanceBefore) << "the distance stays";
+    EXPECT_DOUBLE_EQ(scene->job.distance, z);
+    EXPECT_DOUBLE_EQ(scene->job.wavelength, screen().talbotWavelength->value);
+    EXPECT_DOUBLE_EQ(scene->job.screenWidth, (e.toFarField ? 200 : 3) * static_cast<double>(6.4e-5f));
+    if (e.startsAfresh) {
+        EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
+        EXPECT_EQ(scene->talbotRow, nullptr);
+        EXPECT_TRUE(scene->shadowWanted) << "followed by its shadow";
+        EXPECT_FALSE(scene->shadowDue) << "the older row's shadow is not started";
+        EXPECT_FALSE(screen().showDistribution) << "the check box is cleared";
+        EXPECT_FALSE(screen().distributionCheckbox->selected);
+        if (!e.toFarField) EXPECT_FALSE(screen().shadowIsFarField);
+    } else {
+        EXPECT_THAT(calculationCalls, IsEmpty());
+        EXPECT_NE(scene->talbotRow, nullptr);
+        EXPECT_TRUE(scene->shadowDue) << "a due shadow is kept";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TalbotEventTable,
+    ::testing::Values(TalbotEvent{"NearToFarByTheButton", false, L"GratingDiffraction", true, 100, true},
+                      TalbotEvent{"FarToNearByTheButton", true, L"GratingDiffraction", false, 1, true},
+                      TalbotEvent{"FarToNearByTheDistanceSlider", true, L"TalbotScreenDistance", false, 0, true},
+                      TalbotEvent{"NearStaysNearByTheDistanceSlider", false, L"TalbotScreenDistance", false, 0, true},
+                      TalbotEvent{"NearStaysNearByTheWavelength", false, L"TalbotWavelength", false, 0, true},
+                      TalbotEvent{"FarStaysFarByTheWavelength", true, L"TalbotWavelength", true, 0, true},
+                      TalbotEvent{"FarStaysFarByThePeriod", true, L"TalbotGratingPeriod", true, 100, true},
+                      TalbotEvent{"NearKeepsItsRowsByTheCheckBox", false, L"DistributionCheckbox", false, 1, false},
+                      TalbotEvent{"FarKeepsItsRowsByTheCheckBox", true, L"DistributionCheckbox", true, 100, false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(TheTalbotScreen, ReturnsToExactlyOneTalbotDistanceAfterTheButtonTwiceWhateverTheDistanceWas) {
+    enter();
+    scene->drawFrame();
+    clickBar(*screen().talbotScreenDistance, 0.8);
+    ASSERT_GT(std::abs(screen().talbotScreenDistance->value / talbotDistance() - 1), 0.1);
+    report(L"GratingDiffraction");
+    report(L"GratingDiffraction");
+    EXPECT_DOUBLE_EQ(screen().talbotScreenDistance->value, talbotDistance());
+    EXPECT_FALSE(screen().farField);
+}
+
+TEST_F(TheTalbotScreen, KeepsTheFarFieldDistanceWhenTheWavelengthChangesSoTheMultipleFollows) {
+    enter();
+    report(L"GratingDiffraction");
+    const double farDistance = screen().talbotScreenDistance->value;
+    screen().talbotWavelength->setValue(7e-7);
+    report(L"TalbotWavelength");
+    EXPECT_DOUBLE_EQ(screen().talbotScreenDistance->value, farDistance);
+    scene->drawFrame();
+    EXPECT_EQ(screen().talbotScreenDistance->talbotBox->symbols.text, L"127.27")
+        << "100 old Talbot distances in new ones: 100 x 700 / 550";
+}
+
+TEST_F(TheTalbotScreen, CountsTheSlitsThatFitIntoTheGratingAtThePeriod) {
+    enter();
+    struct Case {
+        double period;
+        std::uint32_t slits;
+    };
+    for (const Case& c :
+         {Case{widestPeriod, 8}, Case{6e-6, 10}, Case{5e-6, 12}, Case{static_cast<double>(4e-6f), 16}}) {
+        screen().talbotGratingPeriod->setValue(c.period);
+        report(L"TalbotGratingPeriod");
+        EXPECT_EQ(scene->job.slitCount, c.slits) << "period " << c.period;
+    }
 }
 
 TEST_F(TheTalbotScreen, StartsTheShadowAtTheFrameAfterTheDiffractionRowOnceTheWorkerHasEnded) {
@@ -63,6 +270,185 @@ TEST_F(TheTalbotScreen, StartsTheShadowAtTheFrameAfterTheDiffractionRowOnceTheWo
         ASSERT_NE(scene->shadowRow, nullptr);
         EXPECT_EQ(scene->shadowRow->samples[0], 2);
         EXPECT_EQ(scene->talbotRow->samples[0], 1);
+    }
+}
+
+TEST_F(TheTalbotScreen, StartsNoShadowOfAnOlderRowWhenAnEventArrivesBeforeTheNextFrame) {
+    enter();
+    scene->rowComputed(test::deliveredRow(1), 0);
+    ASSERT_TRUE(scene->shadowDue);
+    // Before the frame that would start its shadow, the lecturer changes the wavelength.
+    screen().talbotWavelength->setValue(6e-7);
+    report(L"TalbotWavelength");
+    EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
+    scene->drawFrame();
+    EXPECT_THAT(calculationCalls, ElementsAre("stop", "start")) << "no frame waits for the new calculation";
+    EXPECT_FALSE(scene->shadowPending);
+
+    // The new diffraction row is filed as such, and only then is its shadow computed.
+    scene->rowComputed(test::deliveredRow(2), 0);
+    scene->drawFrame();
+    EXPECT_THAT(calculationCalls, ElementsAre("stop", "start", "wait", "start"));
+    scene->rowComputed(test::deliveredRow(3), 0);
+    ASSERT_NE(scene->talbotRow, nullptr);
+    ASSERT_NE(scene->shadowRow, nullptr);
+    EXPECT_EQ(scene->talbotRow->samples[0], 2) << "the diffraction pattern on the observation screen";
+    EXPECT_EQ(scene->shadowRow->samples[0], 3) << "the shadow on the grating";
+}
+
+TEST_F(TheTalbotScreen, KeepsNothingOfACalculationThatAnEventStopsWhenItDeliversAtTheWorstMoment) {
+    for (bool oldIsShadow : {false, true})
+        for (bool duringTheJoin : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (oldIsShadow ? "the shadow" : "the diffraction row") << " delivered "
+                         << (duringTheJoin ? "while being joined" : "before the stop was asked for"));
+            enter();
+            if (oldIsShadow) {
+                scene->rowComputed(test::deliveredRow(1), 0);
+                scene->drawFrame();
+                ASSERT_TRUE(scene->shadowPending);
+            }
+            whileStopping = [&] {
+                stopUnderWay = duringTheJoin;
+                scene->rowComputed(test::deliveredRow(9), 0);
+                stopUnderWay = false;
+            };
+            screen().talbotGratingPeriod->setValue(5e-6);
+            report(L"TalbotGratingPeriod");
+            whileStopping = nullptr;
+
+            EXPECT_EQ(scene->talbotRow, nullptr);
+            EXPECT_EQ(scene->shadowRow, nullptr);
+            EXPECT_FALSE(scene->shadowDue);
+            EXPECT_FALSE(scene->shadowPending);
+            EXPECT_TRUE(scene->shadowWanted) << "the new calculation is followed by its shadow";
+
+            scene->rowComputed(test::deliveredRow(2), 0);
+            ASSERT_NE(scene->talbotRow, nullptr);
+            EXPECT_EQ(scene->talbotRow->samples[0], 2) << "the new diffraction row is not taken for a shadow";
+            EXPECT_EQ(scene->shadowRow, nullptr);
+            calculationCalls.clear();
+            scene->drawFrame();
+            EXPECT_THAT(calculationCalls, ElementsAre("wait", "start"));
+            scene->rowComputed(test::deliveredRow(3), 0);
+            ASSERT_NE(scene->shadowRow, nullptr);
+            EXPECT_EQ(scene->shadowRow->samples[0], 3);
+        }
+}
+
+TEST_F(TheTalbotScreen, LeavesNoShadowBehindWhenItsWorkerDeliversWhileBeingStopped) {
+    for (bool duringTheJoin : {false, true}) {
+        SCOPED_TRACE(duringTheJoin ? "delivered while being joined" : "delivered before the stop was asked for");
+        enter();
+        scene->rowComputed(test::deliveredRow(1), 0);
+        scene->drawFrame(); // the shadow is being computed
+        scene->emptyRows();
+        calculationCalls.clear();
+        whileStopping = [&] {
+            stopUnderWay = duringTheJoin;
+            scene->shadowWanted = true; // as if the worker had read it before the screen cleared it
+            scene->rowComputed(test::deliveredRow(9), 0);
+            stopUnderWay = false;
+        };
+        report(L"MenuOn");
+        whileStopping = nullptr;
+        EXPECT_EQ(scene->mode, Menu);
+        EXPECT_FALSE(scene->shadowPending);
+        EXPECT_FALSE(scene->shadowDue);
+        if (duringTheJoin) {
+            EXPECT_EQ(scene->shadowRow, nullptr) << "a stopped worker delivers nothing";
+            EXPECT_EQ(scene->talbotRow, nullptr) << "a stopped worker delivers nothing";
+        }
+        // The menu starts no shadow, and neither does the next visit before its own row.
+        scene->drawFrame();
+        report(L"TalbotEffectOn");
+        scene->drawFrame();
+        EXPECT_EQ(scene->shadowRow, nullptr);
+        EXPECT_EQ(scene->talbotRow, nullptr);
+        EXPECT_THAT(calculationCalls, ElementsAre("stop", "start")) << "leaving, then entering";
+    }
+}
+
+TEST_F(TheRowHandover, DropsEveryDeliveryOfAWorkerWhoseStopHasBeenAskedFor) {
+    for (std::int32_t mode :
+         {std::int32_t{SingleSlit}, std::int32_t{TalbotEffect}, std::int32_t{TalbotCarpet}, std::int32_t{Menu}}) {
+        for (bool shadowPending : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << (shadowPending ? ", shadow pending" : ""));
+            scene->mode = mode;
+            scene->shadowWanted = true;
+            scene->shadowPending = shadowPending;
+            scene->shadowDue = false;
+            scene->carpetRowDue = false;
+            stopUnderWay = true;
+            scene->rowComputed(test::deliveredRow(1), 0);
+            stopUnderWay = false;
+            EXPECT_EQ(scene->singleSlitRow, nullptr);
+            EXPECT_EQ(scene->talbotRow, nullptr);
+            EXPECT_EQ(scene->shadowRow, nullptr);
+            EXPECT_EQ(scene->talbotCarpetCount, 0u);
+            EXPECT_TRUE(scene->shadowWanted) << "no follow-up is taken from it";
+            EXPECT_EQ(scene->shadowPending, shadowPending);
+            EXPECT_FALSE(scene->shadowDue);
+            EXPECT_FALSE(scene->carpetRowDue);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists("talbot_carpet.dat")) << "nothing saved";
+}
+
+TEST_F(TheTalbotScreen, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxisMarkAndTheCurveWhenAsked) {
+    // The diffraction row at half brightness everywhere; the shadow lit on every other run of 32 samples.
+    auto row = [](bool shadow) {
+        auto r = std::make_unique<IntensityRow>();
+        r->sampleCount = 512;
+        r->wavelength = 550e-9;
+        r->slitCount = 8;
+        for (std::uint32_t k = 0; k < 512; ++k) r->samples[k] = shadow ? double((k / 32) % 2) : 0.5;
+        return r;
+    };
+    scene->mode = TalbotEffect;
+    scene->talbotRow = row(false);
+    auto green = [](test::Pixel p) { return p.g >= 100 && p.b < 60 && p.r < 160; };
+    auto white = [](test::Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+
+    scene->drawFrame();
+    {
+        test::PixelFrame frame;
+        int upper = 0;
+        frame.extent(green, {512, 437, 1023, 700}, &upper);
+        EXPECT_EQ(upper, 0) << "no grating band before the shadow row";
+    }
+
+    scene->shadowRow = row(true);
+    for (bool curve : {false, true}) {
+        SCOPED_TRACE(curve ? "with the curve" : "without the curve");
+        screen().showDistribution = curve;
+        scene->drawFrame();
+        test::PixelFrame frame;
+        // A line on the boundary x = 512 lights the column left of it.
+        const Rect lower = frame.extent(green, {400, 150, 1023, 437});
+        EXPECT_EQ(lower.x, 511);
+        EXPECT_EQ(lower.width, 512);
+        EXPECT_EQ(lower.y, 242);
+        EXPECT_EQ(lower.height, 192);
+        const test::Pixel half = frame.at(600, 300);
+        EXPECT_TRUE(std::abs(half.r - 72) <= 1 && std::abs(half.g - 127) <= 1 && half.b == 0)
+            << "the sample itself is the brightness: expected rgb(72, 127, 0), got " << half;
+        const Rect upper = frame.extent(green, {400, 437, 1023, 700});
+        EXPECT_EQ(upper.y, 444);
+        EXPECT_EQ(upper.height, 192);
+        EXPECT_EQ(frame.at(511 + 16, 500), (test::Pixel{0, 0, 0})) << "the first run of the shadow is dark";
+        EXPECT_EQ(frame.at(511 + 48, 500), (test::Pixel{145, 255, 0})) << "the second run is lit";
+        // The axis mark from 405.6 to 482.4 at x 768, across the gap between the bands: the rows whose
+        // centres lie on it.
+        const Rect axis = frame.extent(white, {700, 395, 830, 495});
+        EXPECT_EQ(axis.width, 1) << "one column at x " << axis.x;
+        EXPECT_TRUE(axis.x == 767 || axis.x == 768) << "at x " << axis.x;
+        EXPECT_EQ(axis.y, 406);
+        EXPECT_EQ(axis.y + axis.height, 482);
+        // The curve at half the lower band's height: row 338.
+        int curvePixels = 0;
+        frame.extent([](test::Pixel p) { return p.b > 150; }, {520, 330, 700, 346}, &curvePixels);
+        EXPECT_EQ(curvePixels > 0, curve) << curvePixels << " curve pixels";
     }
 }
 
@@ -99,6 +485,41 @@ TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsC
         EXPECT_TRUE(isLight(600, 300)) << "the observation band is drawn either way";
     }
 }
+
+class TalbotLayout : public test::SceneInBothEditions {};
+
+TEST_P(TalbotLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAndOfTheBands) {
+    TalbotEffectScreen& screen = *scene->talbotEffectScreen;
+    report(L"TalbotEffectOn");
+    for (bool farField : {false, true}) {
+        SCOPED_TRACE(farField ? "far field" : "near field");
+        if (farField) {
+            // The longest caption, and the distance and multiple of 100 Talbot distances at the smallest z_T.
+            screen.talbotWavelength->setValue(7e-7);
+            report(L"TalbotWavelength");
+            report(L"GratingDiffraction");
+        }
+        scene->talbotRow = test::deliveredRow(1);
+        scene->drawFrame();
+        test::ShownAreas shown = {{"title", screen.talbotTitleLabel->bounds()},
+                                  {"grating", screen.gratingLabel->bounds()},
+                                  {"observation screen", screen.observationScreenLabel->bounds()},
+                                  {"slit count", screen.slitCountLabel->bounds()},
+                                  {"progress bar", screen.talbotProgressBar->bounds()},
+                                  {"GratingDiffraction", screen.gratingDiffractionButton->bounds()},
+                                  {"DistributionCheckbox", test::drawnCheckBox(*screen.distributionCheckbox)},
+                                  {"MenuOn", scene->menuOnButton->bounds()},
+                                  {"grating band", Rect{512, 444, 512, 192}},
+                                  {"observation band", Rect{512, 242, 512, 192}}};
+        test::addSliderParts(shown, "distance", *screen.talbotScreenDistance);
+        test::addSliderParts(shown, "wavelength", *screen.talbotWavelength);
+        test::addSliderParts(shown, "period", *screen.talbotGratingPeriod);
+        test::expectInsideTheWindowAndApart(shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, TalbotLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+                         test::SceneInBothEditions::editionName);
 
 } // namespace
 } // namespace wd

@@ -6,6 +6,8 @@
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/TemporaryFolder.h"
+#include "widgets/CheckBox.h"
+#include "widgets/EnhancedScrollbar.h"
 #include "widgets/Image.h"
 #include "widgets/TextTable.h"
 
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,6 +29,10 @@ protected:
     // The calculation calls in order ("start", "stop", "wait") and the mode at each.
     std::vector<std::string> calculationCalls;
     std::vector<std::int32_t> modeAtCall;
+    // What the replaced worker does while the scene stops it (a delivery at the worst moment, say), and
+    // whether the scene is told that a stop is under way.
+    std::function<void()> whileStopping;
+    bool stopUnderWay = false;
 
     FakeWindowSystem system;
     OffscreenContext gl;
@@ -50,7 +57,7 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
         scene = std::make_unique<BlackScreen>();
-        scene->calculation = {&recordStart, &recordStop, &recordWait};
+        scene->calculation = {&recordStart, &recordStop, &recordWait, &recordedStopUnderWay};
         scene->initialize();
     }
 
@@ -87,8 +94,12 @@ private:
         current->modeAtCall.push_back(current->scene->mode);
     }
     static void recordStart(CalculationJob&) { note("start"); }
-    static void recordStop(CalculationJob&) { note("stop"); }
+    static void recordStop(CalculationJob&) {
+        note("stop");
+        if (current->whileStopping) current->whileStopping();
+    }
     static void recordWait(CalculationJob&) { note("wait"); }
+    static bool recordedStopUnderWay(const CalculationJob&) { return current->stopUnderWay; }
 };
 
 // A scene test run once per edition, the table's language set before the scene looks its texts up.
@@ -143,6 +154,49 @@ inline void expectInsideTheWindowAndClearOfThePictures(const std::vector<std::pa
             EXPECT_FALSE(overlaps(p, control->bounds()))
                 << what << " touches the picture at (" << p.x << ", " << p.y << ") of " << p.width << " x " << p.height;
     }
+}
+
+// What a screen shows, by name, with the rectangle it covers.
+using ShownAreas = std::vector<std::pair<std::string, Rect>>;
+
+// The parts of a slider as drawn by the last frame.
+inline void addSliderParts(ShownAreas& shown, const std::string& what, EnhancedScrollbar& slider) {
+    shown.push_back({what + " caption", slider.caption.bounds()});
+    shown.push_back({what + " value", slider.valueBox.bounds()});
+    shown.push_back({what + " unit", slider.unitLabel.bounds()});
+    shown.push_back({what + " minimum", slider.minimumLabel.bounds()});
+    shown.push_back({what + " bar", slider.scrollbar.bounds()});
+    shown.push_back({what + " maximum", slider.maximumLabel.bounds()});
+    if (slider.talbotBox) shown.push_back({what + " multiple", slider.talbotBox->bounds()});
+    if (slider.talbotLabel) shown.push_back({what + " z_T", slider.talbotLabel->bounds()});
+    if (slider.equalsLabel) shown.push_back({what + " equals", slider.equalsLabel->bounds()});
+}
+
+// A check box as drawn: its caption stands 10 pixels right of where it is measured.
+inline Rect drawnCheckBox(CheckBox& box) {
+    Rect r = box.bounds();
+    r.width += 10;
+    return r;
+}
+
+// Every area lies inside the 1024 x 768 window and no two of them overlap.
+inline void expectInsideTheWindowAndApart(const ShownAreas& shown) {
+    for (const auto& [what, r] : shown) {
+        EXPECT_GT(r.width, 0) << what << " shows nothing";
+        EXPECT_TRUE(r.x >= 0 && r.x + r.width <= 1024 && r.y >= -1 && r.y + r.height <= 768)
+            << what << " spans x " << r.x << ".." << r.x + r.width << ", y " << r.y << ".." << r.y + r.height
+            << ", outside the window";
+    }
+    auto overlaps = [](Rect a, Rect b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const Rect a = shown[i].second, b = shown[j].second;
+            EXPECT_FALSE(overlaps(a, b)) << shown[i].first << " (x " << a.x << ".." << a.x + a.width << ", y " << a.y
+                                         << ".." << a.y + a.height << ") overlaps " << shown[j].first << " (x " << b.x
+                                         << ".." << b.x + b.width << ", y " << b.y << ".." << b.y + b.height << ")";
+        }
 }
 
 } // namespace wd::test

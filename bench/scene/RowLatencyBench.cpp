@@ -1,0 +1,95 @@
+// Time from a slider event to the delivery of its row, with the real worker, for the slowest row of each
+// demonstration screen: the single slit (1024 sources, 257 computed samples) and the Talbot grating of the
+// smallest period (16 slits of 512 sources), near and far field, and the Talbot screen's shadow after it.
+#include "optics/ParameterLimits.h"
+#include "scene/BlackScreen.h"
+#include "scene/SingleSlitScreen.h"
+#include "scene/TalbotEffectScreen.h"
+#include "tests/support/FakeWindowSystem.h"
+#include "tests/support/OffscreenContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace wd {
+namespace {
+
+// One initialised scene for the whole run, in the run folder, which it only reads.
+BlackScreen& sharedScene() {
+    static test::FakeWindowSystem system;
+    static test::OffscreenContext gl;
+    static BlackScreen* scene = [] {
+        installWindowSystem(&system);
+        std::filesystem::current_path(WAVEDEMO_RUN_DIR);
+        auto* made = new BlackScreen;
+        made->initialize();
+        return made;
+    }();
+    return *scene;
+}
+
+// Spins until the row field holds a row, calling the frame's follow-ups between looks as the main loop does.
+void waitForRow(BlackScreen& scene, const std::unique_ptr<IntensityRow>& field, Screen* followUps = nullptr) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(scene.rowsLock);
+            if (field) return;
+        }
+        if (followUps) followUps->startFollowUps();
+        std::this_thread::yield();
+    }
+}
+
+void enter(BlackScreen& scene, const wchar_t* button) {
+    scene.switchTo(Menu);
+    for (Control* control : scene.mouseRoute(Menu))
+        if (control->name == button) scene.controlChanged(*control);
+}
+
+// Each iteration is one click's worth: the wavelength moves between two values and the slider reports.
+void singleSlitRow(benchmark::State& state) {
+    BlackScreen& scene = sharedScene();
+    enter(scene, L"FresnelOn");
+    EnhancedScrollbar& wavelength = *scene.singleSlitScreen->fresnelWavelength;
+    bool up = false;
+    for (auto _ : state) {
+        wavelength.setValue((up = !up) ? 5.53e-7 : 5.5e-7);
+        scene.controlChanged(wavelength);
+        waitForRow(scene, scene.singleSlitRow);
+    }
+    scene.switchTo(Menu);
+}
+
+// near: the diffraction row at one Talbot distance; far: at 100; withShadow: until the frame's shadow
+// follow-up has delivered the grating's shadow as well, as the screen shows both bands.
+void talbotRow(benchmark::State& state, bool farField, bool withShadow) {
+    BlackScreen& scene = sharedScene();
+    enter(scene, L"TalbotEffectOn");
+    TalbotEffectScreen& screen = *scene.talbotEffectScreen;
+    screen.talbotGratingPeriod->setValue(ParameterLimits::instance().minimum(Quantity::GratingPeriod));
+    scene.controlChanged(*screen.talbotGratingPeriod);
+    if (farField) scene.controlChanged(*screen.gratingDiffractionButton);
+    EnhancedScrollbar& wavelength = *screen.talbotWavelength;
+    bool up = false;
+    for (auto _ : state) {
+        wavelength.setValue((up = !up) ? 5.53e-7 : 5.5e-7);
+        scene.controlChanged(wavelength);
+        waitForRow(scene, scene.talbotRow);
+        if (withShadow) waitForRow(scene, scene.shadowRow, &screen);
+    }
+    state.counters["slits"] = scene.job.slitCount;
+    scene.switchTo(Menu);
+}
+
+BENCHMARK(singleSlitRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(talbotRow, nearField, false, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(talbotRow, farField, true, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(talbotRow, nearFieldWithShadow, false, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace wd
+
+BENCHMARK_MAIN();

@@ -1,0 +1,155 @@
+// Rapid slider events on the single-slit and Talbot screens while the real worker delivers rows.
+#include "scene/SingleSlitScreen.h"
+#include "scene/TalbotEffectScreen.h"
+#include "tests/support/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace wd {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the latest event set up, which every row shown must have been computed for.
+struct Setting {
+    double distance, wavelength, slitWidth, period, screenWidth;
+};
+
+bool geometric(const IntensityRow& row) {
+    for (std::uint32_t k = 0; k < row.sampleCount; ++k)
+        if (row.samples[k] != 0.0 && row.samples[k] != 1.0) return false;
+    return true;
+}
+
+class RowHandoverUnderLoad : public test::SceneTest {
+protected:
+    void SetUp() override {
+        test::SceneTest::SetUp();
+        scene->calculation = BlackScreen::CalculationCalls{}; // the real worker
+    }
+    void TearDown() override {
+        scene->calculation.stop(scene->job);
+        test::SceneTest::TearDown();
+    }
+
+    std::mt19937 random{20240611};
+    double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
+    int oneIn(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random) == 0; }
+
+    // Sometimes waits until the running calculation has delivered, sometimes a moment, mostly not at all.
+    void pause() {
+        if (oneIn(4)) {
+            const auto deadline = std::chrono::steady_clock::now() + 2s;
+            while (scene->job.workerState->running && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(100us);
+        } else if (oneIn(2)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400)(random)));
+        }
+    }
+
+    // The row as a frame would find it: computed for the latest setting, the shadow as a shadow.
+    void expectOnlyTheLatestSetting(const IntensityRow* row, const Setting& s, bool shadow, int event) {
+        if (!row) return;
+        const bool rowIsShadow = geometric(*row);
+        EXPECT_TRUE(row->distance == s.distance && row->wavelength == s.wavelength && row->slitWidth == s.slitWidth &&
+                    row->grating.period == s.period && row->screenWidth == s.screenWidth && rowIsShadow == shadow)
+            << "event " << event << ": the " << (shadow ? "shadow" : "diffraction") << " row field holds a "
+            << (rowIsShadow ? "geometric" : "diffraction") << " row of z " << row->distance << ", lambda "
+            << row->wavelength << ", w " << row->slitWidth << ", d " << row->grating.period << ", e "
+            << row->screenWidth << "; the latest setting is z " << s.distance << ", lambda " << s.wavelength << ", w "
+            << s.slitWidth << ", d " << s.period << ", e " << s.screenWidth;
+    }
+
+    Setting latest() const {
+        const CalculationJob& j = scene->job;
+        return {j.distance, j.wavelength, j.slitWidth, j.period, j.screenWidth};
+    }
+
+    int rowsSeen = 0;
+    int shadowsSeen = 0;
+};
+
+TEST_F(RowHandoverUnderLoad, NeverShowsARowOfAnOlderSettingThroughThousandsOfEventsOnSeveralScreens) {
+    SingleSlitScreen& slit = *scene->singleSlitScreen;
+    TalbotEffectScreen& talbot = *scene->talbotEffectScreen;
+    int event = 0;
+    for (int visit = 0; visit < 8; ++visit) {
+        report(L"FresnelOn");
+        for (int i = 0; i < 150; ++i, ++event) {
+            switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+            case 0:
+                slit.fresnelScreenDistance->setValue(uniform(1e-5, 5e-4));
+                report(L"FresnelScreenDistance");
+                break;
+            case 1:
+                slit.fresnelWavelength->setValue(uniform(4e-7, 7e-7));
+                report(L"FresnelWavelength");
+                break;
+            default:
+                slit.fresnelSlitWidth->setValue(uniform(1e-5, 4e-5));
+                report(L"FresnelSlitWidth");
+                break;
+            }
+            const Setting s = latest();
+            pause();
+            if (oneIn(20)) scene->drawFrame();
+            std::lock_guard<std::mutex> lock(scene->rowsLock);
+            expectOnlyTheLatestSetting(scene->singleSlitRow.get(), s, false, event);
+            rowsSeen += scene->singleSlitRow ? 1 : 0;
+        }
+        report(L"MenuOn");
+
+        report(L"TalbotEffectOn");
+        for (int i = 0; i < 150; ++i, ++event) {
+            switch (std::uniform_int_distribution<int>(0, 4)(random)) {
+            case 0:
+                talbot.talbotScreenDistance->setValue(uniform(4e-5, 3.6e-4));
+                report(L"TalbotScreenDistance");
+                break;
+            case 1:
+                talbot.talbotWavelength->setValue(uniform(4e-7, 7e-7));
+                report(L"TalbotWavelength");
+                break;
+            case 2:
+                talbot.talbotGratingPeriod->setValue(uniform(4e-6, 8e-6));
+                report(L"TalbotGratingPeriod");
+                break;
+            case 3:
+                report(L"GratingDiffraction");
+                break;
+            default:
+                report(L"DistributionCheckbox");
+                break;
+            }
+            const Setting s = latest();
+            // Frames start the shadow once its diffraction row is there.
+            for (int frame = 0; frame < 3; ++frame) {
+                pause();
+                if (oneIn(20))
+                    scene->drawFrame();
+                else
+                    talbot.startFollowUps();
+                std::lock_guard<std::mutex> lock(scene->rowsLock);
+                expectOnlyTheLatestSetting(scene->talbotRow.get(), s, false, event);
+                expectOnlyTheLatestSetting(scene->shadowRow.get(), s, true, event);
+                rowsSeen += scene->talbotRow ? 1 : 0;
+                shadowsSeen += scene->shadowRow ? 1 : 0;
+            }
+        }
+        report(L"MenuOn");
+        // A glance at the Talbot carpet, which computes while it is shown.
+        report(L"TalbotCarpetOn");
+        std::this_thread::sleep_for(5ms);
+        scene->drawFrame();
+        report(L"MenuOn");
+    }
+    EXPECT_GT(rowsSeen, 200) << "rows arrived between the events";
+    EXPECT_GT(shadowsSeen, 50) << "shadows followed their rows";
+}
+
+} // namespace
+} // namespace wd
