@@ -143,6 +143,7 @@ void BlackScreen::emptyRows() {
 void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
     std::unique_ptr<IntensityRow> replaced;
     bool save = false;
+    bool moreRows = false;
     {
         std::lock_guard<std::mutex> lock(rowsLock);
         if (shadowPending) {
@@ -160,7 +161,7 @@ void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
                 ++talbotCarpetCount;
                 save = true;
             }
-            if (talbotCarpetCount < talbotCarpetRows->size()) carpetRowDue = true;
+            moreRows = talbotCarpetCount < talbotCarpetRows->size();
         } else {
             replaced = std::move(talbotRow);
             talbotRow = std::move(row);
@@ -168,6 +169,8 @@ void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
     }
     // Only this thread appends, so the rows and count read by the save cannot change under it.
     if (save) saveTalbotCarpet();
+    // Only now, so the frame that starts the next row never waits for this worker's save.
+    if (moreRows) carpetRowDue = true;
     if (shadowWanted.exchange(false)) shadowDue = true;
 }
 
