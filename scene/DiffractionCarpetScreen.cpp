@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wd {
@@ -43,6 +44,24 @@ void drawLines(const std::vector<float>& ends, PointSubmission submission) {
     glBegin(GL_LINES);
     for (std::size_t i = 0; i + 1 < ends.size(); i += 2) glVertex2f(ends[i], ends[i + 1]);
     glEnd();
+}
+
+// Line ends with a colour for each end, handed over in one call; current line width.
+void drawColouredLineArray(const std::vector<float>& ends, const std::vector<float>& colours) {
+    if (ends.size() < 4) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, ends.data());
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ends.size() / 2));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void appendColours(std::vector<float>& colours, std::size_t ends, const Colour& c, float alpha) {
+    for (std::size_t i = 0; i < ends; ++i)
+        colours.insert(colours.end(),
+                       {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), alpha});
 }
 
 void appendSegment(std::vector<float>& ends, double x1, double y1, double x2, double y2) {
@@ -129,9 +148,35 @@ void DiffractionCarpetScreen::prepareOverlay(double h) {
     appendSegment(rightEdge, x(1), y(0), x(1), y(1));
     appendDashedLine(axis, x(0.5), y(0), x(0.5), y(1));
     for (float v : markedFractions) appendDashedLine(distanceLines, x(0), y(v), x(1), y(v));
+
+    // The same lines in two calls: of the lines drawn between them nothing overlaps the slit edges or the axis,
+    // so those two go together, in their colours; so do the right edge and the distance lines, in one grey.
+    edgesAndAxis = slitEdges;
+    edgesAndAxis.insert(edgesAndAxis.end(), axis.begin(), axis.end());
+    edgesAndAxisColours.clear();
+    appendColours(edgesAndAxisColours, slitEdges.size() / 2, white, 1.0f);
+    appendColours(edgesAndAxisColours, axis.size() / 2, axisRed, 0.7f);
+    rightEdgeAndDistances = rightEdge;
+    rightEdgeAndDistances.insert(rightEdgeAndDistances.end(), distanceLines.begin(), distanceLines.end());
 }
 
-void DiffractionCarpetScreen::drawOverlay() const {
+void DiffractionCarpetScreen::drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const {
+    const bool zoneRow = std::find(marks.zoneRow.begin(), marks.zoneRow.end(), row) != marks.zoneRow.end();
+    if (picture.submission == PointSubmission::Arrays && !zoneRow) {
+        glLineWidth(2.0f);
+        drawColouredLineArray(edgesAndAxis, edgesAndAxisColours);
+        glLineWidth(1.0f);
+        setColour(grey, 0.5f);
+        drawLineArray(rightEdgeAndDistances);
+        return;
+    }
+    // The slit edges, the lines of the zones reached at this row, then the right edge, the axis and the
+    // distances.
+    glLineWidth(2.0f);
+    setColour(white, 1.0f);
+    drawLines(slitEdges, picture.submission);
+    for (const auto& zoneRow : marks.zoneRow)
+        if (zoneRow == row) drawZoneLine(row);
     glLineWidth(1.0f);
     setColour(grey, 0.5f);
     drawLines(rightEdge, picture.submission);
@@ -196,12 +241,7 @@ void DiffractionCarpetScreen::draw() {
         // Row by row, each with the marks over it, so later rows lie over the marks where they meet.
         for (std::uint32_t i = 0; i < count; ++i) {
             picture.draw(rows, i, i + 1);
-            glLineWidth(2.0f);
-            setColour(white, 1.0f);
-            drawLines(slitEdges, picture.submission);
-            for (const auto& zoneRow : marks.zoneRow)
-                if (zoneRow == i) drawZoneLine(i);
-            drawOverlay();
+            drawMarksOverRow(i, marks);
         }
     }
 

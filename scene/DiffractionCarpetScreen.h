@@ -68,7 +68,7 @@ public:
 private:
     // The marks drawn over the carpet after every row, from the slit edges of row 0 (half-width h of the box).
     void prepareOverlay(double h);
-    void drawOverlay() const;
+    void drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const;
     void drawZoneLine(std::uint32_t row) const;
     void drawIncidentLight() const;
 
@@ -79,6 +79,10 @@ private:
     std::vector<float> rightEdge;
     std::vector<float> axis;
     std::vector<float> distanceLines;
+    // The same lines in two calls, in drawing order.
+    std::vector<float> edgesAndAxis;
+    std::vector<float> edgesAndAxisColours;
+    std::vector<float> rightEdgeAndDistances;
 };
 
 } // namespace wd
