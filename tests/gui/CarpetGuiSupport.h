@@ -1,4 +1,4 @@
-// What the carpet screens' GUI tests share: carpet files read byte by byte, carpets made by the companion tool,
+// What the carpet screens' GUI tests share: carpet files read byte by byte, the stored Talbot carpet,
 // the screenshot in OpenGL's pixel rows, read-outs drawn offscreen to compare with it, and waiting by polling.
 #pragma once
 
@@ -10,8 +10,6 @@
 #include "widgets/MeasuredValue.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <bit>
 #include <chrono>
@@ -62,17 +60,9 @@ inline Bytes firstRows(const Bytes& file, std::uint32_t rows) {
     return cut;
 }
 
-// The program's full Talbot carpet, computed once per test run by the companion tool of the run folder.
+// The program's full Talbot carpet, computed by the companion tool when the tests are built.
 inline const Bytes& fullTalbotCarpet() {
-    static const Bytes carpet = [] {
-        const auto file =
-            std::filesystem::temp_directory_path() / ("wavedemo-carpet-" + std::to_string(::getpid()) + ".dat");
-        const std::string command =
-            (runFolder() / "wavecarpet").string() + " talbot " + file.string() + " --threads 4 >/dev/null 2>&1";
-        Bytes bytes = std::system(command.c_str()) == 0 ? readBytes(file) : Bytes{};
-        std::filesystem::remove(file);
-        return bytes;
-    }();
+    static const Bytes carpet = readBytes(WAVEDEMO_FULL_TALBOT_CARPET);
     return carpet;
 }
 
