@@ -46,7 +46,8 @@ WindowedScene::WindowedScene() {
     if (failed) return;
 
     installWindowSystem(&system);
-    // Frames follow each other as fast as they are drawn; a frame pacing of the main loop is turned off here.
+    // Measured frames follow each other as fast as they are drawn: any pacing of frames that the main loop
+    // offers is switched off here, in this one place.
     blackScreen = new BlackScreen(); // lives until the process ends, as in the program
     application.scene = blackScreen;
     application.window = &window;
