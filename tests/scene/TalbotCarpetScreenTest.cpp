@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -108,9 +109,12 @@ TEST_F(TheTalbotCarpetScreen, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) 
     for (std::uint32_t delivered = 401; delivered <= 403; ++delivered) {
         scene->carpetRowDue = false;
         std::thread worker([&] { scene->rowComputed(test::deliveredRow(1), 0); });
-        while (!scene->carpetRowDue) std::this_thread::yield();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!scene->carpetRowDue && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        const bool due = scene->carpetRowDue;
         const std::uint32_t inFile = storedCount("talbot_carpet.dat");
         worker.join();
+        ASSERT_TRUE(due) << "row " << delivered << " asks for the next";
         EXPECT_EQ(inFile, delivered) << "rows in the file when the next row was marked due";
     }
 }
