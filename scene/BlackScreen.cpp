@@ -148,6 +148,7 @@ void BlackScreen::stopAndEmptyRows() {
 void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
     std::unique_ptr<IntensityRow> replaced;
     bool save = false;
+    bool moreRows = false;
     {
         std::lock_guard<std::mutex> lock(rowsLock);
         // Checked where the row would be filed: a stopped worker's row and its follow-up are never filed.
@@ -167,7 +168,7 @@ void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
                 ++talbotCarpetCount;
                 save = true;
             }
-            if (talbotCarpetCount < talbotCarpetRows->size()) carpetRowDue = true;
+            moreRows = talbotCarpetCount < talbotCarpetRows->size();
         } else {
             replaced = std::move(talbotRow);
             talbotRow = std::move(row);
@@ -175,6 +176,8 @@ void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
     }
     // Only this thread appends, so the rows and count read by the save cannot change under it.
     if (save) saveTalbotCarpet();
+    // Only now, so the frame that starts the next row never waits for this worker's save.
+    if (moreRows) carpetRowDue = true;
     if (shadowWanted.exchange(false)) shadowDue = true;
 }
 

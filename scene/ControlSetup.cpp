@@ -17,6 +17,18 @@ void setUpButton(Button& button, FontCell& font, TextId textId, const wchar_t* n
     button.processor = &processor;
 }
 
+void setUpReadOut(MeasuredValue& readOut, FontCell& font, const std::wstring& caption, std::uint32_t precision,
+                  Colour colour) {
+    readOut.caption.font = &font;
+    readOut.unitLabel.font = &font;
+    readOut.valueBox.symbols.font = &font;
+    readOut.setText(caption);
+    readOut.setTextColour(colour);
+    readOut.valueBox.precision = precision;
+    readOut.valueBox.enabled = false;
+    readOut.valueBox.symbols.framed = false;
+}
+
 void setUpProgressBar(ProgressBar& bar) {
     bar.width = 512;
     bar.height = 10;

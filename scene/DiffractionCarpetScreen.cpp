@@ -2,10 +2,127 @@
 
 #include "scene/BlackScreen.h"
 #include "scene/ControlSetup.h"
+#include "scene/Drawing.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace wd {
 
-DiffractionCarpetScreen::DiffractionCarpetScreen(BlackScreen& scene) : scene(scene) {}
+namespace {
+
+// Slit widths are shown times √100000 as a single-precision number.
+constexpr double acrossScale = 316.2277526855469;
+// Below this zone number the slit is seen in Fraunhofer diffraction (0.3 in single precision).
+constexpr double fraunhoferLimit = static_cast<double>(0.3f);
+
+constexpr Colour red{0.8, 0.1, 0.1};
+constexpr Colour grey{0.8, 0.8, 0.8};
+constexpr Colour axisRed{1.0, 0.0, 0.0};
+
+// The distances of the axis, 1 to 20 at the display scale, and the heights of their marks.
+constexpr std::array<double, 5> markedDistances{1, 5, 10, 15, 20};
+double markHeight(double distance) { return static_cast<float>(80.0 + 600.0 * (distance - 1.0) / 19.0); }
+// The same heights as fractions of the carpet, as single-precision numbers: 0, 4/19, 9/19, 14/19, 1.
+constexpr std::array<float, 5> markedFractions{0.0f, 4.0f / 19.0f, 9.0f / 19.0f, 14.0f / 19.0f, 1.0f};
+
+// The pixel height of a carpet row, or 0 for a mark that no row reaches.
+double heightOf(const std::optional<std::uint32_t>& row) { return row ? *row + 80.0 : 0.0; }
+
+void setColour(const Colour& c, float alpha) {
+    glColor4f(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), alpha);
+}
+
+// Line ends in one call, or one vertex call per end as the straightforward form does.
+void drawLines(const std::vector<float>& ends, PointSubmission submission) {
+    if (submission == PointSubmission::Arrays) {
+        drawLineArray(ends);
+        return;
+    }
+    glBegin(GL_LINES);
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) glVertex2f(ends[i], ends[i + 1]);
+    glEnd();
+}
+
+// Line ends with a colour for each end, handed over in one call; current line width.
+void drawColouredLineArray(const std::vector<float>& ends, const std::vector<float>& colours) {
+    if (ends.size() < 4) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, ends.data());
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ends.size() / 2));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void appendColours(std::vector<float>& colours, std::size_t ends, const Colour& c, float alpha) {
+    for (std::size_t i = 0; i < ends; ++i)
+        colours.insert(colours.end(),
+                       {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), alpha});
+}
+
+void appendSegment(std::vector<float>& ends, double x1, double y1, double x2, double y2) {
+    ends.insert(ends.end(),
+                {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2)});
+}
+
+} // namespace
+
+ZoneMarks findZoneMarks(const std::vector<double>& zoneNumbers) {
+    ZoneMarks marks;
+    for (std::uint32_t i = 0; i < zoneNumbers.size(); ++i) {
+        const double f = zoneNumbers[i];
+        for (std::size_t m = 1; m <= marks.zoneRow.size(); ++m)
+            if (!marks.zoneRow[m - 1] && f <= static_cast<double>(m)) marks.zoneRow[m - 1] = i;
+        if (!marks.fraunhoferRow && f <= fraunhoferLimit) marks.fraunhoferRow = i;
+    }
+    return marks;
+}
+
+DiffractionCarpetScreen::DiffractionCarpetScreen(BlackScreen& scene) : scene(scene) {
+    const double W = scene.designWidth;
+    const double H = scene.designHeight;
+    using A = Anchor;
+    diffractionCarpetTitleLabel = place<Label>(W / 2, H - 20, A::Centre, A::Top);
+    diffractionCarpetAxisLabel = place<Label>(880, 80, A::Centre, A::Top);
+    zoneCountLabel = place<Label>(5, 80, A::Left, A::Top);
+    // The region and zone labels and the distance marks are placed by every frame.
+    for (auto& label : zoneNumberLabels) label = place<Label>(0, 0, A::Left, A::Bottom);
+    for (auto& label : fraunhoferRegionLabels) label = place<Label>(0, 0, A::Left, A::Centre);
+    for (auto& label : fresnelRegionLabels) label = place<Label>(0, 0, A::Left, A::Centre);
+    diffractionCarpetProgressBar = place<ProgressBar>(0, 0, A::Left, A::Bottom);
+    for (std::size_t i = 0; i < distanceTicks.size(); ++i)
+        distanceTicks[i] = place<MeasuredValue>(905, 80 + 150.0 * i, A::Left, A::Bottom);
+    diffractionWavelengthValue = place<MeasuredValue>(10, 10, A::Left, A::Bottom);
+    diffractionSlitWidthValue = place<MeasuredValue>(W / 2, 10, A::Centre, A::Bottom);
+}
+
+void DiffractionCarpetScreen::initialize() {
+    const TextTable& texts = TextTable::instance();
+    setLabel(*diffractionCarpetTitleLabel, scene.largeFont, TextId::DiffractionCarpetTitle, white);
+    setLabel(*zoneCountLabel, scene.mainFont, TextId::ZoneCount, red);
+    setLabel(*diffractionCarpetAxisLabel, scene.mainFont, TextId::ScreenDistance, white);
+    setLabel(*fraunhoferRegionLabels[0], scene.mainFont, TextId::FraunhoferRegionFirstLine, red);
+    setLabel(*fraunhoferRegionLabels[1], scene.mainFont, TextId::FraunhoferRegionSecondLine, red);
+    setLabel(*fresnelRegionLabels[0], scene.mainFont, TextId::FresnelRegionFirstLine, red);
+    setLabel(*fresnelRegionLabels[1], scene.mainFont, TextId::FresnelRegionSecondLine, red);
+    const wchar_t* const zoneNames[] = {L"1", L"2", L"3"};
+    for (std::size_t m = 0; m < zoneNumberLabels.size(); ++m) {
+        zoneNumberLabels[m]->font = &scene.mainFont;
+        zoneNumberLabels[m]->text = zoneNames[m];
+        zoneNumberLabels[m]->colour = red;
+    }
+    setUpProgressBar(*diffractionCarpetProgressBar);
+    for (std::size_t i = 0; i < distanceTicks.size(); ++i) {
+        setUpReadOut(*distanceTicks[i], scene.mainFont, L"", 0, white);
+        distanceTicks[i]->value = 0.5 * i;
+    }
+    setUpReadOut(*diffractionWavelengthValue, scene.mainFont, texts.getText(TextId::Wavelength) + L":", 1, white);
+    setUpReadOut(*diffractionSlitWidthValue, scene.mainFont, texts.getText(TextId::SlitWidth) + L":", 1, white);
+}
 
 void DiffractionCarpetScreen::leave() { scene.calculation.stop(scene.job); }
 
@@ -15,7 +132,150 @@ void DiffractionCarpetScreen::controlChanged(const std::wstring& name) {
     if (name == L"MenuOn") scene.switchTo(Menu);
 }
 
-void DiffractionCarpetScreen::draw() { scene.menuOnButton->draw(); }
+void DiffractionCarpetScreen::prepareOverlay(double h) {
+    const Box& box = picture.box();
+    auto x = [&](double u) { return box.x + box.width * u; };
+    auto y = [&](double v) { return box.y + box.height * v; };
+    slitEdges.clear();
+    rightEdge.clear();
+    axis.clear();
+    distanceLines.clear();
+    for (double u : {0.5 - h, 0.5 + h}) appendSegment(slitEdges, x(u), y(0), x(u), y(1));
+    appendSegment(rightEdge, x(1), y(0), x(1), y(1));
+    appendDashedLine(axis, x(0.5), y(0), x(0.5), y(1));
+    for (float v : markedFractions) appendDashedLine(distanceLines, x(0), y(v), x(1), y(v));
+
+    // The same lines in two calls: of the lines drawn between them nothing overlaps the slit edges or the axis,
+    // so those two go together, in their colours; so do the right edge and the distance lines, in one grey.
+    edgesAndAxis = slitEdges;
+    edgesAndAxis.insert(edgesAndAxis.end(), axis.begin(), axis.end());
+    edgesAndAxisColours.clear();
+    appendColours(edgesAndAxisColours, slitEdges.size() / 2, white, 1.0f);
+    appendColours(edgesAndAxisColours, axis.size() / 2, axisRed, 0.7f);
+    rightEdgeAndDistances = rightEdge;
+    rightEdgeAndDistances.insert(rightEdgeAndDistances.end(), distanceLines.begin(), distanceLines.end());
+}
+
+void DiffractionCarpetScreen::drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const {
+    const bool zoneRow = std::find(marks.zoneRow.begin(), marks.zoneRow.end(), row) != marks.zoneRow.end();
+    if (picture.submission == PointSubmission::Arrays && !zoneRow) {
+        glLineWidth(2.0f);
+        drawColouredLineArray(edgesAndAxis, edgesAndAxisColours);
+        glLineWidth(1.0f);
+        setColour(grey, 0.5f);
+        drawLineArray(rightEdgeAndDistances);
+        return;
+    }
+    // The slit edges, the lines of the zones reached at this row, then the right edge, the axis and the
+    // distances.
+    glLineWidth(2.0f);
+    setColour(white, 1.0f);
+    drawLines(slitEdges, picture.submission);
+    for (const auto& zoneRow : marks.zoneRow)
+        if (zoneRow == row) drawZoneLine(row);
+    glLineWidth(1.0f);
+    setColour(grey, 0.5f);
+    drawLines(rightEdge, picture.submission);
+    glLineWidth(2.0f);
+    setColour(axisRed, 0.7f);
+    drawLines(axis, picture.submission);
+    glLineWidth(1.0f);
+    setColour(grey, 0.5f);
+    drawLines(distanceLines, picture.submission);
+}
+
+void DiffractionCarpetScreen::drawZoneLine(std::uint32_t row) const {
+    const Box& box = picture.box();
+    const double y = box.y + box.height * row / static_cast<double>(kCarpetCapacity);
+    glLineWidth(10.0f);
+    setColour(red, 0.5f);
+    drawDashedLine(box.x, y, box.x + box.width, y);
+}
+
+void DiffractionCarpetScreen::drawIncidentLight() const {
+    glLineWidth(2.0f);
+    setColour(white, 1.0f);
+    for (float x : {400.0f, 600.0f}) {
+        glPushMatrix();
+        glTranslatef(x, 40.0f, 0.0f);
+        glBegin(GL_LINES);
+        glVertex2f(0.0f, 0.0f);
+        glVertex2f(0.0f, 30.0f);
+        glEnd();
+        glBegin(GL_TRIANGLES);
+        glVertex2f(-5.0f, 20.0f);
+        glVertex2f(5.0f, 20.0f);
+        glVertex2f(0.0f, 30.0f);
+        glEnd();
+        glPopMatrix();
+    }
+    glLineWidth(1.0f);
+}
+
+void DiffractionCarpetScreen::draw() {
+    ZoneMarks marks;
+    // What the bottom line shows of row 0, once a row exists.
+    struct FirstRow {
+        double wavelength;
+        double slitWidth;
+    };
+    std::optional<FirstRow> first;
+    {
+        std::lock_guard<std::mutex> lock(scene.rowsLock);
+        const CarpetTable& rows = *scene.diffractionCarpetRows;
+        picture.update(rows, scene.diffractionCarpetCount);
+        const std::uint32_t count = picture.rowsHeld();
+        std::vector<double> zoneNumbers;
+        zoneNumbers.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            zoneNumbers.push_back(fresnelZoneNumber(rows[i]->distance, rows[i]->slitWidth, rows[i]->wavelength));
+        marks = findZoneMarks(zoneNumbers);
+        if (count > 0) {
+            first = FirstRow{rows[0]->wavelength, rows[0]->grating.slitWidth};
+            prepareOverlay(0.5 * (rows[0]->slitWidth / rows[0]->screenWidth));
+        }
+        // Row by row, each with the marks over it, so later rows lie over the marks where they meet.
+        for (std::uint32_t i = 0; i < count; ++i) {
+            picture.draw(rows, i, i + 1);
+            drawMarksOverRow(i, marks);
+        }
+    }
+
+    const double fraunhoferHeight = heightOf(marks.fraunhoferRow);
+    for (std::size_t line = 0; line < 2; ++line) {
+        const double x = 30.0 + 30.0 * line;
+        fraunhoferRegionLabels[line]->setPosition(x, fraunhoferHeight);
+        fresnelRegionLabels[line]->setPosition(x, fraunhoferHeight - 300.0);
+    }
+    for (auto* labels : {&fraunhoferRegionLabels, &fresnelRegionLabels})
+        for (auto& label : *labels) {
+            label->angle = 90;
+            label->draw();
+        }
+    for (std::size_t m = 0; m < zoneNumberLabels.size(); ++m) {
+        zoneNumberLabels[m]->setPosition(80, heightOf(marks.zoneRow[m]));
+        zoneNumberLabels[m]->draw();
+    }
+
+    diffractionCarpetTitleLabel->draw();
+    diffractionCarpetAxisLabel->draw();
+    zoneCountLabel->draw();
+    diffractionCarpetProgressBar->draw();
+    scene.menuOnButton->draw();
+    drawIncidentLight();
+
+    if (first) {
+        for (std::size_t i = 0; i < distanceTicks.size(); ++i) {
+            distanceTicks[i]->setPosition(905, markHeight(markedDistances[i]));
+            distanceTicks[i]->value = markedDistances[i];
+            distanceTicks[i]->draw();
+        }
+        diffractionWavelengthValue->value = first->wavelength;
+        diffractionSlitWidthValue->value = acrossScale * first->slitWidth;
+        diffractionWavelengthValue->draw();
+        diffractionSlitWidthValue->draw();
+    }
+}
 
 Colour DiffractionCarpetScreen::background() const { return black; }
 

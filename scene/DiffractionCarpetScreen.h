@@ -1,28 +1,86 @@
 // The diffraction carpet screen: the rows behind one slit at growing distances, as loaded from their file.
 #pragma once
 
+#include "optics/FresnelZones.h"
+#include "scene/CarpetPicture.h"
 #include "scene/Screen.h"
+#include "widgets/Label.h"
+#include "widgets/MeasuredValue.h"
+#include "widgets/ProgressBar.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace wd {
 
 class BlackScreen;
 
+// The rows at which the carpet is marked, found from the rows' zone numbers in drawing order: for m = 1, 2
+// and 3 the first row whose number is at most m, and the first at most 0.3, where Fraunhofer diffraction
+// begins. A later row whose number rises above a mark again moves nothing; a mark that no row reaches is
+// absent.
+struct ZoneMarks {
+    std::array<std::optional<std::uint32_t>, 3> zoneRow; // index m − 1
+    std::optional<std::uint32_t> fraunhoferRow;
+};
+ZoneMarks findZoneMarks(const std::vector<double>& zoneNumbers);
+
 class DiffractionCarpetScreen final : public Screen {
 public:
     explicit DiffractionCarpetScreen(BlackScreen& scene);
 
+    void initialize() override;
     // Shows the carpet loaded at start-up; nothing is computed.
     void enter() override {}
     // Stops the calculation, as leaving every demonstration does.
     void leave() override;
     std::vector<Control*> mouseRoute() override;
     void controlChanged(const std::wstring& name) override;
+    // The carpet row by row with its marks over each, the region and zone labels, the incident light and,
+    // once a row exists, the distance marks and the carpet's own values.
     void draw() override;
     Colour background() const override;
     bool changesWithoutInput() const override { return false; }
 
+    std::unique_ptr<Label> diffractionCarpetTitleLabel;
+    std::unique_ptr<Label> diffractionCarpetAxisLabel;
+    std::unique_ptr<Label> zoneCountLabel;
+    // "1", "2", "3" beside the first rows reaching that many zones.
+    std::array<std::unique_ptr<Label>, 3> zoneNumberLabels;
+    // Two lines each, turned to read upwards: at the start of Fraunhofer diffraction and 300 pixels below it.
+    std::array<std::unique_ptr<Label>, 2> fraunhoferRegionLabels;
+    std::array<std::unique_ptr<Label>, 2> fresnelRegionLabels;
+    // Nothing computes here, so it stays empty.
+    std::unique_ptr<ProgressBar> diffractionCarpetProgressBar;
+    // The distance axis: 1, 5, 10, 15 and 20 at the display scale.
+    std::array<std::unique_ptr<MeasuredValue>, 5> distanceTicks;
+    std::unique_ptr<MeasuredValue> diffractionWavelengthValue;
+    std::unique_ptr<MeasuredValue> diffractionSlitWidthValue;
+
+    // Pixels 100 to 900 across and 80 to 680 up.
+    CarpetPicture picture{Box{100, 80, 800, 600}};
+
 private:
+    // The marks drawn over the carpet after every row, from the slit edges of row 0 (half-width h of the box).
+    void prepareOverlay(double h);
+    void drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const;
+    void drawZoneLine(std::uint32_t row) const;
+    void drawIncidentLight() const;
+
     BlackScreen& scene;
+
+    // The overlay as line ends, in drawing order: the slit edges; the right edge; the axis; the distances.
+    std::vector<float> slitEdges;
+    std::vector<float> rightEdge;
+    std::vector<float> axis;
+    std::vector<float> distanceLines;
+    // The same lines in two calls, in drawing order.
+    std::vector<float> edgesAndAxis;
+    std::vector<float> edgesAndAxisColours;
+    std::vector<float> rightEdgeAndDistances;
 };
 
 } // namespace wd

@@ -5,23 +5,38 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <vector>
 
 namespace wd {
 
-void drawDashedLine(double x1, double y1, double x2, double y2) {
+void appendDashedLine(std::vector<float>& vertices, double x1, double y1, double x2, double y2) {
     // The step is 1/21 in single precision, added up, so exactly 11 pieces are drawn.
     const float step = 1.0f / 21.0f;
     const double dx = x2 - x1;
     const double dy = y2 - y1;
-    glBegin(GL_LINES);
     int index = 0;
     for (float t = 0.0f; t < 1.0f; t += step, ++index) {
         if (index % 2 != 0) continue;
         const double t1 = t + static_cast<double>(step);
-        glVertex2f(static_cast<float>(x1 + dx * t), static_cast<float>(y1 + dy * t));
-        glVertex2f(static_cast<float>(x1 + dx * t1), static_cast<float>(y1 + dy * t1));
+        vertices.insert(vertices.end(), {static_cast<float>(x1 + dx * t), static_cast<float>(y1 + dy * t),
+                                         static_cast<float>(x1 + dx * t1), static_cast<float>(y1 + dy * t1)});
     }
+}
+
+void drawDashedLine(double x1, double y1, double x2, double y2) {
+    std::vector<float> ends;
+    appendDashedLine(ends, x1, y1, x2, y2);
+    glBegin(GL_LINES);
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) glVertex2f(ends[i], ends[i + 1]);
     glEnd();
+}
+
+void drawLineArray(const std::vector<float>& ends) {
+    if (ends.size() < 4) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, ends.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ends.size() / 2));
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void drawBands(const double* samples, std::uint32_t count, const Colour& light, const Box& box,

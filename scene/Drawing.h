@@ -5,6 +5,7 @@
 #include "widgets/LightColour.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace wd {
 
@@ -12,6 +13,10 @@ struct IntensityRow;
 
 // The segment as 11 dashes and 10 gaps of equal length, in the current colour and line width.
 void drawDashedLine(double x1, double y1, double x2, double y2);
+// The same dashes as pairs of line ends, x and y of each, appended to vertices for a vertex array.
+void appendDashedLine(std::vector<float>& vertices, double x1, double y1, double x2, double y2);
+// Segments given as pairs of line ends (x, y, x, y), handed over in one call; current colour and line width.
+void drawLineArray(const std::vector<float>& ends);
 
 // Where a row picture goes: local u across and v up, both 0 to 1, map to (x + width*u, y + height*v).
 struct Box {

@@ -19,10 +19,6 @@ constexpr float arrowStep = 0.01f;
 
 } // namespace
 
-double fresnelZoneNumber(double distance, double slitWidth, double wavelength) {
-    return 2.0 * (std::sqrt(distance * distance + slitWidth * slitWidth / 4.0) - distance) / wavelength;
-}
-
 TextId regimeOf(double zoneNumber) {
     if (zoneNumber < static_cast<double>(0.3f)) return TextId::FraunhoferRegime;
     if (zoneNumber > 20.0) return TextId::GeometricalOpticsRegime;

@@ -1,6 +1,7 @@
 // The single-slit diffraction screen: the intensity behind one slit as a band, its curve and the slit's edges.
 #pragma once
 
+#include "optics/FresnelZones.h"
 #include "scene/Screen.h"
 #include "widgets/CheckBox.h"
 #include "widgets/EnhancedScrollbar.h"
@@ -15,10 +16,6 @@
 namespace wd {
 
 class BlackScreen;
-
-// The number of half-wave zones over the half-width w/2 of a slit seen from distance z in light of wavelength
-// lambda: F = 2 (sqrt(z^2 + w^2/4) - z) / lambda.
-double fresnelZoneNumber(double distance, double slitWidth, double wavelength);
 
 // The regime a zone number falls in: below 0.3 Fraunhofer diffraction, above 20 geometrical optics, Fresnel
 // diffraction from 0.3 to 20 inclusive.

@@ -2,14 +2,95 @@
 
 #include "scene/BlackScreen.h"
 #include "scene/ControlSetup.h"
+#include "scene/Drawing.h"
+
+#include <GL/gl.h>
+
+#include <optional>
 
 namespace wd {
 
-TalbotCarpetScreen::TalbotCarpetScreen(BlackScreen& scene) : scene(scene) {
-    talbotCarpetProgressBar = place<ProgressBar>(0, 0, Anchor::Left, Anchor::Bottom);
+namespace {
+
+// Lengths across the beam are shown times √100000 as a single-precision number, lengths along it times
+// 100000, which keeps the shown set-up's Talbot multiples those of the computed one.
+constexpr double acrossScale = 316.2277526855469;
+constexpr double alongScale = 100000.0;
+
+// What the frame shows of row 0 once it exists.
+struct FirstRow {
+    double wavelength;
+    double period;
+    double gratingShare;
+};
+
+void setColour(const Colour& c, float alpha) {
+    glColor4f(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), alpha);
 }
 
-void TalbotCarpetScreen::initialize() { setUpProgressBar(*talbotCarpetProgressBar); }
+void drawSegment(double x1, double y1, double x2, double y2) {
+    glBegin(GL_LINES);
+    glVertex2f(static_cast<float>(x1), static_cast<float>(y1));
+    glVertex2f(static_cast<float>(x2), static_cast<float>(y2));
+    glEnd();
+}
+
+constexpr Colour grey{0.8, 0.8, 0.8};
+constexpr Colour red{1.0, 0.0, 0.0};
+
+} // namespace
+
+double talbotDistance(double period, double wavelength) { return 2.0 * period * period / wavelength; }
+
+double gratingShare(const IntensityRow& row) { return row.grating.slitCount * row.grating.period / row.screenWidth; }
+
+std::array<GratingBar, 17> gratingBars(double share) {
+    const double left = 0.5 - share / 2;
+    // One period of the 16-slit grating, and the half-width of a bar between two slits.
+    const double p = share * 0.0625;
+    const double a = p / 3;
+    std::array<GratingBar, 17> bars{};
+    for (std::size_t i = 0; i < bars.size(); ++i) bars[i] = {left + i * p - a, left + i * p + a};
+    return bars;
+}
+
+TalbotCarpetScreen::TalbotCarpetScreen(BlackScreen& scene) : scene(scene) {
+    const double W = scene.designWidth;
+    const double H = scene.designHeight;
+    using A = Anchor;
+    talbotCarpetTitleLabel = place<Label>(W / 2, H - 5, A::Centre, A::Top);
+    talbotCarpetAxisLabel = place<Label>(905, 275, A::Left, A::Centre);
+    talbotCarpetSubtitleLabel = place<Label>(W / 2, H - 35, A::Centre, A::Top);
+    talbotCarpetProgressBar = place<ProgressBar>(0, 0, A::Left, A::Bottom);
+    for (std::size_t i = 0; i < talbotCarpetTicks.size(); ++i)
+        talbotCarpetTicks[i] = place<TalbotDistanceLabel>(805, 80 + 150.0 * i, A::Left, A::Bottom);
+    carpetTalbotSymbol = place<TalbotDistanceLabel>(600, 10, A::Left, A::Bottom);
+    carpetWavelengthValue = place<MeasuredValue>(10, 10, A::Left, A::Bottom);
+    carpetPeriodValue = place<MeasuredValue>(300, 10, A::Left, A::Bottom);
+    carpetTalbotLengthValue = place<MeasuredValue>(620, 10, A::Left, A::Bottom);
+}
+
+void TalbotCarpetScreen::initialize() {
+    const TextTable& texts = TextTable::instance();
+    setLabel(*talbotCarpetTitleLabel, scene.largeFont, TextId::TalbotCarpetTitle, white);
+    setLabel(*talbotCarpetSubtitleLabel, scene.largeFont, TextId::TalbotCarpetSubtitle, white);
+    setLabel(*talbotCarpetAxisLabel, scene.mainFont, TextId::ScreenDistance, white);
+    // Turned a quarter turn counter-clockwise: it reads upwards beside the distance axis.
+    talbotCarpetAxisLabel->angle = 90;
+    setUpProgressBar(*talbotCarpetProgressBar);
+    auto setUpSymbol = [&](TalbotDistanceLabel& symbol, double multiplier) {
+        symbol.multiplier = multiplier;
+        symbol.mainLabel.font = &scene.mainFont;
+        symbol.mainLabel.colour = white;
+        symbol.subscriptLabel.font = &scene.smallFont;
+        symbol.subscriptLabel.colour = white;
+    };
+    for (std::size_t i = 0; i < talbotCarpetTicks.size(); ++i) setUpSymbol(*talbotCarpetTicks[i], 0.5 * i);
+    setUpSymbol(*carpetTalbotSymbol, 1.0);
+    setUpReadOut(*carpetTalbotLengthValue, scene.mainFont, L" = ", 2, white);
+    setUpReadOut(*carpetWavelengthValue, scene.mainFont, texts.getText(TextId::Wavelength) + L":", 1, white);
+    setUpReadOut(*carpetPeriodValue, scene.mainFont, texts.getText(TextId::GratingPeriod) + L":", 2, white);
+}
 
 std::uint32_t TalbotCarpetScreen::setUpNextRow() {
     std::uint32_t count;
@@ -43,9 +124,74 @@ void TalbotCarpetScreen::startFollowUps() {
     scene.calculation.start(scene.job);
 }
 
+void TalbotCarpetScreen::drawOverlay() const {
+    const Box& box = picture.box();
+    const double right = box.x + box.width;
+    const double middle = box.x + box.width * 0.5;
+    const double top = box.y + box.height;
+    glLineWidth(1.0f);
+    setColour(grey, 0.5f);
+    drawSegment(right, box.y, right, top);
+    glLineWidth(2.0f);
+    setColour(red, 0.7f);
+    drawDashedLine(middle, box.y, middle, top);
+    // Half, one, one and a half and two Talbot distances.
+    glLineWidth(1.0f);
+    setColour(grey, 0.5f);
+    for (double v : {0.25, 0.5, 0.75, 1.0})
+        drawDashedLine(box.x, box.y + box.height * v, right, box.y + box.height * v);
+}
+
+void TalbotCarpetScreen::drawGrating(double share) const {
+    const Box& box = picture.box();
+    auto x = [&](double u) { return box.x + box.width * u; };
+    const double edge = box.y;
+    const double tick = box.height * 0.01;
+    glLineWidth(3.0f);
+    setColour(white, 1.0f);
+    // The opaque screen that holds the grating, on both sides of it.
+    drawSegment(x(0), edge, x(0.5 - share / 2), edge);
+    drawSegment(x(0.5 + share / 2), edge, x(1), edge);
+    const std::array<GratingBar, 17> bars = gratingBars(share);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        drawSegment(x(bars[i].x1), edge, x(bars[i].x2), edge);
+        // Ticks at the slit edges: none outside the first and the last slit.
+        if (i != 0) drawSegment(x(bars[i].x1), edge - tick, x(bars[i].x1), edge + tick);
+        if (i != bars.size() - 1) drawSegment(x(bars[i].x2), edge - tick, x(bars[i].x2), edge + tick);
+    }
+    glLineWidth(1.0f);
+}
+
 void TalbotCarpetScreen::draw() {
-    scene.menuOnButton->draw();
+    std::optional<FirstRow> first;
+    {
+        std::lock_guard<std::mutex> lock(scene.rowsLock);
+        const CarpetTable& rows = *scene.talbotCarpetRows;
+        picture.update(rows, scene.talbotCarpetCount);
+        picture.draw(rows, 0, picture.rowsHeld());
+        if (picture.rowsHeld() > 0)
+            first = FirstRow{rows[0]->wavelength, rows[0]->grating.period, gratingShare(*rows[0])};
+    }
+    drawOverlay();
+    if (first) drawGrating(first->gratingShare);
+
+    talbotCarpetTitleLabel->draw();
+    talbotCarpetSubtitleLabel->draw();
+    talbotCarpetAxisLabel->draw();
     talbotCarpetProgressBar->draw();
+    scene.menuOnButton->draw();
+    for (const auto& tick : talbotCarpetTicks) tick->draw();
+
+    if (first) {
+        carpetWavelengthValue->value = first->wavelength;
+        carpetPeriodValue->value = acrossScale * first->period;
+        carpetWavelengthValue->draw();
+        carpetPeriodValue->draw();
+        carpetTalbotSymbol->draw();
+        // The carpet's own Talbot distance, at the display scale of distances.
+        carpetTalbotLengthValue->value = alongScale * talbotDistance(first->period, first->wavelength);
+        carpetTalbotLengthValue->draw();
+    }
 }
 
 Colour TalbotCarpetScreen::background() const { return black; }

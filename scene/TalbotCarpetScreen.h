@@ -1,15 +1,33 @@
 // The Talbot carpet screen: the rows behind a grating of 16 slits up to two Talbot distances, computed row by row.
 #pragma once
 
+#include "optics/IntensityRow.h"
+#include "scene/CarpetPicture.h"
 #include "scene/Screen.h"
+#include "widgets/Label.h"
+#include "widgets/MeasuredValue.h"
 #include "widgets/ProgressBar.h"
+#include "widgets/TalbotDistanceLabel.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
 namespace wd {
 
 class BlackScreen;
+
+// z_T = 2 d² / λ: the distance behind a grating of period d at which its image comes back.
+double talbotDistance(double period, double wavelength);
+
+// The grating drawn under the carpet, in units of the carpet's width: it takes the share G = slit count ×
+// period / screen width about the middle; bar i (0 to 16) is centred on the grating's left end plus i
+// periods, a third of a period to either side, so the 16 gaps between the 17 bars are the slits.
+struct GratingBar {
+    double x1, x2;
+};
+double gratingShare(const IntensityRow& row);
+std::array<GratingBar, 17> gratingBars(double share);
 
 class TalbotCarpetScreen final : public Screen {
 public:
@@ -22,17 +40,32 @@ public:
     void leave() override;
     std::vector<Control*> mouseRoute() override;
     void controlChanged(const std::wstring& name) override;
-    // The next row, once the previous one has been delivered.
+    // The next row, once the previous one has been delivered and saved.
     void startFollowUps() override;
+    // The carpet, its marks, the grating under it and the bottom line of the carpet's own values.
     void draw() override;
     Colour background() const override;
     ProgressBar* progressBar() override { return talbotCarpetProgressBar.get(); }
 
+    std::unique_ptr<Label> talbotCarpetTitleLabel;
+    std::unique_ptr<Label> talbotCarpetAxisLabel;
+    std::unique_ptr<Label> talbotCarpetSubtitleLabel;
     std::unique_ptr<ProgressBar> talbotCarpetProgressBar;
+    // The distance axis: 0, 0.5, 1, 1.5 and 2 Talbot distances at the heights of their rows.
+    std::array<std::unique_ptr<TalbotDistanceLabel>, 5> talbotCarpetTicks;
+    std::unique_ptr<TalbotDistanceLabel> carpetTalbotSymbol;
+    std::unique_ptr<MeasuredValue> carpetWavelengthValue;
+    std::unique_ptr<MeasuredValue> carpetPeriodValue;
+    std::unique_ptr<MeasuredValue> carpetTalbotLengthValue;
+
+    // Pixels 0 to 800 across and 80 to 680 up.
+    CarpetPicture picture{Box{0, 80, 800, 600}};
 
 private:
     // Sets up the job for the row after those present and returns how many are present.
     std::uint32_t setUpNextRow();
+    void drawOverlay() const;
+    void drawGrating(double share) const;
 
     BlackScreen& scene;
 };

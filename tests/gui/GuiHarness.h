@@ -14,7 +14,7 @@
 namespace wd::gui {
 
 // Polls the condition until it holds or the timeout has passed; true when it held.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30),
                std::chrono::milliseconds every = std::chrono::milliseconds(50));
 
 // A private Xvfb of 1024 x 768 pixels, started for one test and stopped with it.

@@ -1,17 +1,37 @@
 #include "scene/DiffractionCarpetScreen.h"
 
+#include "tests/support/ControlInk.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace wd {
 namespace {
 
+using test::Pixel;
+using test::PixelFrame;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheDiffractionCarpetScreen : public test::SceneTest {};
+class TheDiffractionCarpetScreen : public test::SceneTest {
+protected:
+    DiffractionCarpetScreen& screen() { return *scene->diffractionCarpetScreen; }
+    // The carpet that the build stages for the programs.
+    void loadStagedCarpet() {
+        std::lock_guard<std::mutex> lock(scene->rowsLock);
+        ASSERT_TRUE(loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
+                               scene->diffractionCarpetCount, *scene->diffractionCarpetRows)
+                        .complete());
+        ASSERT_EQ(scene->diffractionCarpetCount, 600u);
+    }
+    void show() {
+        scene->mode = DiffractionCarpet;
+        scene->drawFrame();
+    }
+};
 
 TEST_F(TheDiffractionCarpetScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
     EXPECT_THAT(routeNames(DiffractionCarpet), ElementsAre(L"MenuOn"));
@@ -25,12 +45,222 @@ TEST_F(TheDiffractionCarpetScreen, ComputesNothingAndChangesNeitherCarpetWhileSh
     clickOn(named(L"DiffractionCarpetOn"));
     EXPECT_EQ(scene->mode, DiffractionCarpet);
     scene->drawFrame();
+    scene->progressChanged(0.5);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
     EXPECT_EQ(scene->talbotCarpetCount, talbotRows);
     EXPECT_EQ(scene->diffractionCarpetCount, diffractionRows);
     EXPECT_TRUE(scene->carpetRowDue) << "the Talbot carpet's next row waits for its own screen";
+    EXPECT_EQ(screen().diffractionCarpetProgressBar->value, 0.0) << "no progress is shown here";
 }
+
+TEST(FresnelZoneNumber, CountsTheHalfWaveZonesOverHalfTheSlit) {
+    struct Case {
+        double distance, slitWidth, wavelength, zones, within;
+    };
+    for (const Case& c : {Case{10.001e-6, 10e-6, 550e-9, 4.29, 0.005}, Case{500e-6, 10e-6, 550e-9, 0.09, 0.005},
+                          Case{10.001e-6, 40e-6, 550e-9, 44.9, 0.05}})
+        EXPECT_NEAR(fresnelZoneNumber(c.distance, c.slitWidth, c.wavelength), c.zones, c.within)
+            << "z " << c.distance << ", w " << c.slitWidth;
+}
+
+struct MarksCase {
+    const char* name;
+    std::vector<double> zoneNumbers;
+    std::array<std::optional<std::uint32_t>, 3> zoneRow; // m = 1, 2, 3
+    std::optional<std::uint32_t> fraunhoferRow;
+};
+
+class ZoneMarksOfACarpet : public ::testing::TestWithParam<MarksCase> {};
+
+TEST_P(ZoneMarksOfACarpet, LieAtTheFirstRowsReachingThemInDrawingOrder) {
+    const MarksCase& c = GetParam();
+    const ZoneMarks marks = findZoneMarks(c.zoneNumbers);
+    for (std::size_t m = 0; m < 3; ++m)
+        EXPECT_EQ(marks.zoneRow[m], c.zoneRow[m]) << "the mark of " << m + 1 << " zones";
+    EXPECT_EQ(marks.fraunhoferRow, c.fraunhoferRow) << "the start of Fraunhofer diffraction";
+}
+
+constexpr std::nullopt_t none = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZoneMarksOfACarpet,
+    ::testing::Values(MarksCase{"Falling", {4.3, 3.0, 2.5, 1.0, 0.3, 0.2}, {3u, 3u, 1u}, 4u},
+                      MarksCase{"RisingAgainAfterAMark", {2.5, 1.5, 2.5, 3.5, 0.9, 1.5, 0.25}, {4u, 1u, 0u}, 6u},
+                      MarksCase{"SkippingMarksInOneRow", {5.0, 0.1}, {1u, 1u, 1u}, 1u},
+                      MarksCase{"NeverReachingThree", {5.0, 4.0, 3.5, 3.01}, {none, none, none}, none},
+                      MarksCase{"Empty", {}, {none, none, none}, none}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A black row of the staged kind (one 10 um slit at 550 nm, 800 samples over 80 um) at the distance where the
+// slit spans the given number of zones: from F = 2 (sqrt(z^2 + w^2/4) - z) / lambda, z = (w^2/4 - a^2) / 2a
+// with a = F lambda / 2.
+std::unique_ptr<IntensityRow> rowOfZoneNumber(double zones) {
+    auto row = std::make_unique<IntensityRow>();
+    const double w = 10e-6, lambda = 550e-9, a = zones * lambda / 2;
+    row->distance = (w * w / 4 - a * a) / (2 * a);
+    row->slitWidth = w;
+    row->wavelength = lambda;
+    row->screenWidth = 80e-6;
+    row->sampleCount = 800;
+    row->slitCount = 1;
+    row->grating = describeSlitGrating(1, 1024, 0.0, w);
+    return row;
+}
+
+TEST_F(TheDiffractionCarpetScreen, DrawsTheZoneLinesAndNumbersAtTheFirstRowsReachingThreeTwoAndOneZones) {
+    // Falling by 0.01 a row from 3.5: 3 zones at row 50, 2 at row 150, 1 at row 250, 0.3 at row 320; rows 160
+    // to 170 rise above 2 again and fall back through it at row 171, which marks nothing.
+    for (std::uint32_t i = 0; i < 400; ++i) {
+        const double zones = i >= 160 && i <= 170 ? 2.5 : 3.5 - 0.01 * i;
+        (*scene->diffractionCarpetRows)[i] = rowOfZoneNumber(zones);
+    }
+    scene->diffractionCarpetCount = 400;
+    show();
+    const PixelFrame frame;
+    // The lower half of each line stays; later rows' black points lie over the upper half.
+    const test::ColourNear zoneLine{102, 12, 12};
+    for (auto [row, zones] : {std::pair{50, 3}, std::pair{150, 2}, std::pair{250, 1}}) {
+        const int y = 80 + row;
+        EXPECT_TRUE(zoneLine(frame.at(120, y - 2))) << zones << " zones: below row " << row;
+        EXPECT_EQ(frame.at(120, y + 3), (Pixel{0, 0, 0})) << zones << " zones: above row " << row;
+        EXPECT_TRUE(zoneLine(frame.at(120, y))) << zones << " zones: on row " << row;
+        Label expected = *screen().zoneNumberLabels[zones - 1];
+        expected.setPosition(80, y);
+        const PixelFrame alone = test::drawnAlone(expected);
+        EXPECT_EQ(test::mismatches(frame, alone, test::around(expected.bounds(), 3), test::redText), 0)
+            << "\"" << zones << "\" beside row " << row;
+    }
+    int lines = 0;
+    frame.extent(zoneLine, {100, 80, 899, 679}, &lines);
+    EXPECT_NEAR(lines, 3 * 6 * 800 * 11 / 21, 3 * 6 * 20) << "three lines, six pixel rows of dashes each";
+
+    // The Fraunhofer region starts at row 320, the Fresnel region 300 pixels below, both reading upwards.
+    for (auto [label, height] : {std::pair{screen().fraunhoferRegionLabels[0].get(), 400.0},
+                                 std::pair{screen().fraunhoferRegionLabels[1].get(), 400.0},
+                                 std::pair{screen().fresnelRegionLabels[0].get(), 100.0},
+                                 std::pair{screen().fresnelRegionLabels[1].get(), 100.0}}) {
+        Label expected = *label;
+        expected.setPosition(label->x, height);
+        const PixelFrame alone = test::drawnAlone(expected);
+        const Rect ink = alone.extent(test::redText);
+        EXPECT_EQ(test::mismatches(frame, alone, test::around(ink, 3), test::redText), 0)
+            << "a region label at height " << height;
+        EXPECT_GT(ink.height, 3 * ink.width) << "turned upright";
+        EXPECT_NEAR(ink.y, height - 12, 6) << "reading upwards from its place";
+    }
+}
+
+TEST_F(TheDiffractionCarpetScreen, ShowsOnlyItsControlsTheArrowsAndTheLabelsAtTheBottomWithoutACarpet) {
+    ASSERT_EQ(scene->diffractionCarpetCount, 0u) << "no file in the folder";
+    show();
+    const PixelFrame frame;
+    int ink = 0;
+    frame.extent(test::isInk, {100, 80, 899, 690}, &ink);
+    EXPECT_EQ(ink, 0) << "no carpet and no marks over it";
+    frame.extent(test::isInk, {901, 82, 1023, 700}, &ink);
+    EXPECT_EQ(ink, 0) << "no distance marks";
+    frame.extent(test::whiteText, {0, 5, 880, 38}, &ink);
+    EXPECT_EQ(ink, 0) << "no values on the bottom line";
+    for (int x : {400, 600}) {
+        const Rect arrow = frame.extent(test::whiteText, {x - 10, 38, x + 10, 75});
+        EXPECT_NEAR(arrow.x + arrow.width / 2, x, 1) << "the arrow at " << x;
+        EXPECT_NEAR(arrow.y, 40, 1);
+        EXPECT_NEAR(arrow.height, 30, 2);
+        EXPECT_NEAR(arrow.width, 10, 2) << "with its head";
+    }
+    // The Fraunhofer labels at height 0, the Fresnel ones out of sight at -300, the zone numbers at 0.
+    const Rect regions = frame.extent(test::redText, {0, 0, 70, 50});
+    EXPECT_GT(regions.width, 30);
+    EXPECT_EQ(regions.y, 0);
+    const Rect numbers = frame.extent(test::redText, {75, 0, 99, 50});
+    EXPECT_GT(numbers.width, 5);
+    EXPECT_LT(numbers.y + numbers.height, 30);
+    frame.extent(test::redText, {0, 130, 99, 767}, &ink);
+    EXPECT_EQ(ink, 0) << "no label higher up";
+}
+
+TEST_F(TheDiffractionCarpetScreen, MarksTheFiveDistancesAndShowsTheCarpetsOwnValuesOnceARowExists) {
+    loadStagedCarpet();
+    show();
+    const PixelFrame frame;
+    const double heights[] = {80, 206.3157958984375, 364.2105407714844, 522.105224609375, 680};
+    const double distances[] = {1, 5, 10, 15, 20};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(
+            test::readOutMismatches(frame, *screen().distanceTicks[i], distances[i], std::pair{905.0, heights[i]}), 0)
+            << distances[i] << " m at height " << heights[i];
+    EXPECT_EQ(test::readOutMismatches(frame, *screen().diffractionWavelengthValue, 550e-9), 0) << "550.0 nm";
+    EXPECT_EQ(test::readOutMismatches(frame, *screen().diffractionSlitWidthValue, 3.2e-3), 0)
+        << "the 10 um slit at the display scale, 3.2 mm";
+    // The slit's edges from row 0: an eighth of the 80 um screen, 50 pixels either side of the axis.
+    for (int x : {450, 550}) {
+        int edge = 0;
+        frame.extent(test::whiteText, {x - 2, 300, x + 2, 300}, &edge);
+        EXPECT_EQ(edge, 2) << "the white edge at " << x;
+    }
+}
+
+TEST_F(TheDiffractionCarpetScreen, DrawsTheSamePixelsFromArraysAsWithOneCallPerPoint) {
+    loadStagedCarpet();
+    scene->mode = DiffractionCarpet;
+    screen().picture.submission = PointSubmission::OneByOne;
+    scene->drawFrame();
+    const PixelFrame oneByOne;
+    screen().picture.submission = PointSubmission::Arrays;
+    scene->drawFrame();
+    const PixelFrame arrays;
+    int differing = 0;
+    const Rect where = arrays.differences(oneByOne, &differing);
+    EXPECT_EQ(differing, 0) << "differing pixels from (" << where.x << ", " << where.y << ") over " << where.width
+                            << " x " << where.height;
+    int lit = 0;
+    arrays.extent([](const Pixel& p) { return p.g > 0; }, {100, 80, 899, 679}, &lit);
+    EXPECT_GT(lit, 200000) << "the carpet is drawn";
+}
+
+class DiffractionCarpetLayout : public test::SceneInBothEditions {};
+
+TEST_P(DiffractionCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
+    {
+        std::lock_guard<std::mutex> lock(scene->rowsLock);
+        ASSERT_TRUE(loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
+                               scene->diffractionCarpetCount, *scene->diffractionCarpetRows)
+                        .complete());
+    }
+    scene->mode = DiffractionCarpet;
+    scene->drawFrame(); // places the labels and marks
+    DiffractionCarpetScreen& s = *scene->diffractionCarpetScreen;
+    std::vector<std::pair<const char*, Control*>> texts = {{"title", s.diffractionCarpetTitleLabel.get()},
+                                                           {"axis", s.diffractionCarpetAxisLabel.get()},
+                                                           {"zone count", s.zoneCountLabel.get()},
+                                                           {"Fraunhofer 1", s.fraunhoferRegionLabels[0].get()},
+                                                           {"Fraunhofer 2", s.fraunhoferRegionLabels[1].get()},
+                                                           {"Fresnel 1", s.fresnelRegionLabels[0].get()},
+                                                           {"Fresnel 2", s.fresnelRegionLabels[1].get()},
+                                                           {"zone 1", s.zoneNumberLabels[0].get()},
+                                                           {"zone 2", s.zoneNumberLabels[1].get()},
+                                                           {"zone 3", s.zoneNumberLabels[2].get()},
+                                                           {"wavelength", s.diffractionWavelengthValue.get()},
+                                                           {"slit width", s.diffractionSlitWidthValue.get()}};
+    const char* markNames[] = {"mark 1", "mark 5", "mark 10", "mark 15", "mark 20"};
+    for (std::size_t i = 0; i < 5; ++i) texts.push_back({markNames[i], s.distanceTicks[i].get()});
+    test::expectInsideTheWindow(texts);
+    // The shared button sits in the window's corner, its outline beyond the edges.
+    texts.push_back({"Main menu", scene->menuOnButton.get()});
+    std::vector<PixelFrame> inks;
+    for (const auto& [name, control] : texts) {
+        const PixelFrame& ink = inks.emplace_back(test::drawnAlone(*control));
+        int onCarpet = 0;
+        ink.extent(test::isInk, {100, 80, 899, 679}, &onCarpet);
+        EXPECT_EQ(onCarpet, 0) << name << " puts ink on the carpet";
+    }
+    test::expectApart(texts, inks);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, DiffractionCarpetLayout,
+                         ::testing::Values(TextTable::English, TextTable::Russian),
+                         test::SceneInBothEditions::editionName);
 
 } // namespace
 } // namespace wd

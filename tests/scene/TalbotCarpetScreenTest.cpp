@@ -1,30 +1,57 @@
 #include "scene/TalbotCarpetScreen.h"
 
+#include "tests/support/ControlInk.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 namespace wd {
 namespace {
 
+using test::Pixel;
+using test::PixelFrame;
+using test::PixelRegion;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheTalbotCarpetScreen : public test::SceneTest {};
+class TheTalbotCarpetScreen : public test::SceneTest {
+protected:
+    // The table holds count rows as the worker delivers them.
+    void fillCarpet(std::uint32_t count) {
+        for (std::uint32_t i = 0; i < count; ++i) (*scene->talbotCarpetRows)[i] = test::deliveredRow(0.5);
+        scene->talbotCarpetCount = count;
+    }
+    // The job for carpet row n, as set up from scratch.
+    static double distanceOfRow(std::uint32_t n) {
+        CalculationJob expected(nullptr, 0, 0, 0, 0);
+        setUpCarpetRowJob(expected, n);
+        return expected.distance;
+    }
+    TalbotCarpetScreen& screen() { return *scene->talbotCarpetScreen; }
+};
 
 TEST_F(TheTalbotCarpetScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
     EXPECT_THAT(routeNames(TalbotCarpet), ElementsAre(L"MenuOn"));
     EXPECT_THAT(scene->keyRoute(TalbotCarpet), IsEmpty());
 }
 
-TEST_F(TheTalbotCarpetScreen, StartsNothingWhenEnteredWithAFullCarpet) {
-    scene->talbotCarpetCount = 600;
+TEST_F(TheTalbotCarpetScreen, StartsNothingWhenEnteredWithAFullCarpetAndLeavesItsProgressBarAsItWas) {
+    fillCarpet(600);
     scene->carpetRowDue = true;
+    screen().talbotCarpetProgressBar->value = 0.25;
     clickOn(named(L"TalbotCarpetOn"));
     EXPECT_EQ(scene->mode, TalbotCarpet);
+    scene->drawFrame();
+    scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
     EXPECT_FALSE(scene->carpetRowDue);
+    EXPECT_EQ(screen().talbotCarpetProgressBar->value, 0.25);
+    EXPECT_EQ(scene->talbotCarpetCount, 600u);
 }
 
 TEST_F(TheTalbotCarpetScreen, StartsTheNextRowAtTheFrameAfterADelivery) {
@@ -38,11 +65,205 @@ TEST_F(TheTalbotCarpetScreen, StartsTheNextRowAtTheFrameAfterADelivery) {
         scene->drawFrame();
         EXPECT_EQ(calculationCalls.size(), 1u + delivered) << "after row " << delivered;
         EXPECT_FALSE(scene->carpetRowDue);
-        CalculationJob expected(nullptr, 0, 0, 0, 0);
-        setUpCarpetRowJob(expected, delivered);
-        EXPECT_DOUBLE_EQ(scene->job.distance, expected.distance) << "the job is for row " << delivered;
+        EXPECT_DOUBLE_EQ(scene->job.distance, distanceOfRow(delivered)) << "the job is for row " << delivered;
     }
 }
+
+TEST_F(TheTalbotCarpetScreen, ResumesAfterTheRowsPresentAndContinuesWhereItStoppedWhenEnteredAgain) {
+    fillCarpet(250);
+    clickOn(named(L"TalbotCarpetOn"));
+    ASSERT_THAT(calculationCalls, ElementsAre("start"));
+    const double talbotDistance = 2 * scene->job.period * scene->job.period / scene->job.wavelength;
+    EXPECT_DOUBLE_EQ(scene->job.distance, talbotDistance * 250 / 300) << "row 250 at 250/300 of z_T";
+
+    scene->rowComputed(test::deliveredRow(1), 0);
+    scene->drawFrame();
+    scene->drawFrame();
+    EXPECT_THAT(calculationCalls, ElementsAre("start", "start")) << "row 251 is started once";
+    EXPECT_DOUBLE_EQ(scene->job.distance, talbotDistance * 251 / 300);
+
+    // Left with row 251 in progress: it is lost, the 251 rows stay, and the next visit starts it again.
+    scene->rowComputed(test::deliveredRow(2), 0);
+    report(L"MenuOn");
+    EXPECT_EQ(calculationCalls.back(), "stop");
+    EXPECT_EQ(scene->talbotCarpetCount, 252u);
+    scene->drawFrame();
+    calculationCalls.clear();
+    report(L"TalbotCarpetOn");
+    scene->drawFrame();
+    EXPECT_THAT(calculationCalls, ElementsAre("start")) << "the row due before leaving starts once";
+    EXPECT_DOUBLE_EQ(scene->job.distance, talbotDistance * 252 / 300);
+}
+
+std::uint32_t storedCount(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[4] = {0, 0, 0, 0};
+    if (!in.read(reinterpret_cast<char*>(b), 4)) return 0;
+    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+TEST_F(TheTalbotCarpetScreen, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) {
+    // A large carpet makes each save take a while: long enough to be seen from here if the flag came first.
+    fillCarpet(400);
+    scene->mode = TalbotCarpet;
+    for (std::uint32_t delivered = 401; delivered <= 403; ++delivered) {
+        scene->carpetRowDue = false;
+        std::thread worker([&] { scene->rowComputed(test::deliveredRow(1), 0); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!scene->carpetRowDue && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        const bool due = scene->carpetRowDue;
+        const std::uint32_t inFile = storedCount("talbot_carpet.dat");
+        worker.join();
+        ASSERT_TRUE(due) << "row " << delivered << " asks for the next";
+        EXPECT_EQ(inFile, delivered) << "rows in the file when the next row was marked due";
+    }
+}
+
+TEST_F(TheTalbotCarpetScreen, ComputesTheGratingsShareAndSeventeenBarsAroundSixteenSlits) {
+    const double share = gratingShare(*test::deliveredRow(1));
+    EXPECT_DOUBLE_EQ(share, 0.5) << "16 slits of period 4 um over 128 um";
+    const auto bars = gratingBars(share);
+    const double period = 0.5 / 16;
+    EXPECT_DOUBLE_EQ(bars.front().x1, 0.25 - period / 3);
+    EXPECT_DOUBLE_EQ(bars.front().x2, 0.25 + period / 3);
+    EXPECT_DOUBLE_EQ(bars.back().x1, 0.75 - period / 3);
+    EXPECT_DOUBLE_EQ(bars.back().x2, 0.75 + period / 3);
+    for (std::size_t i = 0; i + 1 < bars.size(); ++i)
+        EXPECT_NEAR(bars[i + 1].x1 - bars[i].x2, period / 3, 1e-15) << "slit " << i << " is a third of a period";
+}
+
+// Runs of pixels along a pixel row in [x0, x1] that the predicate accepts.
+template <class Matches>
+int runsAlong(const PixelFrame& frame, int y, int x0, int x1, Matches matches) {
+    int runs = 0;
+    bool inside = false;
+    for (int x = x0; x <= x1; ++x) {
+        const bool on = matches(frame.at(x, y));
+        if (on && !inside) ++runs;
+        inside = on;
+    }
+    return runs;
+}
+
+TEST_F(TheTalbotCarpetScreen, ShowsTheMarksButNoGratingAndNoValuesBeforeTheFirstRow) {
+    scene->mode = TalbotCarpet;
+    scene->drawFrame();
+    const PixelFrame frame;
+    int axis = 0;
+    frame.extent([](const Pixel& p) { return p.r > 150 && p.g == 0 && p.b == 0; }, {398, 80, 402, 680}, &axis);
+    EXPECT_NEAR(axis, 2 * 600 * 11 / 21, 40) << "the dashed red axis, 2 pixels wide";
+    int rightEdge = 0;
+    frame.extent([](const Pixel& p) { return p.r == p.g && p.g == p.b && p.r > 60 && p.r < 140; }, {799, 80, 801, 679},
+                 &rightEdge);
+    EXPECT_GE(rightEdge, 590) << "the grey right edge";
+    for (int v : {230, 380, 530}) {
+        const Rect line = frame.extent([](const Pixel& p) { return p.r > 60 && p.g > 60; }, {0, v - 2, 790, v + 2});
+        EXPECT_EQ(line.height, 1) << "one pixel row at height " << v;
+        EXPECT_EQ(
+            runsAlong(frame, static_cast<int>(line.y), 0, 799, [](const Pixel& p) { return p.r > 60 && p.g > 60; }), 11)
+            << "dashes at height " << v;
+    }
+    int white = 0;
+    frame.extent(test::whiteText, {0, 70, 800, 90}, &white);
+    EXPECT_EQ(white, 0) << "no grating";
+    frame.extent(test::whiteText, {0, 11, 880, 60}, &white);
+    EXPECT_EQ(white, 0) << "no values on the bottom line";
+}
+
+TEST_F(TheTalbotCarpetScreen, DrawsTheGratingWithSixteenSlitsAndTicksAtTheirEdgesUnderTheCarpet) {
+    fillCarpet(1);
+    scene->mode = TalbotCarpet;
+    scene->drawFrame();
+    const PixelFrame frame;
+    // Along the grating's line the white of the screen and the bars is broken by the 16 slits.
+    EXPECT_EQ(runsAlong(frame, 80, 0, 799, test::whiteText), 17);
+    const Rect grating = frame.extent(test::whiteText, {0, 79, 799, 81});
+    EXPECT_EQ(grating.x, 0);
+    EXPECT_EQ(grating.width, 800) << "the opaque screen reaches both edges";
+    // Above the line only the ticks at the 32 slit edges.
+    EXPECT_EQ(runsAlong(frame, 85, 0, 799, test::whiteText), 32);
+    const Rect ticks = frame.extent(test::whiteText, {0, 82, 799, 100});
+    EXPECT_NEAR(ticks.x, 200 + 25.0 / 3, 2) << "the first slit's left edge";
+    EXPECT_NEAR(ticks.x + ticks.width, 600 - 25.0 / 3, 2) << "the last slit's right edge";
+    EXPECT_NEAR(ticks.y + ticks.height, 86, 1) << "ticks reach 6 pixels above the edge";
+}
+
+TEST_F(TheTalbotCarpetScreen, ReadsTheCarpetsOwnWavelengthPeriodAndTalbotDistanceOnTheBottomLine) {
+    fillCarpet(3);
+    scene->mode = TalbotCarpet;
+    scene->drawFrame();
+    const PixelFrame frame;
+
+    // What the bottom line should read, drawn alone by read-outs like the screen's.
+    struct Reading {
+        MeasuredValue* shown;
+        double value; // shows as the expected number in the expected unit
+        const char* text;
+    };
+    TalbotCarpetScreen& s = screen();
+    for (const Reading& r : {Reading{s.carpetWavelengthValue.get(), 550e-9, "550.0 nm"},
+                             Reading{s.carpetPeriodValue.get(), 1.26e-3, "1.26 mm"},
+                             Reading{s.carpetTalbotLengthValue.get(), 5.82, "5.82 m"}}) {
+        EXPECT_EQ(test::readOutMismatches(frame, *r.shown, r.value), 0) << "the read-out shows " << r.text;
+    }
+    // The distance of the carpet itself, not a fixed 5.77.
+    EXPECT_GT(test::readOutMismatches(frame, *s.carpetTalbotLengthValue, 5.77), 20);
+}
+
+TEST_F(TheTalbotCarpetScreen, DrawsTheSamePixelsFromArraysAsWithOneCallPerPoint) {
+    // A full carpet of rows that differ everywhere.
+    for (std::uint32_t i = 0; i < 600; ++i) {
+        auto row = test::deliveredRow(0);
+        for (std::uint32_t k = 0; k < 800; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
+        (*scene->talbotCarpetRows)[i] = std::move(row);
+    }
+    scene->talbotCarpetCount = 600;
+    scene->mode = TalbotCarpet;
+    screen().picture.submission = PointSubmission::OneByOne;
+    scene->drawFrame();
+    const PixelFrame oneByOne;
+    screen().picture.submission = PointSubmission::Arrays;
+    scene->drawFrame();
+    const PixelFrame arrays;
+    int differing = 0;
+    const Rect where = arrays.differences(oneByOne, &differing);
+    EXPECT_EQ(differing, 0) << "differing pixels from (" << where.x << ", " << where.y << ") over " << where.width
+                            << " x " << where.height;
+    int lit = 0;
+    arrays.extent([](const Pixel& p) { return p.g > 0; }, {0, 90, 799, 679}, &lit);
+    EXPECT_GT(lit, 400000) << "the carpet is drawn";
+}
+
+class TalbotCarpetLayout : public test::SceneInBothEditions {};
+
+TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
+    for (std::uint32_t i = 0; i < 600; ++i) (*scene->talbotCarpetRows)[i] = test::deliveredRow(1);
+    scene->talbotCarpetCount = 600;
+    scene->mode = TalbotCarpet;
+    scene->drawFrame();
+    TalbotCarpetScreen& s = *scene->talbotCarpetScreen;
+    std::vector<std::pair<const char*, Control*>> texts = {
+        {"title", s.talbotCarpetTitleLabel.get()},     {"subtitle", s.talbotCarpetSubtitleLabel.get()},
+        {"axis", s.talbotCarpetAxisLabel.get()},       {"wavelength", s.carpetWavelengthValue.get()},
+        {"period", s.carpetPeriodValue.get()},         {"z_T", s.carpetTalbotSymbol.get()},
+        {"z_T value", s.carpetTalbotLengthValue.get()}};
+    const char* tickNames[] = {"tick 0", "tick 0.5", "tick 1", "tick 1.5", "tick 2"};
+    for (std::size_t i = 0; i < 5; ++i) texts.push_back({tickNames[i], s.talbotCarpetTicks[i].get()});
+    test::expectInsideTheWindow(texts);
+    // The shared button sits in the window's corner, its outline beyond the edges.
+    texts.push_back({"Main menu", scene->menuOnButton.get()});
+    std::vector<PixelFrame> inks;
+    for (const auto& [name, control] : texts) {
+        const PixelFrame& ink = inks.emplace_back(test::drawnAlone(*control));
+        int onCarpet = 0;
+        ink.extent(test::isInk, {0, 80, 800, 680}, &onCarpet);
+        EXPECT_EQ(onCarpet, 0) << name << " puts ink on the carpet";
+    }
+    test::expectApart(texts, inks);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, TalbotCarpetLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+                         test::SceneInBothEditions::editionName);
 
 } // namespace
 } // namespace wd

@@ -1,0 +1,153 @@
+// Frames per second of every screen, drawn by the real scene in a real window through the program's main loop,
+// and the full carpets' rate with one driver call per point beside the vertex arrays. Needs an X display
+// (scripts/frame-rate starts a private Xvfb).
+#include "bench/scene/WindowedScene.h"
+#include "scene/DiffractionCarpetScreen.h"
+#include "scene/MenuScreen.h"
+#include "scene/TalbotCarpetScreen.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace wd::bench {
+namespace {
+
+WindowedScene* shared = nullptr;
+
+// A full Talbot carpet as the worker delivers it; the samples vary across and up the carpet.
+void fillTalbotCarpet(BlackScreen& scene) {
+    std::lock_guard<std::mutex> lock(scene.rowsLock);
+    for (std::uint32_t i = 0; i < kCarpetCapacity; ++i) {
+        auto row = std::make_unique<IntensityRow>();
+        row->sampleCount = 800;
+        row->wavelength = 5.5e-7;
+        row->screenWidth = 1.28e-4;
+        row->slitCount = 16;
+        row->slitWidth = 1e-6;
+        row->grating = describeSlitGrating(16, 512, 4e-6, 1e-6);
+        for (std::uint32_t k = 0; k < 800; ++k) {
+            const double c = std::cos(0.0785 * k * (1 + i % 7)) * std::cos(0.01 * i);
+            row->samples[k] = c * c;
+        }
+        (*scene.talbotCarpetRows)[i] = std::move(row);
+    }
+    scene.talbotCarpetCount = kCarpetCapacity;
+}
+
+// Back at the menu, then into the screen by its menu button, then until its calculations are done.
+bool enter(WindowedScene& windowed, ScreenMode screen) {
+    BlackScreen& scene = windowed.scene();
+    if (scene.mode != Menu) windowed.click(*scene.menuOnButton);
+    MenuScreen& menu = *scene.menuScreen;
+    Button* button = nullptr;
+    switch (screen) {
+    case SingleSlit:
+        button = menu.fresnelOnButton.get();
+        break;
+    case TalbotEffect:
+        button = menu.talbotEffectOnButton.get();
+        break;
+    case TalbotCarpet:
+        button = menu.talbotCarpetOnButton.get();
+        break;
+    case DiffractionCarpet:
+        button = menu.diffractionCarpetOnButton.get();
+        break;
+    default:
+        break;
+    }
+    if (button) windowed.click(*button);
+    return scene.mode == screen && windowed.settle();
+}
+
+void frames(benchmark::State& state, ScreenMode screen, PointSubmission submission) {
+    if (!shared || !shared->ready()) {
+        state.SkipWithError("no window: run under an X display");
+        return;
+    }
+    BlackScreen& scene = shared->scene();
+    scene.talbotCarpetScreen->picture.submission = submission;
+    scene.diffractionCarpetScreen->picture.submission = submission;
+    if (!enter(*shared, screen)) {
+        state.SkipWithError("the screen did not come up or its calculation did not end");
+        return;
+    }
+    shared->runFrames(5); // the first frames take in the carpets' rows
+    for (auto _ : state) shared->runFrames(1);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (screen == TalbotCarpet || screen == DiffractionCarpet) {
+        std::lock_guard<std::mutex> lock(scene.rowsLock);
+        state.counters["rows"] =
+            screen == TalbotCarpet ? scene.talbotCarpetCount : static_cast<double>(scene.diffractionCarpetCount);
+    }
+}
+
+// The 480,000 points of the full Talbot carpet alone, without the rest of the frame and the presentation:
+// what the driver spends on the points themselves in either form.
+void carpetPoints(benchmark::State& state, PointSubmission submission) {
+    if (!shared || !shared->ready() || !enter(*shared, TalbotCarpet)) {
+        state.SkipWithError("no Talbot carpet screen");
+        return;
+    }
+    BlackScreen& scene = shared->scene();
+    shared->runFrames(2);
+    CarpetPicture& picture = scene.talbotCarpetScreen->picture;
+    picture.submission = submission;
+    std::lock_guard<std::mutex> lock(scene.rowsLock);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        picture.draw(*scene.talbotCarpetRows, 0, picture.rowsHeld());
+        glFinish();
+    }
+    state.counters["points"] = 800.0 * picture.rowsHeld();
+}
+
+void registerAll() {
+    constexpr auto arrays = PointSubmission::Arrays;
+    constexpr auto oneByOne = PointSubmission::OneByOne;
+    struct Case {
+        const char* name;
+        ScreenMode screen;
+        PointSubmission submission;
+    };
+    for (const Case& c : {Case{"Menu", Menu, arrays}, Case{"SingleSlit", SingleSlit, arrays},
+                          Case{"TalbotEffect", TalbotEffect, arrays}, Case{"TalbotCarpet/arrays", TalbotCarpet, arrays},
+                          Case{"TalbotCarpet/oneCallPerPoint", TalbotCarpet, oneByOne},
+                          Case{"DiffractionCarpet/arrays", DiffractionCarpet, arrays},
+                          Case{"DiffractionCarpet/oneCallPerPoint", DiffractionCarpet, oneByOne}})
+        benchmark::RegisterBenchmark((std::string("Frame/") + c.name).c_str(),
+                                     [c](benchmark::State& state) { frames(state, c.screen, c.submission); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+    for (auto [name, submission] :
+         {std::pair{"CarpetPointsAlone/arrays", arrays}, std::pair{"CarpetPointsAlone/oneCallPerPoint", oneByOne}})
+        benchmark::RegisterBenchmark(name, [submission](benchmark::State& state) { carpetPoints(state, submission); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+}
+
+} // namespace
+} // namespace wd::bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    wd::bench::WindowedScene windowed;
+    wd::bench::shared = &windowed;
+    if (windowed.ready()) {
+        benchmark::AddCustomContext("renderer", windowed.renderer());
+        wd::bench::fillTalbotCarpet(windowed.scene());
+    } else {
+        std::fprintf(stderr, "frame_rate_bench: no window could be opened; is DISPLAY set?\n");
+    }
+    wd::bench::registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return windowed.ready() ? 0 : 1;
+}

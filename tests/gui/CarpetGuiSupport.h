@@ -1,0 +1,154 @@
+// What the carpet screens' GUI tests share: carpet files read byte by byte, the stored Talbot carpet,
+// the screenshot in OpenGL's pixel rows, read-outs drawn offscreen to compare with it, and waiting by polling.
+#pragma once
+
+#include "scene/ControlSetup.h"
+#include "tests/gui/GuiHarness.h"
+#include "tests/support/ControlInk.h"
+#include "tests/support/OffscreenContext.h"
+#include "tests/support/TestFonts.h"
+#include "widgets/MeasuredValue.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wd::gui {
+
+inline constexpr std::size_t recordBytes = 8257;
+// Offsets of a record's fields.
+inline constexpr std::size_t wavelengthAt = 8192;
+inline constexpr std::size_t distanceAt = 8200;
+inline constexpr std::size_t sampleCountAt = 8221;
+inline constexpr std::size_t slitWidthAt = 8225;
+inline constexpr std::size_t periodAt = 8241;
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::uint32_t countOf(const Bytes& file) {
+    if (file.size() < 4) return 0;
+    return file[0] | file[1] << 8 | file[2] << 16 | static_cast<std::uint32_t>(file[3]) << 24;
+}
+
+// A real field of record i.
+inline double fieldOf(const Bytes& file, std::uint32_t record, std::size_t offset) {
+    std::uint64_t bits = 0;
+    for (int b = 7; b >= 0; --b) bits = bits << 8 | file[4 + recordBytes * record + offset + b];
+    return std::bit_cast<double>(bits);
+}
+
+// The first rows of a carpet file: its count becomes rows, the records after them are cut off.
+inline Bytes firstRows(const Bytes& file, std::uint32_t rows) {
+    Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(4 + recordBytes * rows));
+    for (int b = 0; b < 4; ++b) cut[b] = static_cast<std::uint8_t>(rows >> (8 * b));
+    return cut;
+}
+
+// The program's full Talbot carpet, computed by the companion tool when the tests are built.
+inline const Bytes& fullTalbotCarpet() {
+    static const Bytes carpet = readBytes(WAVEDEMO_FULL_TALBOT_CARPET);
+    return carpet;
+}
+
+// Screenshot pixels by OpenGL's pixel rows: row 0 at the bottom, as the program draws them.
+struct GlPixels {
+    const Screenshot& shot;
+    Screenshot::Pixel at(int x, int y) const { return shot.at(x, y + 1); }
+};
+
+// Pixels of the rectangle (inclusive, OpenGL rows) that match.
+template <class Matches>
+int countWhere(const Screenshot& shot, int x0, int y0, int x1, int y1, Matches matches) {
+    const GlPixels gl{shot};
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += matches(gl.at(x, y)) ? 1 : 0;
+    return n;
+}
+
+inline bool lit(const Screenshot::Pixel& p) { return p.r > 20 || p.g > 20 || p.b > 20; }
+
+// Pixels along the progress bar in its grey: clear of the texts above it, all 512 of them when it is full.
+inline int barFill(const Screenshot& shot) {
+    return countWhere(shot, 0, 5, 511, 5, [](const Screenshot::Pixel& p) {
+        return std::abs(p.r - 128) <= 2 && std::abs(p.g - 128) <= 2 && std::abs(p.b - 128) <= 2;
+    });
+}
+
+// Read-outs drawn as the carpet screens draw them, offscreen in the program's font, for comparing with a
+// screenshot: the texts the audience should read there.
+class ReadOutDrawer {
+public:
+    ReadOutDrawer() : font(test::testFont(24)) {}
+    bool ready() { return gl.ready() && font != nullptr; }
+
+    // Pixels where the screenshot's number and unit differ from those of a read-out at (x, y) with the
+    // caption, anchor and decimals given, holding value.
+    int mismatches(const Screenshot& shot, double x, double y, Anchor anchor, const std::wstring& caption,
+                   std::uint32_t precision, double value) {
+        glViewport(0, 0, 1024, 768);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1024, 0, 768, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        MeasuredValue readOut(x, y, anchor, Anchor::Bottom);
+        setUpReadOut(readOut, *font, caption, precision, white);
+        return test::readOutMismatches(GlPixels{shot}, readOut, value);
+    }
+
+private:
+    test::OffscreenContext gl;
+    FontCell* font;
+};
+
+// The menu is drawn: its blue-grey background between the buttons.
+inline bool showsMenu(const Screenshot& shot) {
+    return countWhere(shot, 300, 420, 340, 440, [](const Screenshot::Pixel& p) {
+               return std::abs(p.r - 128) <= 2 && std::abs(p.g - 128) <= 2 && std::abs(p.b - 179) <= 2;
+           }) > 700;
+}
+// A demonstration is drawn: black where the menu has its background.
+inline bool showsDemonstration(const Screenshot& shot) {
+    return countWhere(shot, 300, 420, 340, 440, [](const Screenshot::Pixel& p) { return p.b < 100; }) > 700;
+}
+
+// Clicks the button once the menu is drawn and waits until the screen it opens is drawn; false if either
+// never happens.
+inline bool enterFromMenu(ProgramRun& run, const int (&button)[2]) {
+    if (!waitUntil([&] { return showsMenu(run.screenshot()); })) return false;
+    run.click(button[0], button[1]);
+    return waitUntil([&] { return showsDemonstration(run.screenshot()); }, std::chrono::seconds(10));
+}
+
+// Back to the menu, and until it is drawn.
+inline bool backToMenu(ProgramRun& run) {
+    if (!waitUntil([&] { return showsDemonstration(run.screenshot()); })) return false;
+    run.click(1000, 18);
+    return waitUntil([&] { return showsMenu(run.screenshot()); }, std::chrono::seconds(10));
+}
+
+// Where the menu's buttons and the shared "Main menu" button take clicks.
+inline constexpr int talbotCarpetButton[] = {400, 236};
+inline constexpr int diffractionCarpetButton[] = {620, 236};
+inline constexpr int mainMenuButton[] = {1000, 18};
+inline constexpr int closeButton[] = {512, 100};
+
+} // namespace wd::gui

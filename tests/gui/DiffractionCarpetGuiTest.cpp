@@ -1,0 +1,195 @@
+#include "tests/gui/CarpetGuiSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace wd::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the staged carpet is marked, worked out from its own rows: for m = 1, 2, 3 the first row over which
+// the slit spans at most m Fresnel zones, F = 2 (sqrt(z^2 + w^2/4) - z) / lambda, and the first with at most
+// 0.3 (in single precision), where Fraunhofer diffraction begins.
+struct StagedMarks {
+    std::array<int, 3> zoneRow{-1, -1, -1};
+    int fraunhoferRow = -1;
+};
+StagedMarks marksOf(const Bytes& file) {
+    StagedMarks marks;
+    for (std::uint32_t i = 0; i < countOf(file); ++i) {
+        const double z = fieldOf(file, i, distanceAt), w = fieldOf(file, i, slitWidthAt);
+        const double f = 2 * (std::sqrt(z * z + w * w / 4) - z) / fieldOf(file, i, wavelengthAt);
+        for (int m = 1; m <= 3; ++m)
+            if (marks.zoneRow[m - 1] < 0 && f <= m) marks.zoneRow[m - 1] = static_cast<int>(i);
+        if (marks.fraunhoferRow < 0 && f <= static_cast<double>(0.3f)) marks.fraunhoferRow = static_cast<int>(i);
+    }
+    return marks;
+}
+
+const test::ColourNear whiteText{255, 255, 255};
+const test::ColourNear redText{204, 25, 25};
+// Half of the zone red (0.8, 0.1, 0.1) over the carpet, whose light of 550 nm has no blue.
+bool zoneLine(const Screenshot::Pixel& p) { return p.b >= 10 && p.b <= 15 && p.r >= 95; }
+
+// The smallest rectangle (OpenGL rows) holding the matching pixels of the region; width 0 when none.
+template <class Matches>
+Rect extentOf(const Screenshot& shot, int x0, int y0, int x1, int y1, Matches matches) {
+    const GlPixels gl{shot};
+    int minX = 9999, minY = 9999, maxX = -1, maxY = -1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (matches(gl.at(x, y))) {
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+    if (maxX < 0) return Rect{};
+    return Rect{double(minX), double(minY), double(maxX - minX + 1), double(maxY - minY + 1)};
+}
+
+TEST(DiffractionCarpetScreen, DrawsTheStagedCarpetWithItsZoneLinesLabelsAndMarksAndComputesNothing) {
+    const Bytes staged = readBytes(runFolder() / "diffraction_carpet.dat");
+    ASSERT_EQ(countOf(staged), 600u);
+    const StagedMarks marks = marksOf(staged);
+    for (int m = 0; m < 3; ++m) ASSERT_GE(marks.zoneRow[m], 0) << "the staged carpet reaches " << m + 1 << " zones";
+    ASSERT_GE(marks.fraunhoferRow, 0);
+    ReadOutDrawer readOuts;
+    ASSERT_TRUE(readOuts.ready());
+
+    XServer x;
+    ProgramRun run(x);
+    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+    ASSERT_TRUE(enterFromMenu(run, diffractionCarpetButton));
+    const Screenshot shot = run.screenshot();
+    shot.savePng(run.folder().parent_path() / "diffraction-carpet.png");
+
+    EXPECT_GT(countWhere(shot, 100, 90, 899, 679, lit), 600 * 800 / 8) << "the carpet";
+    for (int m = 1; m <= 3; ++m) {
+        const int y = 80 + marks.zoneRow[m - 1];
+        // The half below the row stays: the later rows lie over the half above.
+        EXPECT_GT(countWhere(shot, 100, y - 2, 899, y - 2, zoneLine), 300) << "the line of " << m << " zones at " << y;
+        EXPECT_GT(countWhere(shot, 78, y, 99, y + 22, redText), 15) << "the number " << m << " beside it";
+    }
+    EXPECT_LT(countWhere(shot, 100, 300, 899, 300, zoneLine), 20) << "no line where no zone count is reached";
+
+    // Both region labels read upwards: from just below their height, tall and narrow.
+    const int fraunhofer = 80 + marks.fraunhoferRow;
+    for (auto [height, what] : {std::pair{fraunhofer, "Fraunhofer"}, std::pair{fraunhofer - 300, "Fresnel"}}) {
+        const Rect ink = extentOf(shot, 0, height - 20, 70, height + 150, redText);
+        EXPECT_NEAR(ink.y, height - 12, 6) << what;
+        EXPECT_GT(ink.height, 80) << what;
+        EXPECT_LT(ink.width, 60) << what << ": two upright lines";
+    }
+
+    const double heights[] = {80, 206.3157958984375, 364.2105407714844, 522.105224609375, 680};
+    const double distances[] = {1, 5, 10, 15, 20};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(readOuts.mismatches(shot, 905, heights[i], Anchor::Left, L"", 0, distances[i]), 0)
+            << distances[i] << " m at height " << heights[i];
+    EXPECT_EQ(readOuts.mismatches(shot, 10, 10, Anchor::Left, L"Wavelength:", 1, 550e-9), 0) << "550.0 nm";
+    EXPECT_EQ(readOuts.mismatches(shot, 512, 10, Anchor::Centre, L"Slit width:", 1, 3.2e-3), 0) << "3.2 mm";
+
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_FALSE(fs::exists(run.folder() / "talbot_carpet.dat")) << "no calculation ran";
+    EXPECT_EQ(readBytes(run.folder() / "diffraction_carpet.dat"), staged);
+    EXPECT_EQ(barFill(run.screenshot()), 0) << "the progress bar stays empty";
+    ASSERT_TRUE(backToMenu(run));
+    run.click(closeButton[0], closeButton[1]);
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
+}
+
+struct NoCarpet {
+    const char* name;
+    RunOptions options;
+};
+
+class WithoutADiffractionCarpet : public ::testing::TestWithParam<NoCarpet> {};
+
+TEST_P(WithoutADiffractionCarpet, TheScreenShowsOnlyItsControlsTheArrowsAndTheLabelsAtTheBottom) {
+    XServer x;
+    ProgramRun run(x, GetParam().options);
+    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+    ASSERT_TRUE(enterFromMenu(run, diffractionCarpetButton));
+    const Screenshot shot = run.screenshot();
+    shot.savePng(run.folder().parent_path() / "no-diffraction-carpet.png");
+
+    EXPECT_EQ(countWhere(shot, 100, 81, 899, 690, lit), 0) << "no carpet and nothing over it";
+    EXPECT_EQ(countWhere(shot, 901, 82, 1023, 710, lit), 0) << "no distance marks";
+    EXPECT_EQ(countWhere(shot, 0, 1, 880, 38, whiteText), 0) << "no values";
+    for (int arrow : {400, 600}) {
+        const Rect ink = extentOf(shot, arrow - 10, 35, arrow + 10, 75, whiteText);
+        EXPECT_NEAR(ink.y, 40, 1) << "the arrow at " << arrow;
+        EXPECT_NEAR(ink.height, 30, 2) << "the arrow at " << arrow;
+        EXPECT_NEAR(ink.width, 10, 2) << "the head of the arrow at " << arrow;
+    }
+    EXPECT_GT(countWhere(shot, 0, 0, 70, 130, redText), 100) << "the Fraunhofer labels at height 0";
+    EXPECT_GT(countWhere(shot, 78, 0, 99, 25, redText), 15) << "the zone numbers at height 0";
+    EXPECT_EQ(countWhere(shot, 0, 131, 99, 767, redText), 0) << "no label higher up";
+    ASSERT_TRUE(backToMenu(run));
+    run.click(closeButton[0], closeButton[1]);
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
+}
+
+// A file announcing one row whose record is all zeros: no samples, so the loader refuses it.
+std::vector<std::uint8_t> refusedCarpet() {
+    std::vector<std::uint8_t> bytes(4 + recordBytes, 0);
+    bytes[0] = 1;
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WithoutADiffractionCarpet,
+                         ::testing::Values(NoCarpet{"Missing", {.remove = {"diffraction_carpet.dat"}}},
+                                           NoCarpet{"Refused",
+                                                    {.replace = {{"diffraction_carpet.dat", refusedCarpet()}}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CarpetScreensInEachEdition : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CarpetScreensInEachEdition, TextsStayInTheWindowAndOffTheCarpets) {
+    ASSERT_EQ(countOf(fullTalbotCarpet()), 600u);
+    XServer x;
+    ProgramRun run(x, {.program = GetParam(), .replace = {{"talbot_carpet.dat", fullTalbotCarpet()}}});
+    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+    const std::string edition = GetParam();
+
+    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    const Screenshot talbot = run.screenshot();
+    talbot.savePng(run.folder().parent_path() / (edition + "-talbot-carpet.png"));
+    // The carpet's light has no blue, its marks are grey and red: white there is text. The grating's white
+    // lies at the bottom edge.
+    EXPECT_EQ(countWhere(talbot, 0, 90, 799, 679, whiteText), 0) << "text on the Talbot carpet";
+    EXPECT_GT(countWhere(talbot, 801, 80, 1023, 767, whiteText), 500) << "the axis label and ticks beside it";
+    ASSERT_TRUE(backToMenu(run));
+
+    ASSERT_TRUE(enterFromMenu(run, diffractionCarpetButton));
+    const Screenshot diffraction = run.screenshot();
+    diffraction.savePng(run.folder().parent_path() / (edition + "-diffraction-carpet.png"));
+    // The slit's white edges run up the carpet at 450 and 550.
+    auto offTheEdges = [](int x) { return std::abs(x - 450) > 3 && std::abs(x - 550) > 3; };
+    int onCarpet = 0;
+    const GlPixels gl{diffraction};
+    for (int y = 80; y <= 679; ++y)
+        for (int x = 100; x <= 899; ++x)
+            if (offTheEdges(x) && (whiteText(gl.at(x, y)) || redText(gl.at(x, y)))) ++onCarpet;
+    EXPECT_EQ(onCarpet, 0) << "text on the diffraction carpet";
+
+    // Nothing cut off at the window's edges: no text touches them (the bottom edge holds the progress bar
+    // and the subscript of z_T standing on it, the Talbot grating's screen reaches the left edge).
+    for (const Screenshot* shot : {&talbot, &diffraction}) {
+        auto text = [](const Screenshot::Pixel& p) { return whiteText(p) || redText(p); };
+        EXPECT_EQ(countWhere(*shot, 0, 90, 0, 767, text), 0) << "left edge";
+        EXPECT_EQ(countWhere(*shot, 1023, 45, 1023, 767, text), 0) << "right edge above the button";
+        EXPECT_EQ(countWhere(*shot, 0, 767, 1023, 767, text), 0) << "top edge";
+    }
+    ASSERT_TRUE(backToMenu(run));
+    run.click(closeButton[0], closeButton[1]);
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, CarpetScreensInEachEdition, ::testing::Values("wavedemo_en", "wavedemo_ru"));
+
+} // namespace
+} // namespace wd::gui

@@ -1,0 +1,159 @@
+#include "tests/gui/CarpetGuiSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wd::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file holds exactly its rows and, record for record, the rows it held before.
+void expectWholeAndKeeping(const Bytes& now, const Bytes& before, const char* when) {
+    const std::uint32_t n = countOf(now);
+    EXPECT_EQ(now.size(), 4 + recordBytes * n) << when << ": a file of " << n << " rows";
+    const std::uint32_t kept = countOf(before);
+    ASSERT_GE(n, kept) << when;
+    EXPECT_TRUE(std::equal(before.begin() + 4, before.end(), now.begin() + 4))
+        << when << ": the first " << kept << " rows are unchanged";
+}
+
+// Row n of the carpet lies at n/300 of the Talbot distance 2 d^2 / lambda of its own grating and light.
+void expectRowAtItsDistance(const Bytes& file, std::uint32_t n) {
+    const double d = fieldOf(file, n, periodAt);
+    const double lambda = fieldOf(file, n, wavelengthAt);
+    EXPECT_NEAR(fieldOf(file, n, distanceAt), 2 * d * d / lambda * n / 300, 1e-18) << "row " << n;
+}
+
+TEST(TalbotCarpetScreen, ShowsAStoredCarpetAtOnceAndGrowsItRowByRowKeepingEveryRow) {
+    ASSERT_EQ(countOf(fullTalbotCarpet()), 600u) << "the companion tool made the carpet";
+    const Bytes stored = firstRows(fullTalbotCarpet(), 250);
+    XServer x;
+    ProgramRun run(x, {.replace = {{"talbot_carpet.dat", stored}}});
+    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+    const fs::path file = run.folder() / "talbot_carpet.dat";
+
+    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    const Screenshot first = run.screenshot();
+    first.savePng(run.folder().parent_path() / "talbot-carpet-250.png");
+    // Far more rows than the program computes in the moment since the click: the stored ones.
+    int darkRows = 0;
+    for (int y = 81; y < 330; ++y) darkRows += countWhere(first, 0, y, 799, y, lit) < 50 ? 1 : 0;
+    EXPECT_EQ(darkRows, 0) << "pixel rows 81 to 329 show the stored rows";
+
+    Bytes seen = stored;
+    ASSERT_TRUE(waitUntil([&] {
+        const Bytes now = readBytes(file);
+        expectWholeAndKeeping(now, seen, "while growing");
+        seen = now;
+        return countOf(now) >= 253;
+    })) << "the carpet grew to "
+        << countOf(seen) << " rows";
+    expectRowAtItsDistance(seen, 250);
+
+    ASSERT_TRUE(backToMenu(run));
+    const Bytes left = readBytes(file);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(readBytes(file), left) << "nothing is computed in the menu";
+    const std::uint32_t stopped = countOf(left);
+
+    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    seen = left;
+    ASSERT_TRUE(waitUntil([&] {
+        const Bytes now = readBytes(file);
+        expectWholeAndKeeping(now, seen, "after entering again");
+        seen = now;
+        return countOf(now) >= stopped + 2;
+    })) << "the carpet went on from "
+        << stopped << " rows to " << countOf(seen);
+    expectRowAtItsDistance(seen, stopped);
+    expectRowAtItsDistance(seen, stopped + 1);
+
+    ASSERT_TRUE(backToMenu(run));
+    run.click(closeButton[0], closeButton[1]);
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
+}
+
+TEST(TalbotCarpetScreen, StartsNothingOnceTheCarpetIsCompleteAndLeavesItsProgressBarAsItWas) {
+    ASSERT_EQ(countOf(fullTalbotCarpet()), 600u);
+    XServer x;
+    ProgramRun run(x, {.replace = {{"talbot_carpet.dat", firstRows(fullTalbotCarpet(), 599)}}});
+    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+    const fs::path file = run.folder() / "talbot_carpet.dat";
+
+    // The last row is computed; its progress fills the bar.
+    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    ASSERT_TRUE(waitUntil([&] { return countOf(readBytes(file)) == 600; }));
+    const Bytes complete = readBytes(file);
+    expectWholeAndKeeping(complete, firstRows(fullTalbotCarpet(), 599), "complete");
+    expectRowAtItsDistance(complete, 599);
+    const int filled = barFill(run.screenshot());
+    EXPECT_GT(filled, 450) << "the bar after the last row";
+
+    ASSERT_TRUE(backToMenu(run));
+    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    const auto modified = fs::last_write_time(file);
+    for (int look = 0; look < 3; ++look) {
+        const Screenshot shot = run.screenshot();
+        EXPECT_EQ(barFill(shot), filled) << "look " << look;
+    }
+    EXPECT_EQ(readBytes(file), complete);
+    EXPECT_EQ(fs::last_write_time(file), modified) << "the file is not written again";
+    ASSERT_TRUE(backToMenu(run));
+    run.click(closeButton[0], closeButton[1]);
+    ASSERT_EQ(run.waitForExit(), std::optional<int>(0));
+
+    // The next start with the complete file: nothing starts, the bar stays empty.
+    ProgramRun again(x, {.reuseFolder = run.folder()});
+    ASSERT_TRUE(again.waitForMainWindow());
+    ASSERT_TRUE(enterFromMenu(again, talbotCarpetButton));
+    for (int look = 0; look < 3; ++look) EXPECT_EQ(barFill(again.screenshot()), 0) << "look " << look;
+    EXPECT_EQ(readBytes(file), complete);
+    EXPECT_EQ(fs::last_write_time(file), modified);
+}
+
+// Runs of pixels along an OpenGL pixel row that match.
+template <class Matches>
+int runsAlong(const Screenshot& shot, int y, int x0, int x1, Matches matches) {
+    const GlPixels gl{shot};
+    int runs = 0;
+    bool inside = false;
+    for (int x = x0; x <= x1; ++x) {
+        const bool on = matches(gl.at(x, y));
+        runs += on && !inside ? 1 : 0;
+        inside = on;
+    }
+    return runs;
+}
+
+TEST(TalbotCarpetScreen, ReadsTheCarpetsOwnValuesAndDrawsTheGratingOfSixteenSlitsUnderIt) {
+    ASSERT_EQ(countOf(fullTalbotCarpet()), 600u);
+    ReadOutDrawer readOuts;
+    ASSERT_TRUE(readOuts.ready());
+    XServer x;
+    ProgramRun run(x, {.replace = {{"talbot_carpet.dat", fullTalbotCarpet()}}});
+    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    const Screenshot shot = run.screenshot();
+    shot.savePng(run.folder().parent_path() / "talbot-carpet.png");
+
+    EXPECT_EQ(readOuts.mismatches(shot, 10, 10, Anchor::Left, L"Wavelength:", 1, 550e-9), 0) << "550.0 nm";
+    EXPECT_EQ(readOuts.mismatches(shot, 300, 10, Anchor::Left, L"Grating period:", 2, 1.26e-3), 0) << "1.26 mm";
+    EXPECT_EQ(readOuts.mismatches(shot, 620, 10, Anchor::Left, L" = ", 2, 5.82), 0) << "z_T = 5.82 m";
+    EXPECT_GT(readOuts.mismatches(shot, 620, 10, Anchor::Left, L" = ", 2, 5.77), 20) << "not 5.77 m";
+
+    const test::ColourNear white{255, 255, 255};
+    EXPECT_EQ(runsAlong(shot, 80, 0, 799, white), 17) << "the screen and 17 bars around 16 slits";
+    EXPECT_EQ(runsAlong(shot, 85, 0, 799, white), 32) << "ticks at the 32 slit edges";
+    const int carpet = countWhere(shot, 0, 90, 799, 679, lit);
+    EXPECT_GT(carpet, 600 * 800 / 4) << "the 600 rows";
+
+    ASSERT_TRUE(backToMenu(run));
+    run.click(closeButton[0], closeButton[1]);
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
+}
+
+} // namespace
+} // namespace wd::gui
