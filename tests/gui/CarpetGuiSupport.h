@@ -119,12 +119,6 @@ private:
     FontCell* font;
 };
 
-// The menu is drawn: its blue-grey background between the buttons.
-inline bool showsMenu(const Screenshot& shot) {
-    return countWhere(shot, 300, 420, 340, 440, [](const Screenshot::Pixel& p) {
-               return std::abs(p.r - 128) <= 2 && std::abs(p.g - 128) <= 2 && std::abs(p.b - 179) <= 2;
-           }) > 700;
-}
 // A demonstration is drawn: black where the menu has its background.
 inline bool showsDemonstration(const Screenshot& shot) {
     return countWhere(shot, 300, 420, 340, 440, [](const Screenshot::Pixel& p) { return p.b < 100; }) > 700;

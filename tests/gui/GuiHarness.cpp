@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,12 @@ BoxLines boxLines(const fs::path& output, const std::string& title) {
 }
 
 } // namespace
+
+bool showsMenu(const Screenshot& shot) {
+    const Screenshot::Pixel background{128, 128, 179}; // (0.5, 0.5, 0.7)
+    const Screenshot::Pixel ink{0, 0, 0};
+    return shot.count(300, 420, 340, 440, background, 2) > 700 && shot.count(440, 4, 584, 30, ink, 40) > 40;
+}
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
                std::chrono::milliseconds every) {
@@ -411,6 +418,14 @@ std::optional<int> ProgramRun::waitForExit(std::chrono::milliseconds timeout) {
 
 void ProgramRun::terminate(int signal) {
     if (running()) ::kill(pid, signal);
+}
+
+bool ProgramRun::waitForMenu(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!waitForWindow("Physics demonstration", timeout)) return false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return showsMenu(waitForScreen(showsMenu, std::max(left, std::chrono::milliseconds(0))));
 }
 
 } // namespace wd::gui

@@ -51,6 +51,9 @@ struct Screenshot {
     bool savePng(const std::filesystem::path& path) const;
 };
 
+// The main menu is drawn: its blue-grey background between the buttons and the year at its foot.
+bool showsMenu(const Screenshot& shot);
+
 struct RunOptions {
     std::string program = "wavedemo_en";
     bool asOrdinaryUser = false; // drop root to "nobody" for the run
@@ -78,6 +81,9 @@ public:
     std::optional<std::string> waitForWindow(const std::string& title,
                                              std::chrono::milliseconds timeout = std::chrono::seconds(30));
     bool waitForMainWindow() { return waitForWindow("Physics demonstration").has_value(); }
+    // Waits for the main window and then until the menu is drawn, so that a click reaches a scene that
+    // has loaded its fonts, pictures and carpets.
+    bool waitForMenu(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     // A left click at a point of the drawing space (origin lower left). It is queued for the program
     // like a real one; wait for what it changes, not for a time.

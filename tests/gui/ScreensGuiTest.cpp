@@ -31,7 +31,6 @@ int backgroundPixels(const Screenshot& shot) { return shot.count(300, 420, 340, 
 int yearInk(const Screenshot& shot) { return darkPixels(shot, 440, 4, 584, 30); }
 int mainMenuButtonPixels(const Screenshot& shot) { return shot.count(1010, 3, 1018, 8, buttonFill, 4); }
 bool showsBackground(const Screenshot& shot) { return backgroundPixels(shot) > 700; }
-bool showsMenu(const Screenshot& shot) { return showsBackground(shot) && yearInk(shot) > 40; }
 bool showsAuthors(const Screenshot& shot) { return mainMenuButtonPixels(shot) > 20 && yearInk(shot) == 0; }
 
 class EditionScreens : public ::testing::TestWithParam<const char*> {};

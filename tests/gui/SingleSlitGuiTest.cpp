@@ -75,7 +75,7 @@ void expectText(const Screenshot& shot, const std::wstring& text, const Area& a,
 class SingleSlitScreenRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+        ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
         enter();
     }
     void enter() {

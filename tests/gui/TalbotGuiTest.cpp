@@ -55,7 +55,7 @@ const std::wstring toFresnel = L"Transition to the zone of Fresnel diffraction";
 class TalbotScreenRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+        ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
         run.click(512, 310); // "Talbot effect"
         shot = run.waitForScreen([](const Screenshot& s) { return gratingLines(s).size() == 8; });
     }
