@@ -74,10 +74,13 @@ protected:
         all.push_back("Return");
         run.keys(all);
     }
+    // Switches with the button and waits for the whole new picture: the far field's one central line, or
+    // the grating image of the starting eight slits once its shadow row has arrived.
     void toggleField(bool far) {
         run.click(200, 40); // the button
         shot = run.waitForScreen([far](const Screenshot& s) {
-            return (gratingLines(s).size() == 1) == far && in(s, far ? toFresnel : toFraunhofer, button).score >= 0.9;
+            return gratingLines(s).size() == (far ? 1u : 8u) &&
+                   in(s, far ? toFresnel : toFraunhofer, button).score >= 0.9;
         });
     }
 
