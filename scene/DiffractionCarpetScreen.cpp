@@ -3,6 +3,7 @@
 #include "scene/BlackScreen.h"
 #include "scene/ControlSetup.h"
 #include "scene/Drawing.h"
+#include "widgets/PixelScale.h"
 
 #include <GL/gl.h>
 
@@ -159,27 +160,27 @@ void DiffractionCarpetScreen::prepareOverlay(double h) {
 void DiffractionCarpetScreen::drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const {
     const bool zoneRow = std::find(marks.zoneRow.begin(), marks.zoneRow.end(), row) != marks.zoneRow.end();
     if (picture.submission == PointSubmission::Arrays && !zoneRow) {
-        glLineWidth(2.0f);
+        setLineWidth(2);
         drawColouredLineArray(edgesAndAxis, edgesAndAxisColours);
-        glLineWidth(1.0f);
+        setLineWidth(1);
         setColour(grey, 0.5f);
         drawLineArray(rightEdgeAndDistances);
         return;
     }
     // The slit edges, the lines of the zones reached at this row, then the right edge, the axis and the
     // distances.
-    glLineWidth(2.0f);
+    setLineWidth(2);
     setColour(white, 1.0f);
     drawLines(slitEdges, picture.submission);
     for (const auto& zoneRow : marks.zoneRow)
         if (zoneRow == row) drawZoneLine(row);
-    glLineWidth(1.0f);
+    setLineWidth(1);
     setColour(grey, 0.5f);
     drawLines(rightEdge, picture.submission);
-    glLineWidth(2.0f);
+    setLineWidth(2);
     setColour(axisRed, 0.7f);
     drawLines(axis, picture.submission);
-    glLineWidth(1.0f);
+    setLineWidth(1);
     setColour(grey, 0.5f);
     drawLines(distanceLines, picture.submission);
 }
@@ -187,13 +188,13 @@ void DiffractionCarpetScreen::drawMarksOverRow(std::uint32_t row, const ZoneMark
 void DiffractionCarpetScreen::drawZoneLine(std::uint32_t row) const {
     const Box& box = picture.box();
     const double y = box.y + box.height * row / static_cast<double>(kCarpetCapacity);
-    glLineWidth(10.0f);
+    setLineWidth(10);
     setColour(red, 0.5f);
     drawDashedLine(box.x, y, box.x + box.width, y);
 }
 
 void DiffractionCarpetScreen::drawIncidentLight() const {
-    glLineWidth(2.0f);
+    setLineWidth(2);
     setColour(white, 1.0f);
     for (float x : {400.0f, 600.0f}) {
         glPushMatrix();
@@ -209,7 +210,7 @@ void DiffractionCarpetScreen::drawIncidentLight() const {
         glEnd();
         glPopMatrix();
     }
-    glLineWidth(1.0f);
+    setLineWidth(1);
 }
 
 void DiffractionCarpetScreen::draw() {

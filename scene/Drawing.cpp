@@ -1,6 +1,7 @@
 #include "scene/Drawing.h"
 
 #include "optics/IntensityRow.h"
+#include "widgets/PixelScale.h"
 
 #include <GL/gl.h>
 
@@ -64,14 +65,14 @@ void drawRowCurve(const IntensityRow& row, const Box& box) {
     const std::uint32_t n = row.sampleCount;
     if (n == 0) return;
     glColor4f(1.0f, 1.0f, 1.0f, 0.7f);
-    glLineWidth(2.0f);
+    setLineWidth(2);
     glBegin(GL_LINE_STRIP);
     for (std::uint32_t k = 0; k < n && k < kMaxSampleCount; ++k) {
         const double u = static_cast<double>(k) / n;
         glVertex2f(static_cast<float>(box.x + box.width * u), static_cast<float>(box.y + box.height * row.samples[k]));
     }
     glEnd();
-    glLineWidth(1.0f);
+    setLineWidth(1);
 }
 
 } // namespace wd

@@ -5,6 +5,7 @@
 #include "scene/ControlSetup.h"
 #include "scene/Drawing.h"
 #include "widgets/NumberText.h"
+#include "widgets/PixelScale.h"
 
 #include <GL/gl.h>
 
@@ -129,7 +130,7 @@ void SingleSlitScreen::draw() {
             if (showSlit) {
                 // The geometric edges of the slit's shadow.
                 const double h = 0.5 * (row->slitWidth / row->screenWidth);
-                glLineWidth(3.0f);
+                setLineWidth(3);
                 glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
                 glBegin(GL_LINES);
                 for (double u : {0.5 - h, 0.5 + h}) {
@@ -137,7 +138,7 @@ void SingleSlitScreen::draw() {
                     glVertex2f(static_cast<float>(box.x + box.width * u), static_cast<float>(box.y + box.height));
                 }
                 glEnd();
-                glLineWidth(1.0f);
+                setLineWidth(1);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "scene/BlackScreen.h"
 #include "scene/ControlSetup.h"
 #include "scene/Drawing.h"
+#include "widgets/PixelScale.h"
 
 #include <GL/gl.h>
 
@@ -129,14 +130,14 @@ void TalbotCarpetScreen::drawOverlay() const {
     const double right = box.x + box.width;
     const double middle = box.x + box.width * 0.5;
     const double top = box.y + box.height;
-    glLineWidth(1.0f);
+    setLineWidth(1);
     setColour(grey, 0.5f);
     drawSegment(right, box.y, right, top);
-    glLineWidth(2.0f);
+    setLineWidth(2);
     setColour(red, 0.7f);
     drawDashedLine(middle, box.y, middle, top);
     // Half, one, one and a half and two Talbot distances.
-    glLineWidth(1.0f);
+    setLineWidth(1);
     setColour(grey, 0.5f);
     for (double v : {0.25, 0.5, 0.75, 1.0})
         drawDashedLine(box.x, box.y + box.height * v, right, box.y + box.height * v);
@@ -147,7 +148,7 @@ void TalbotCarpetScreen::drawGrating(double share) const {
     auto x = [&](double u) { return box.x + box.width * u; };
     const double edge = box.y;
     const double tick = box.height * 0.01;
-    glLineWidth(3.0f);
+    setLineWidth(3);
     setColour(white, 1.0f);
     // The opaque screen that holds the grating, on both sides of it.
     drawSegment(x(0), edge, x(0.5 - share / 2), edge);
@@ -159,7 +160,7 @@ void TalbotCarpetScreen::drawGrating(double share) const {
         if (i != 0) drawSegment(x(bars[i].x1), edge - tick, x(bars[i].x1), edge + tick);
         if (i != bars.size() - 1) drawSegment(x(bars[i].x2), edge - tick, x(bars[i].x2), edge + tick);
     }
-    glLineWidth(1.0f);
+    setLineWidth(1);
 }
 
 void TalbotCarpetScreen::draw() {

@@ -1,5 +1,7 @@
 #include "widgets/Button.h"
 
+#include "widgets/PixelScale.h"
+
 #include <GL/gl.h>
 
 namespace wd {
@@ -45,13 +47,13 @@ void Button::draw() {
     corners(r);
     glEnd();
 
-    glLineWidth(3.0f);
+    setLineWidth(3);
     glBegin(GL_LINE_LOOP);
     glColor3f(static_cast<float>(borderColour.r), static_cast<float>(borderColour.g),
               static_cast<float>(borderColour.b));
     corners(r);
     glEnd();
-    glLineWidth(1.0f);
+    setLineWidth(1);
 
     // The caption sits at the anchor point; shift it by the margin away from the anchored edges.
     double dx = 0.0;

@@ -1,5 +1,7 @@
 #include "widgets/Scrollbar.h"
 
+#include "widgets/PixelScale.h"
+
 #include <GL/gl.h>
 
 namespace wd {
@@ -51,12 +53,12 @@ void Scrollbar::draw() {
     // From the inner end of the left arrow (position 0) to that of the right one (position 1).
     const double m = (1 - position) * (leftZoneEnd * w) + rightZoneStart * w * position;
     glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-    glLineWidth(3.0f);
+    setLineWidth(3);
     glBegin(GL_LINES);
     vertex(m, 0);
     vertex(m, h);
     glEnd();
-    glLineWidth(1.0f);
+    setLineWidth(1);
     glPopMatrix();
 }
 
