@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,11 +155,37 @@ struct Input {
 };
 
 // Any record decodes to a row that encodes to the very same bytes, NaNs and unused samples too.
-void checkRecordsRoundTrip(const Input& input) {
-    for (std::size_t i = 0; i < input.wholeRecords(); ++i) {
-        wd::IntensityRow row;
-        wd::decodeIntensityRow(input.record(i), row);
-        expectSameBytes("any record", "decoded and encoded again", input.record(i), encoded(row));
+// Read from a stream, a record gives a row exactly when its carpet accepts it, and that row
+// writes back to the record; what is left after the whole records gives none and no fault.
+void checkRecords(const Input& input) {
+    std::vector<wd::IntensityRow> decoded(input.wholeRecords());
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        wd::decodeIntensityRow(input.record(i), decoded[i]);
+        expectSameBytes("any record", "decoded and encoded again", input.record(i), encoded(decoded[i]));
+    }
+    if (!input.hasCount()) return;
+    const auto records = input.bytes.subspan(wd::kCountBytes);
+    for (const wd::CarpetKind kind : {wd::CarpetKind::Talbot, wd::CarpetKind::Diffraction}) {
+        const char* reading = carpetName(kind);
+        std::istringstream in(std::string(records.begin(), records.end()));
+        for (std::uint32_t i = 0; i <= decoded.size(); ++i) {
+            wd::RowFault fault = wd::RowFault::SampleValue;
+            const std::unique_ptr<wd::IntensityRow> row = wd::readIntensityRow(in, kind, &fault);
+            const wd::RowFault expected =
+                i < decoded.size() ? wd::checkIntensityRow(decoded[i], kind) : wd::RowFault::Valid;
+            expectEqual(reading, "fault of a record read from a stream", int(expected), int(fault));
+            const bool given = i < decoded.size() && expected == wd::RowFault::Valid;
+            if (given != (row != nullptr))
+                failAtRow(reading, i,
+                          given ? "no row from an acceptable record in a stream"
+                                : "a row from a stream where none should be");
+            if (!row) continue;
+            std::ostringstream out;
+            if (!wd::writeIntensityRow(*row, out)) failAtRow(reading, i, "not written to a stream");
+            const std::string written = out.str();
+            expectSameBytes(reading, "a row read from a stream, written back", input.record(i),
+                            std::span(reinterpret_cast<const unsigned char*>(written.data()), written.size()));
+        }
     }
 }
 
@@ -258,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const Scratch scratch;
     static wd::CarpetTable rows; // kept from input to input, as a screen keeps its table
     const Input input{std::span<const unsigned char>(data, size)};
-    checkRecordsRoundTrip(input);
+    checkRecords(input);
     // Each carpet judges only its own fields, so every input is read as both.
     roundTrip(wd::CarpetKind::Talbot, input, scratch, rows);
     roundTrip(wd::CarpetKind::Diffraction, input, scratch, rows);
