@@ -195,6 +195,8 @@ void checkLoad(wd::CarpetKind kind, const Input& input, const wd::CarpetLoad& lo
     const char* reading = carpetName(kind);
     expectEqual(reading, "file size", input.bytes.size(), load.fileSize);
     expectEqual(reading, "count set to the rows loaded", load.loaded, count);
+    // What a reader reports: nothing for a whole carpet, a reason for any other.
+    expectEqual(reading, "a reason given exactly when not complete", !load.complete(), !carpetLoadText(load).empty());
     if (count > input.wanted()) fail(reading, "rows loaded, at most as many as announced", input.wanted(), count);
     if (count > input.wholeRecords())
         fail(reading, "rows loaded, at most as many as whole records", input.wholeRecords(), count);
@@ -204,11 +206,17 @@ void checkLoad(wd::CarpetKind kind, const Input& input, const wd::CarpetLoad& lo
             failAtRow(reading, i, i < count ? "slot empty below the count" : "slot filled past the count");
 
     for (std::uint32_t i = 0; i < count; ++i) {
-        expectSameBytes(reading, "a loaded row encoded, against its record", input.record(i), encoded(*rows[i]));
-        expectEqual(reading, "fault of a loaded row", int(wd::RowFault::Valid),
-                    int(wd::checkIntensityRow(*rows[i], kind)));
-        if (kind == wd::CarpetKind::Talbot && !wd::isOwnTalbotRow(i, *rows[i]))
+        const wd::IntensityRow& row = *rows[i];
+        expectSameBytes(reading, "a loaded row encoded, against its record", input.record(i), encoded(row));
+        expectEqual(reading, "fault of a loaded row", int(wd::RowFault::Valid), int(wd::checkIntensityRow(row, kind)));
+        if (kind == wd::CarpetKind::Talbot && !wd::isOwnTalbotRow(i, row))
             failAtRow(reading, i, "loaded, though not the program's own");
+        // What both screens draw from, whatever the rules say: samples inside the row, each 0 … 1.
+        if (row.sampleCount < 1 || row.sampleCount > wd::kMaxSampleCount)
+            failAtRow(reading, i, "loaded with a sample count the row cannot hold");
+        if (!std::all_of(row.samples.begin(), row.samples.begin() + row.sampleCount,
+                         [](double v) { return 0.0 <= v && v <= 1.0; }))
+            failAtRow(reading, i, "loaded with a sample outside 0 … 1");
     }
 
     if (!input.hasCount()) {
