@@ -1,16 +1,9 @@
 #include "optics/CalculationJob.h"
 
-#include "optics/CalculationProcessor.h"
 #include "optics/IntensityRow.h"
 #include "optics/ParameterLimits.h"
-#include "optics/RowComputation.h"
-
-#include <limits.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 namespace wd {
 
@@ -20,36 +13,6 @@ WorkerState& processWorkerState() {
     static WorkerState* const state = new WorkerState; // never freed: the worker may outlive main
     return *state;
 }
-
-constexpr std::size_t kWorkerStackBytes = 1000000;
-
-void* workerEntry(void* argument) {
-    const std::unique_ptr<CalculationJob> parameters(static_cast<CalculationJob*>(argument));
-    calculationThread(*parameters);
-    return nullptr;
-}
-
-void joinThread(WorkerState& state) {
-    if (state.hasThread) {
-        pthread_join(state.thread, nullptr);
-        state.hasThread = false;
-    }
-}
-
-class WorkerObserver final : public SampleObserver {
-public:
-    WorkerObserver(const WorkerState& state, CalculationProcessor& receiver) : state(state), receiver(receiver) {}
-
-    bool sampleDone(double progress) override {
-        if (state.stop.load()) return false;
-        receiver.progressChanged(progress);
-        return true;
-    }
-
-private:
-    const WorkerState& state;
-    CalculationProcessor& receiver;
-};
 
 void setUpTalbotGrating(CalculationJob& job, double distance, double wavelength, double period) {
     const ParameterLimits& limits = ParameterLimits::instance();
@@ -110,58 +73,20 @@ void setUpCarpetRowJob(CalculationJob& job, std::uint32_t talbotCarpetCount) {
     job.geometric = 0;
 }
 
-void calculationThread(const CalculationJob& parameters) {
-    WorkerState& state = *parameters.workerState;
-    if (parameters.receiver) {
-        auto row = std::make_unique<IntensityRow>();
-        WorkerObserver observer(state, *parameters.receiver);
-        if (!computeRow(parameters, *row, observer))
-            return; // stopped: nothing is delivered and stopCalculation clears running
-        parameters.receiver->rowComputed(std::move(row), 0);
-    }
-    state.running.store(false);
+void describeRow(const CalculationJob& job, IntensityRow& row) {
+    row.slitWidth = job.slitWidth;
+    row.slitCount = job.slitCount;
+    row.distance = job.distance;
+    row.screenWidth = job.screenWidth;
+    row.sampleCount = std::min(job.sampleCount, kMaxSampleCount);
+    row.grating = describeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
 }
 
-void startCalculation(CalculationJob& job) {
-    auto copy = std::make_unique<CalculationJob>(job);
-    WorkerState& state = *job.workerState;
-    if (state.running.load()) stopCalculation(job);
-    joinThread(state); // a worker that finished by itself still has to be released
-
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, std::max<std::size_t>(kWorkerStackBytes, PTHREAD_STACK_MIN));
-    state.running.store(true);
-    const int error = pthread_create(&state.thread, &attributes, workerEntry, copy.get());
-    if (error == 0) {
-        copy.release();
-        state.hasThread = true;
-        ++state.threadId;
-    } else {
-        // Nothing will be delivered; the state stays idle so the next start tries again.
-        state.running.store(false);
-        if (!state.startFailureReported) {
-            state.startFailureReported = true;
-            std::fprintf(stderr, "wavedemo: cannot start the calculation thread: %s\n", std::strerror(error));
-        }
-    }
-    pthread_attr_destroy(&attributes);
-}
-
-void stopCalculation(CalculationJob& job) {
-    WorkerState& state = *job.workerState;
-    if (state.running.load()) state.stop.store(true);
-    joinThread(state); // also a worker that has already ended by itself, so none lingers
-    state.stop.store(false);
-    state.running.store(false);
-}
-
-bool stopRequested(const CalculationJob& job) { return job.workerState->stop.load(); }
-
-void waitForWorker(CalculationJob& job) {
-    WorkerState& state = *job.workerState;
-    joinThread(state);
-    state.running.store(false);
+bool rowDescribesJob(const IntensityRow& row, const CalculationJob& job) {
+    return row.wavelength == job.wavelength && row.distance == job.distance && row.screenWidth == job.screenWidth &&
+           row.sampleCount == job.sampleCount && row.slitCount == job.slitCount && row.slitWidth == job.slitWidth &&
+           row.grating.slitCount == job.slitCount && row.grating.pointsPerSlit == job.pointsPerSlit &&
+           row.grating.period == job.period && row.grating.slitWidth == job.slitWidth;
 }
 
 } // namespace wd

@@ -1,4 +1,4 @@
-// Parameters of the next calculation, their set-up per demonstration, and the one worker thread.
+// Parameters of the next calculation, their set-up per demonstration, the rows they describe, the one worker thread.
 #pragma once
 
 #include <pthread.h>
@@ -9,6 +9,7 @@
 namespace wd {
 
 class CalculationProcessor;
+struct IntensityRow;
 
 // The process-wide worker record; the flags are all the two threads coordinate through.
 struct WorkerState {
@@ -43,6 +44,13 @@ void setUpTalbotJob(CalculationJob& job, double distance, double wavelength, dou
 void setUpGratingDiffractionJob(CalculationJob& job, double distance, double wavelength, double period);
 // Row n of the Talbot carpet lies at n/300 Talbot distances; n is the rows present so far.
 void setUpCarpetRowJob(CalculationJob& job, std::uint32_t talbotCarpetCount);
+
+// Row fields from the job, with the grating described but no sources placed.
+void describeRow(const CalculationJob& job, IntensityRow& row);
+
+// Whether a computed or stored row is what computeRow makes of this job: every field but the
+// samples and the sampling flag, bit for bit.
+bool rowDescribesJob(const IntensityRow& row, const CalculationJob& job);
 
 // Stops and joins any running worker, then starts a new one on a private copy of the job. A thread
 // that cannot be created delivers nothing and leaves the state idle; the first such failure of

@@ -1,7 +1,6 @@
 #include "optics/CarpetFile.h"
 
 #include "optics/CalculationJob.h"
-#include "optics/RowComputation.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -42,22 +42,6 @@ void normaliseRow(IntensityRow& row) {
     for (auto it = first; it != last; ++it) *it = std::min(*it / m, 1.0);
 }
 
-void describeRow(const CalculationJob& job, IntensityRow& row) {
-    row.slitWidth = job.slitWidth;
-    row.slitCount = job.slitCount;
-    row.distance = job.distance;
-    row.screenWidth = job.screenWidth;
-    row.sampleCount = std::min(job.sampleCount, kMaxSampleCount);
-    row.grating = describeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
-}
-
-bool rowDescribesJob(const IntensityRow& row, const CalculationJob& job) {
-    return row.wavelength == job.wavelength && row.distance == job.distance && row.screenWidth == job.screenWidth &&
-           row.sampleCount == job.sampleCount && row.slitCount == job.slitCount && row.slitWidth == job.slitWidth &&
-           row.grating.slitCount == job.slitCount && row.grating.pointsPerSlit == job.pointsPerSlit &&
-           row.grating.period == job.period && row.grating.slitWidth == job.slitWidth;
-}
-
 bool computeRow(const CalculationJob& job, IntensityRow& row, SampleObserver& observer) {
     describeRow(job, row);
     const double e = row.screenWidth;

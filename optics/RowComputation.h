@@ -40,13 +40,6 @@ void mirrorLeftHalf(IntensityRow& row, std::uint32_t computed);
 // Divides by the largest sample and clamps to 1; an all-zero row stays as it is.
 void normaliseRow(IntensityRow& row);
 
-// Row fields from the job, with the grating described but no sources placed.
-void describeRow(const CalculationJob& job, IntensityRow& row);
-
-// Whether a computed or stored row is what computeRow makes of this job: every field but the
-// samples and the sampling flag, bit for bit.
-bool rowDescribesJob(const IntensityRow& row, const CalculationJob& job);
-
 // The whole calculation of one row; false when the observer abandoned it. The row keeps
 // only the grating's describing fields afterwards.
 bool computeRow(const CalculationJob& job, IntensityRow& row, SampleObserver& observer);
