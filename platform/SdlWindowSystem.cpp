@@ -62,6 +62,8 @@ std::uint16_t clampCoordinate(Sint32 v) {
 
 } // namespace
 
+SdlWindowSystem::~SdlWindowSystem() { changeDisplayMode(0, 0); }
+
 bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
     if (!videoStarted) {
         // A message box over the switched display takes the focus; the demonstration must stay up behind it.
@@ -235,29 +237,49 @@ void SdlWindowSystem::sendCloseRequest() {
     posted.push_back(close);
 }
 
-void SdlWindowSystem::changeDisplayMode(int width, int height) {
-    if (!window) return;
+bool SdlWindowSystem::changeDisplayMode(int width, int height) {
     if (width == 0 && height == 0) {
-        if (displaySwitched) {
+        if (window && displaySwitched) {
             SDL_SetWindowFullscreen(window, 0);
             SDL_SetWindowPosition(window, 0, 0);
-            displaySwitched = false;
         }
-        return;
+        displaySwitched = false;
+        return true;
     }
+    if (!window) return false;
     int display = SDL_GetWindowDisplayIndex(window);
-    if (display < 0) return;
+    if (display < 0) return false;
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) return;
-    if (desktop.w == width && desktop.h == height) return; // the display already shows the window's size
+    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) return false;
+    if (desktop.w == width && desktop.h == height) return true; // the display already shows the window's size
     SDL_DisplayMode wanted{};
     wanted.w = width;
     wanted.h = height;
     SDL_DisplayMode closest;
-    // Where the display has no such mode the borderless window at its own size is all there is.
-    if (!SDL_GetClosestDisplayMode(display, &wanted, &closest) || closest.w != width || closest.h != height) return;
-    if (SDL_SetWindowDisplayMode(window, &closest) == 0 && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0)
-        displaySwitched = true;
+    if (!SDL_GetClosestDisplayMode(display, &wanted, &closest) || closest.w != width || closest.h != height)
+        return false;
+    if (SDL_SetWindowDisplayMode(window, &closest) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+        return false;
+    displaySwitched = true;
+    return true;
+}
+
+void SdlWindowSystem::coverDisplay() {
+    if (!window) return;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds;
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    // A borderless window rather than SDL's desktop full screen: without a window manager that one only
+    // tells the program it is the display's size, and with one a borderless window of the display's size
+    // is taken for a full-screen one.
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
+PixelSize SdlWindowSystem::clientSize() {
+    PixelSize size;
+    if (window) SDL_GL_GetDrawableSize(window, &size.width, &size.height);
+    return size;
 }
 
 void SdlWindowSystem::showMessage(const std::string& title, const std::string& text, MessageIcon icon) {
@@ -270,9 +292,6 @@ void SdlWindowSystem::showMessage(const std::string& title, const std::string& t
         std::fprintf(stderr, "%s: no message box could be shown (%s)\n", title.c_str(), SDL_GetError());
 }
 
-void SdlWindowSystem::terminate(int status) {
-    changeDisplayMode(0, 0);
-    std::exit(status);
-}
+void SdlWindowSystem::endProcess(int status) { std::exit(status); }
 
 } // namespace wd

@@ -11,6 +11,12 @@ namespace wd {
 
 class SdlWindowSystem final : public WindowSystem {
 public:
+    SdlWindowSystem() = default;
+    // Restores the display's stored mode, should the process end by a way that did not.
+    ~SdlWindowSystem();
+    SdlWindowSystem(const SdlWindowSystem&) = delete;
+    SdlWindowSystem& operator=(const SdlWindowSystem&) = delete;
+
     bool registerClass(const PixelFormatRequest& request) override;
     bool unregisterClass() override;
     NativeHandle createWindow(const std::wstring& title, int x, int y, int width, int height) override;
@@ -30,9 +36,13 @@ public:
     void swapBuffers(NativeHandle deviceContext) override;
     double refreshPeriod() override;
     void sendCloseRequest() override;
-    void changeDisplayMode(int width, int height) override;
+    bool changeDisplayMode(int width, int height) override;
+    void coverDisplay() override;
+    PixelSize clientSize() override;
     void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override;
-    [[noreturn]] void terminate(int status) override;
+
+protected:
+    [[noreturn]] void endProcess(int status) override;
 
 private:
     bool translate(const void* event, WindowMessage& message);

@@ -19,4 +19,10 @@ WindowSystem& windowSystem() {
 
 void installWindowSystem(WindowSystem* system) { installed = system; }
 
+void WindowSystem::terminate(int status) {
+    changeDisplayMode(0, 0);
+    endProcess(status);
+    std::abort(); // an implementation that returns has broken its promise
+}
+
 } // namespace wd

@@ -19,6 +19,12 @@ struct PixelFormatRequest {
     bool rgba = true;
 };
 
+// A size in pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
 // One message taken from the window's queue.
 struct WindowMessage {
     enum class Kind { SizeChanged, CloseRequest, KeyReleased, LeftButtonReleased, Quit, Other };
@@ -63,18 +69,27 @@ public:
     // Asks the program's window to close, exactly as the user's close gesture does.
     virtual void sendCloseRequest() = 0;
 
-    // Switches the display to width x height; with 0 x 0 restores the stored mode.
-    virtual void changeDisplayMode(int width, int height) = 0;
+    // Switches the display to width x height; true when the display shows that size now, whether switched
+    // or already there, false where it has no such mode. With 0 x 0 restores the stored mode.
+    virtual bool changeDisplayMode(int width, int height) = 0;
+    // Makes the program's window cover the whole display it is on, at the display's own mode: borderless,
+    // at the display's origin and of its size. The new size arrives as a size change.
+    virtual void coverDisplay() {}
+    // The size of the window's drawing surface in pixels; 0 x 0 where no window exists or it is not known.
+    virtual PixelSize clientSize() { return {}; }
 
     // Modal message box with one OK button; returns when it is dismissed. The message also goes to
     // standard error as "title: text", followed by a line saying so where no box can be shown.
     virtual void showMessage(const std::string& title, const std::string& text, MessageIcon icon) = 0;
 
-    // Ends the process at once with the given status, leaving the display as it was found.
-    [[noreturn]] virtual void terminate(int status) = 0;
+    // Ends the process at once with the given status, the display's stored mode restored first, so that
+    // the display is left as it was found.
+    [[noreturn]] void terminate(int status);
 
 protected:
     ~WindowSystem() = default;
+    // Ends the process with the status and nothing else.
+    [[noreturn]] virtual void endProcess(int status) = 0;
 };
 
 // The window system of this process. The program installs its platform implementation at start;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace wd {
 
@@ -23,7 +24,8 @@ BlackScreen::BlackScreen()
       talbotCarpetRows(std::make_unique<CarpetTable>()),
       diffractionCarpetRows(std::make_unique<CarpetTable>()),
       designWidth(1024.0),
-      designHeight(768.0) {
+      designHeight(768.0),
+      view(fitDesign(1024, 768, designWidth, designHeight)) {
     menuOnButton = place<Button>(designWidth, 0, Anchor::Right, Anchor::Bottom);
 
     menuScreen = std::make_unique<MenuScreen>(*this);
@@ -46,7 +48,9 @@ BlackScreen::BlackScreen()
 BlackScreen::~BlackScreen() = default;
 
 void BlackScreen::initialize() {
-    windowSystem().changeDisplayMode(1024, 768);
+    WindowSystem& system = windowSystem();
+    // Where the display offers no mode of the design size, the picture is shown scaled on the whole display.
+    if (!system.changeDisplayMode(static_cast<int>(designWidth), static_cast<int>(designHeight))) system.coverDisplay();
 
     createFont(mainFont, "arial.ttf", 24, 16.0);
     createFont(smallFont, "arial.ttf", 12, 16.0);
@@ -68,7 +72,12 @@ void BlackScreen::initialize() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    resize(static_cast<std::uint32_t>(designWidth), static_cast<std::uint32_t>(designHeight));
+    // The window's own size where the window system knows it, so that the first frame fills a covered display.
+    const PixelSize window = system.clientSize();
+    if (window.width > 0 && window.height > 0)
+        resize(static_cast<std::uint32_t>(window.width), static_cast<std::uint32_t>(window.height));
+    else
+        resize(static_cast<std::uint32_t>(designWidth), static_cast<std::uint32_t>(designHeight));
 
     {
         std::lock_guard<std::mutex> lock(rowsLock);
@@ -84,12 +93,24 @@ void BlackScreen::shutdown() {
 
 void BlackScreen::resize(std::uint32_t width, std::uint32_t height) {
     if (height == 0) height = 1;
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    view = fitDesign(width, height, designWidth, designHeight);
+    glViewport(view.x, view.y, view.width, view.height);
+    // Wide lines and large points may reach past the viewport; the bars stay black.
+    glScissor(view.x, view.y, view.width, view.height);
+    if (view.fillsWindow())
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0.0, static_cast<double>(width), 0.0, static_cast<double>(height));
+    gluOrtho2D(0.0, designWidth, 0.0, designHeight);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    setPixelScale(view.scale);
+    // What is drawn without a width or size of its own, one line per sample and one point per sample, covers
+    // its design pixel.
+    setLineWidth(1);
+    setPointSize(1);
 }
 
 Screen* BlackScreen::screenOf(std::int32_t screen) {
@@ -109,10 +130,12 @@ std::vector<Control*> BlackScreen::keyRoute(std::int32_t screen) {
 
 void BlackScreen::mouseReleased(int button, std::uint32_t x, std::uint32_t y) {
     if (button != 1) return;
+    const std::optional<DesignPixel> at = windowToDesign(view, x, y, designWidth, designHeight);
+    if (!at) return;
     // The layout is fixed to the design size, so the flip uses it rather than the window's height.
-    const double flipped = std::trunc(designHeight - static_cast<double>(y));
+    const double flipped = std::trunc(designHeight - static_cast<double>(at->y));
     // Chosen once: a control that changes the screen does not change who else hears this release.
-    for (Control* control : mouseRoute(mode)) control->mouseReleased(1, static_cast<double>(x), flipped);
+    for (Control* control : mouseRoute(mode)) control->mouseReleased(1, static_cast<double>(at->x), flipped);
 }
 
 void BlackScreen::keyReleased(int pressed, std::uint32_t keyCode) {
@@ -197,9 +220,18 @@ bool BlackScreen::changesWithoutInput() {
 void BlackScreen::drawFrame() {
     Screen* shown = screenOf(mode);
     const Colour background = shown ? shown->background() : black;
+    GLbitfield pictureBuffers = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    if (!view.fillsWindow()) {
+        // The whole window black, bars and depth buffer alike; then the picture alone in its background.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        pictureBuffers = GL_COLOR_BUFFER_BIT;
+    }
     glClearColor(static_cast<float>(background.r), static_cast<float>(background.g), static_cast<float>(background.b),
                  0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(pictureBuffers);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (!shown) return;

@@ -11,6 +11,7 @@
 #include "widgets/Button.h"
 #include "widgets/ControlProcessor.h"
 #include "widgets/FontCell.h"
+#include "widgets/PixelScale.h"
 
 #include <array>
 #include <atomic>
@@ -36,10 +37,20 @@ public:
     ~BlackScreen();
 
     // Scene
+    // Switches the display to the design size, or where it has no such mode covers it with the window.
     void initialize() override;
+    // Clears the window, the bars beside the picture black and the picture in the screen's background, and
+    // draws the screen shown.
     void drawFrame() override;
     void shutdown() override;
+    // Shows the design space in the window uniformly scaled to the largest size that fits, centred (see
+    // fitDesign): the viewport and the scissor box are the picture's, the projection maps the design space
+    // onto it, and the pixel scale, the line width and the point size follow the scale. A height of 0 is
+    // taken as 1.
     void resize(std::uint32_t width, std::uint32_t height) override;
+    // The release is taken back from the window into the design space: (x, y) becomes the design pixel under
+    // it, whose y is then flipped by the design height; a release on a bar beside the picture reaches no
+    // control.
     void mouseReleased(int button, std::uint32_t x, std::uint32_t y) override;
     void keyReleased(int pressed, std::uint32_t keyCode) override;
     // Nothing calculates on the menu and the authors screen: only input changes them.
@@ -98,6 +109,8 @@ public:
 
     double designWidth;
     double designHeight;
+    // Where the last resize put the design space in the window.
+    DesignView view;
     std::atomic<std::int32_t> mode{Menu};
 
     // The follow-ups that a delivered row asks for, shared with the worker.

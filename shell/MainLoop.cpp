@@ -32,6 +32,9 @@ int runMainLoop(Application& application, WindowSystem& system, FramePacer* pace
     int exitCode = 0;
     // The frame on screen is still the picture: no message since, and the scene does not change by itself.
     bool shownIsCurrent = false;
+    // Frames still to draw whatever the scene: a driver may take a new window size only at the swap after the
+    // size change, so the frame drawn first after it can land in the buffer of the old size.
+    int framesOwed = 0;
     for (;;) {
         WindowMessage message;
         if (system.peekMessage(message)) {
@@ -41,6 +44,7 @@ int runMainLoop(Application& application, WindowSystem& system, FramePacer* pace
             }
             if (application.window) windowProcedure(*application.window, system, message);
             shownIsCurrent = false; // any message, an uncovered window too, may change what is shown
+            if (message.kind == WindowMessage::Kind::SizeChanged) framesOwed = 2;
             continue;
         }
         if (pacer && shownIsCurrent) {
@@ -49,9 +53,10 @@ int runMainLoop(Application& application, WindowSystem& system, FramePacer* pace
         }
         if (application.scene) application.scene->drawFrame();
         if (application.window) system.swapBuffers(application.window->deviceContext);
+        if (framesOwed > 0) --framesOwed;
         if (pacer) {
             pacer->frameShown();
-            shownIsCurrent = application.scene && !application.scene->changesWithoutInput();
+            shownIsCurrent = framesOwed == 0 && application.scene && !application.scene->changesWithoutInput();
         }
     }
     if (application.scene) application.scene->shutdown();

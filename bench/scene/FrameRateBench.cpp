@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace wd::bench {
@@ -142,6 +143,11 @@ int main(int argc, char** argv) {
     wd::bench::shared = &windowed;
     if (windowed.ready()) {
         benchmark::AddCustomContext("renderer", windowed.renderer());
+        // The window covers a display without a 1024 x 768 mode and shows the design space scaled.
+        const wd::DesignView& view = windowed.scene().view;
+        benchmark::AddCustomContext("window", std::to_string(view.windowWidth) + " x " +
+                                                  std::to_string(view.windowHeight) + ", pixel scale " +
+                                                  std::to_string(view.scale));
         wd::bench::fillTalbotCarpet(windowed.scene());
     } else {
         std::fprintf(stderr, "frame_rate_bench: no window could be opened; is DISPLAY set?\n");

@@ -12,11 +12,10 @@ namespace wd::bench {
 namespace fs = std::filesystem;
 
 void CountedFrames::click(int x, int y) {
-    // As the window reports it: from the top left corner, y downwards.
     WindowMessage release;
     release.kind = WindowMessage::Kind::LeftButtonReleased;
     release.x = static_cast<std::uint16_t>(x);
-    release.y = static_cast<std::uint16_t>(768 - y);
+    release.y = static_cast<std::uint16_t>(y);
     clicks.push_back(release);
 }
 
@@ -77,8 +76,15 @@ void WindowedScene::runFrames(long frames) {
 }
 
 void WindowedScene::click(Control& control) {
+    // The middle of the control, from the design space to where the scene shows it in the window.
     const Rect r = control.bounds();
-    system.click(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+    const BlackScreen& s = *blackScreen;
+    const DesignView& view = s.view;
+    const double across = view.width / s.designWidth;
+    const double up = view.height / s.designHeight;
+    const double top = static_cast<double>(view.windowHeight) - view.y - view.height;
+    system.click(static_cast<int>(view.x + (r.x + r.width / 2) * across),
+                 static_cast<int>(top + (s.designHeight - (r.y + r.height / 2)) * up));
     runFrames(1);
 }
 

@@ -19,6 +19,7 @@ class CountedFrames final : public WindowSystem {
 public:
     explicit CountedFrames(WindowSystem& real) : real(real) {}
 
+    // A release at window pixel (x, y), from the window's top left with y downwards.
     void click(int x, int y);
     // The next call of the main loop ends after this many frames.
     void endAfter(long frames) { framesLeft = frames; }
@@ -55,14 +56,16 @@ public:
     void postQuit(int exitCode) override { real.postQuit(exitCode); }
     void swapBuffers(NativeHandle deviceContext) override;
     void sendCloseRequest() override { real.sendCloseRequest(); }
-    void changeDisplayMode(int width, int height) override { real.changeDisplayMode(width, height); }
+    bool changeDisplayMode(int width, int height) override { return real.changeDisplayMode(width, height); }
+    void coverDisplay() override { real.coverDisplay(); }
+    PixelSize clientSize() override { return real.clientSize(); }
     void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override {
         real.showMessage(title, text, icon);
     }
-    [[noreturn]] void terminate(int status) override {
-        real.terminate(status);
-        std::_Exit(status); // not reached
-    }
+
+protected:
+    // terminate has restored the display through the real window system already.
+    [[noreturn]] void endProcess(int status) override { std::exit(status); }
 
 private:
     WindowSystem& real;

@@ -98,7 +98,10 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     }
 }
 
-XServer::XServer() {
+XServer::XServer() : XServer(1024, 768) {}
+
+XServer::XServer(int width, int height) {
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid = ::fork();
@@ -109,7 +112,7 @@ XServer::XServer() {
         ::dup2(null, 1);
         ::dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-ac",
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-ac",
                  "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -274,6 +277,10 @@ void ProgramRun::click(int x, int y) {
     // No --sync: it waits for a motion that never comes when the pointer is already there. The
     // X server keeps the order of the events, so the next click or key cannot overtake this one.
     run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(768 - y) + " click 1");
+}
+
+void ProgramRun::clickScreen(int x, int y) {
+    run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
 void ProgramRun::keys(const std::vector<std::string>& names) {

@@ -17,10 +17,12 @@ namespace wd::gui {
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30),
                std::chrono::milliseconds every = std::chrono::milliseconds(50));
 
-// A private Xvfb of 1024 x 768 pixels, started for one test and stopped with it.
+// A private Xvfb of 1024 x 768 pixels, or of the size given, started for one test and stopped with it. Xvfb
+// offers its screen's size as the only display mode.
 class XServer {
 public:
     XServer();
+    XServer(int width, int height);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -85,9 +87,11 @@ public:
     // has loaded its fonts, pictures and carpets.
     bool waitForMenu(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-    // A left click at a point of the drawing space (origin lower left). It is queued for the program
-    // like a real one; wait for what it changes, not for a time.
+    // A left click at a point of the drawing space (origin lower left) of a 1024 x 768 display. It is queued
+    // for the program like a real one; wait for what it changes, not for a time.
     void click(int x, int y);
+    // A left click at a pixel of the display, counted from its top left with y downwards, as on any display.
+    void clickScreen(int x, int y);
     // Key names as xdotool knows them: "1", "period", "Return", "BackSpace", "Left", ...
     void keys(const std::vector<std::string>& names);
     // Sends the window system's close gesture to the main window.

@@ -3,12 +3,15 @@
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotCarpetScreen.h"
 #include "scene/TalbotEffectScreen.h"
+#include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
+#include "widgets/PixelScale.h"
 
 #include <GL/gl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace wd {
@@ -196,22 +199,166 @@ TEST_F(TheScene, RunsTheFollowUpsOfTheScreenShownOnly) {
     EXPECT_FALSE(scene->carpetRowDue);
 }
 
-TEST_F(TheScene, MapsOnePixelToOneUnitOnResizeAndNeverUsesAZeroHeight) {
-    scene->resize(640, 0);
+// A scene test that shows the scene in other windows, and leaves the pixel scale and the GL state of the
+// 1024 x 768 window behind for the tests after it.
+class TheSceneInAnotherWindow : public test::SceneTest {
+protected:
+    void TearDown() override {
+        scene->resize(1024, 768);
+        SceneTest::TearDown();
+    }
+};
+
+struct WindowView {
+    std::uint32_t width, height;
+    GLint viewport[4];
+    bool bars; // the scissor box keeps drawing off the bars
+    double scale;
+    float lineWidth;     // of one design unit
+    float wideLineWidth; // of three
+};
+
+void PrintTo(const WindowView& v, std::ostream* os) { *os << v.width << " x " << v.height; }
+
+class SceneView : public TheSceneInAnotherWindow, public ::testing::WithParamInterface<WindowView> {};
+
+TEST_P(SceneView, ShowsTheDesignSpaceScaledToFitCentredWithWidthsInWholePixels) {
+    const WindowView& expected = GetParam();
+    scene->resize(expected.width, expected.height);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], 640);
-    EXPECT_EQ(viewport[3], 1);
-    scene->resize(1024, 768);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[3], 768);
+    EXPECT_THAT(viewport, ElementsAreArray(expected.viewport));
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE, expected.bars);
+    if (expected.bars) {
+        GLint scissor[4];
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        EXPECT_THAT(scissor, ElementsAreArray(expected.viewport)) << "the scissor box is the picture";
+    }
+    // Always the whole design space, whatever the window.
     GLdouble projection[16];
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     EXPECT_FLOAT_EQ(projection[0], 2.0f / 1024);
     EXPECT_FLOAT_EQ(projection[5], 2.0f / 768);
+    EXPECT_FLOAT_EQ(projection[12], -1.0f);
+    EXPECT_FLOAT_EQ(projection[13], -1.0f);
     GLint matrixMode;
     glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
     EXPECT_EQ(matrixMode, GL_MODELVIEW);
+
+    EXPECT_DOUBLE_EQ(pixelScale(), expected.scale);
+    GLfloat width = 0, size = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    glGetFloatv(GL_POINT_SIZE, &size);
+    EXPECT_EQ(width, expected.lineWidth) << "the line width left for one line per sample";
+    EXPECT_EQ(size, expected.lineWidth) << "the point size left for one point per sample";
+    setLineWidth(3);
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, expected.wideLineWidth);
+    setLineWidth(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SceneView,
+    ::testing::Values(WindowView{1024, 768, {0, 0, 1024, 768}, false, 1.0, 1, 3},
+                      WindowView{1920, 1080, {240, 0, 1440, 1080}, true, 1.40625, 2, 5},
+                      WindowView{1280, 1024, {0, 32, 1280, 960}, true, 1.25, 2, 4},
+                      WindowView{2048, 1536, {0, 0, 2048, 1536}, false, 2.0, 2, 6},
+                      WindowView{800, 600, {0, 0, 800, 600}, false, 0.78125, 1, 3},
+                      // An odd pixel left over goes to the right-hand bar.
+                      WindowView{1025, 768, {0, 0, 1024, 768}, true, 1.0, 1, 3},
+                      // A height of 0 is taken as 1; a width of 0 leaves an empty picture and the scale at 1.
+                      WindowView{640, 0, {319, 0, 1, 1}, true, 1.0 / 768, 1, 1},
+                      WindowView{0, 768, {0, 384, 0, 0}, true, 1.0, 1, 3}),
+    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+// The window pixel whose centre lies in design pixel (x, yFromTop) as the view shows it.
+std::pair<std::uint32_t, std::uint32_t> windowPixelOf(const DesignView& view, int x, int yFromTop) {
+    const double top = static_cast<double>(view.windowHeight) - view.y - view.height;
+    return {static_cast<std::uint32_t>(view.x + std::floor((x + 0.5) * view.width / 1024.0)),
+            static_cast<std::uint32_t>(top + std::floor((yFromTop + 0.5) * view.height / 768.0))};
+}
+
+class ScaledReleases : public TheSceneInAnotherWindow,
+                       public ::testing::WithParamInterface<std::pair<std::uint32_t, std::uint32_t>> {};
+
+TEST_P(ScaledReleases, ReachTheControlDrawnUnderThemAndNoneFromTheBars) {
+    const auto [width, height] = GetParam();
+    scene->resize(width, height);
+    const DesignView& view = scene->view;
+    auto release = [&](std::pair<std::uint32_t, std::uint32_t> at) {
+        SCOPED_TRACE(::testing::Message() << "release at window pixel (" << at.first << ", " << at.second << ")");
+        scene->mouseReleased(1, at.first, at.second);
+    };
+
+    // The top edge of "Authors", and the design row above it, as the scaled window shows them.
+    const Rect r = named(L"Authors").bounds();
+    const int middle = static_cast<int>(r.x + r.width / 2);
+    const int topRow = 768 - static_cast<int>(r.y + r.height);
+    release(windowPixelOf(view, middle, topRow - 1));
+    EXPECT_EQ(scene->mode, Menu) << "one design row above the button";
+    release(windowPixelOf(view, middle, topRow));
+    ASSERT_EQ(scene->mode, Authors) << "on the button's top edge";
+
+    // "Main menu" lies in the picture's lower right corner; the bars beyond it take nothing.
+    const auto [right, bottom] = windowPixelOf(view, 1023, 767);
+    for (std::uint32_t beyond = 1; beyond <= 3; ++beyond) {
+        if (right + beyond < width) release({right + beyond, bottom});
+        if (bottom + beyond < height) release({right, bottom + beyond});
+        if (view.x >= static_cast<std::int32_t>(beyond)) release({view.x - beyond, bottom});
+    }
+    EXPECT_EQ(scene->mode, Authors) << "releases on the bars beside and below the picture";
+    release({right, bottom});
+    EXPECT_EQ(scene->mode, Menu) << "the picture's last pixel lies on \"Main menu\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScaledReleases,
+                         ::testing::Values(std::pair{1024u, 768u}, std::pair{1920u, 1080u}, std::pair{1280u, 1024u}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+TEST_F(TheSceneInAnotherWindow, AWindowWithoutWidthOrHeightTakesNoRelease) {
+    scene->mode = Authors;
+    for (auto [width, height] : {std::pair{0u, 768u}, std::pair{1024u, 0u}, std::pair{0u, 0u}}) {
+        scene->resize(width, height);
+        for (auto [x, y] : {std::pair{0u, 0u}, std::pair{1000u, 760u}, std::pair{1023u, 767u}})
+            scene->mouseReleased(1, x, y);
+        EXPECT_EQ(scene->mode, Authors) << "window " << width << " x " << height;
+    }
+}
+
+TEST_F(TheSceneInAnotherWindow, KeepsTheBarsBesideAScaledPictureBlackWhateverIsDrawn) {
+    // A window of 1024 x 600 in the lower rows of the 1024 x 768 buffer: the picture is 800 x 600 at x 112.
+    scene->resize(1024, 600);
+    scene->drawFrame();
+    // A wide line along the picture's left edge would spill onto the bar without the scissor box.
+    setLineWidth(10);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_LINES);
+    glVertex2f(0.0f, 0.0f);
+    glVertex2f(0.0f, 768.0f);
+    glEnd();
+    setLineWidth(1);
+    const test::PixelFrame frame;
+    const test::Pixel blue{128, 128, 179};
+    int barInk = 0, pictureBackground = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const test::Pixel p = frame.at(x, y);
+            if (x < 112 || x >= 912)
+                barInk += p == test::Pixel{0, 0, 0} ? 0 : 1;
+            else
+                pictureBackground += std::abs(p.r - blue.r) + std::abs(p.g - blue.g) + std::abs(p.b - blue.b) <= 3;
+        }
+    EXPECT_EQ(barInk, 0) << "pixels on the bars that are not black";
+    EXPECT_GT(pictureBackground, 800 * 600 / 2) << "the menu's background fills the picture";
+    for (auto [x, y] : {std::pair{120, 0}, std::pair{911, 0}, std::pair{911, 599}, std::pair{400, 599}}) {
+        const test::Pixel p = frame.at(x, y);
+        EXPECT_LE(std::abs(p.r - blue.r) + std::abs(p.g - blue.g) + std::abs(p.b - blue.b), 3)
+            << "the picture's edge at (" << x << ", " << y << ") is " << p << ", not " << blue;
+    }
+    EXPECT_EQ(frame.at(112, 300), (test::Pixel{255, 255, 255})) << "the line on the picture's first column";
+    EXPECT_EQ(frame.at(111, 300), (test::Pixel{0, 0, 0})) << "and none beside it";
 }
 
 TEST_F(TheScene, ClearsEachFrameToTheColourOfTheScreenShown) {
@@ -255,6 +402,52 @@ TEST(SceneFonts, AMissingBoldFontEndsTheStartWithStatusOneAfterTheRegularFonts) 
     EXPECT_EQ(system.boxes[0].text, "Can't set font FaceSize");
     EXPECT_EQ(system.boxes[0].icon, MessageIcon::None);
     EXPECT_NE(scene.largeFont.font, nullptr) << "the regular fonts were created first";
+}
+
+TEST(SceneDisplay, WithoutAModeOfTheDesignSizeTheWindowCoversTheDisplayAndTheMenuFillsItsHeightBetweenBlackBars) {
+    test::FakeWindowSystem system;
+    system.failing.insert("changeDisplayMode");
+    system.display = {1920, 1080};
+    installWindowSystem(&system);
+    test::OffscreenContext gl(1920, 1080);
+    ASSERT_TRUE(gl.ready());
+    test::TemporaryFolder folder;
+    ASSERT_TRUE(folder.made());
+    for (const char* name :
+         {"arial.ttf", "arial_bold.ttf", "physics_1.bmp", "physics_2.bmp", "physics_3.bmp", "physics_4.bmp"})
+        fs::copy_file(fs::path(WAVEDEMO_RUN_DIR) / name, folder.path() / name);
+    auto previous = fs::current_path();
+    fs::current_path(folder.path());
+    BlackScreen scene;
+    scene.initialize();
+    scene.drawFrame();
+    const test::PixelFrame frame(1920, 1080);
+    fs::current_path(previous);
+
+    EXPECT_THAT(system.calls, ::testing::Contains("coverDisplay"));
+    ASSERT_FALSE(system.displayModes.empty());
+    EXPECT_EQ(system.displayModes.front(), std::make_pair(1024, 768)) << "the switch is tried first";
+    EXPECT_EQ(pixelScale(), 1.40625);
+
+    // The menu's blue-grey background reaches exactly the picture's edges: x 240 to 1679, every row.
+    const test::Pixel blue{128, 128, 179};
+    auto isBackground = [&](const test::Pixel& p) {
+        return std::abs(p.r - blue.r) + std::abs(p.g - blue.g) + std::abs(p.b - blue.b) <= 3;
+    };
+    const Rect background = frame.extent(isBackground);
+    EXPECT_EQ(background.x, 240);
+    EXPECT_EQ(background.y, 0);
+    EXPECT_EQ(background.width, 1440);
+    EXPECT_EQ(background.height, 1080);
+    int barInk = 0;
+    frame.extent([](const test::Pixel& p) { return !(p == test::Pixel{0, 0, 0}); }, {0, 0, 239, 1079}, &barInk);
+    EXPECT_EQ(barInk, 0) << "pixels of the left bar that are not black";
+    frame.extent([](const test::Pixel& p) { return !(p == test::Pixel{0, 0, 0}); }, {1680, 0, 1919, 1079}, &barInk);
+    EXPECT_EQ(barInk, 0) << "pixels of the right bar that are not black";
+
+    scene.shutdown();
+    EXPECT_EQ(system.displayModes.back(), std::make_pair(0, 0));
+    setPixelScale(1.0);
 }
 
 } // namespace

@@ -162,5 +162,51 @@ TEST(RunMainLoop, AScreenThatOnlyInputChangesRestsUntilAMessageArrives) {
     EXPECT_EQ(system.swaps, 2);
 }
 
+TEST(RunMainLoop, AStillScreenIsDrawnTwiceAfterASizeChangeSinceTheFirstFrameMayMissTheNewSize) {
+    test::FakeWindowSystem system;
+    struct StillScene final : Scene {
+        std::vector<std::string> calls;
+        void initialize() override {}
+        void drawFrame() override { calls.push_back("drawFrame"); }
+        void shutdown() override {}
+        void resize(std::uint32_t w, std::uint32_t h) override {
+            calls.push_back("resize " + std::to_string(w) + " " + std::to_string(h));
+        }
+        void mouseReleased(int, std::uint32_t, std::uint32_t) override { calls.push_back("mouseReleased"); }
+        void keyReleased(int, std::uint32_t) override {}
+        bool changesWithoutInput() override { return false; }
+    } still;
+    Application application;
+    GLWindow window;
+    window.application = &application;
+    application.window = &window;
+    application.scene = &still;
+
+    // The size change comes after the second wait, a click after the fourth, the close after the sixth.
+    int waits = 0;
+    FramePacer::Clock::time_point now{};
+    FramePacer pacer(0.02, {[&] { return now; },
+                            [&](Duration d) {
+                                now += d;
+                                still.calls.push_back("wait");
+                                WindowMessage m;
+                                if (++waits == 2) {
+                                    m.kind = WindowMessage::Kind::SizeChanged;
+                                    m.width = 1920;
+                                    m.height = 1080;
+                                    system.queue.push_back(m);
+                                } else if (waits == 4) {
+                                    m.kind = WindowMessage::Kind::LeftButtonReleased;
+                                    system.queue.push_back(m);
+                                } else if (waits == 6) {
+                                    m.kind = WindowMessage::Kind::CloseRequest;
+                                    system.queue.push_back(m);
+                                }
+                            }});
+    EXPECT_EQ(runMainLoop(application, system, &pacer), 0);
+    EXPECT_THAT(still.calls, ElementsAre("drawFrame", "wait", "wait", "resize 1920 1080", "drawFrame", "drawFrame",
+                                         "wait", "wait", "mouseReleased", "drawFrame", "wait", "wait"));
+}
+
 } // namespace
 } // namespace wd

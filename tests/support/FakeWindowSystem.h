@@ -11,7 +11,8 @@
 
 namespace wd::test {
 
-// Thrown by terminate so a test can see that the program would have ended, and with what status.
+// Thrown where the process would end (terminate) so a test can see that the program would have ended, and with what
+// status.
 struct Terminated {
     int status;
 };
@@ -91,17 +92,32 @@ public:
         close.kind = WindowMessage::Kind::CloseRequest;
         queue.push_back(close);
     }
-    void changeDisplayMode(int width, int height) override { displayModes.emplace_back(width, height); }
+    // Every switch asked for, (0, 0) for a restore; a switch is to a mode the display has unless told otherwise.
+    bool changeDisplayMode(int width, int height) override {
+        displayModes.emplace_back(width, height);
+        return (width == 0 && height == 0) || !failing.count("changeDisplayMode");
+    }
+    void coverDisplay() override {
+        calls.push_back("coverDisplay");
+        covering = true;
+    }
+    // The window as created, or the display's size once the window covers it.
+    PixelSize clientSize() override { return covering ? display : PixelSize{created.width, created.height}; }
     void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override {
         calls.push_back("showMessage");
         boxes.push_back({title, text, icon});
     }
-    [[noreturn]] void terminate(int status) override { throw Terminated{status}; }
 
     struct Geometry {
         int x = -1, y = -1, width = 0, height = 0;
     } created;
     PixelFormatRequest requested;
+    // The display's own size, which a window covering it takes.
+    PixelSize display{1920, 1080};
+    bool covering = false;
+
+protected:
+    [[noreturn]] void endProcess(int status) override { throw Terminated{status}; }
 
 private:
     bool record(const std::string& name) {
