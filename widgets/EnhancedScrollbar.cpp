@@ -147,13 +147,29 @@ void EnhancedScrollbar::controlChanged(Control& sender) {
     report();
 }
 
+void EnhancedScrollbar::followValue() {
+    double p = (value - minimum) / (maximum - minimum);
+    if (p < 0.0) p = 0.0;
+    if (p > 1.0) p = 1.0;
+    scrollbar.position = p;
+    if (talbotMode) {
+        talbotBox->value = value / talbotDistance();
+        clampBox(*talbotBox);
+    }
+    const double s = value * displayScale;
+    valueBox.value = s / unitFactor(s);
+    clampBox(valueBox);
+}
+
 void EnhancedScrollbar::mouseReleased(int button, double px, double py) {
+    followValue();
     scrollbar.mouseReleased(button, px, py);
     valueBox.mouseReleased(button, px, py);
     if (talbotBox) talbotBox->mouseReleased(button, px, py);
 }
 
 void EnhancedScrollbar::keyReleased(int pressed, int keyCode) {
+    followValue();
     valueBox.keyReleased(pressed, keyCode);
     if (talbotBox) talbotBox->keyReleased(pressed, keyCode);
 }
@@ -169,11 +185,9 @@ void EnhancedScrollbar::draw() {
     minimumLabel.draw();
     scrollbar.setPosition(after(minimumLabel.bounds(), gap), y);
     scrollbar.draw();
-    // Set after drawing, so a new value shows on the bar from the next frame on.
-    double p = (value - minimum) / (maximum - minimum);
-    if (p < 0.0) p = 0.0;
-    if (p > 1.0) p = 1.0;
-    scrollbar.position = p;
+    // The bar's position and the boxes' numbers, set after the bar is drawn, so a value its owner sets shows
+    // on the bar from the next frame on.
+    followValue();
     maximumLabel.setPosition(after(scrollbar.bounds(), gap), y);
     maximumLabel.text = formatScaled(digits, sMax) + L" " + unitName(sMax);
     maximumLabel.draw();
@@ -184,10 +198,7 @@ void EnhancedScrollbar::draw() {
     caption.draw();
     Rect a = caption.bounds();
     if (talbotMode) {
-        const double zT = talbotDistance();
         talbotBox->setPosition(after(a, gap), top);
-        talbotBox->value = value / zT;
-        clampBox(*talbotBox);
         talbotBox->draw();
         talbotLabel->setPosition(after(talbotBox->bounds(), gap), top);
         talbotLabel->draw();
@@ -196,8 +207,6 @@ void EnhancedScrollbar::draw() {
         a = equalsLabel->bounds();
     }
     valueBox.setPosition(after(a, gap), top);
-    valueBox.value = s / unitFactor(s);
-    clampBox(valueBox);
     valueBox.draw();
     unitLabel.setPosition(after(valueBox.bounds(), gap), top);
     unitLabel.text = unitName(s);

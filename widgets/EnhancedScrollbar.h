@@ -83,6 +83,10 @@ public:
 private:
     void clampValue();
     void report();
+    // Brings the bar's position and the boxes' numbers up to date with value (and z_T). Every draw does, and
+    // so does every input before it reaches the parts: in a burst several events come between two frames, and
+    // each must act on the value the one before left, not on the position and numbers last drawn.
+    void followValue();
 };
 
 } // namespace wd

@@ -1,4 +1,5 @@
 #include "tests/gui/GuiHarness.h"
+#include "tests/gui/PreparedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +17,6 @@ namespace wd::gui {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A copy of the run folder prepared by the test before the program starts in it.
-class PreparedFolder {
-public:
-    PreparedFolder() {
-        std::string pattern = (fs::temp_directory_path() / "wavedemo-gui-carpets-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return;
-        base = pattern;
-        fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-        fs::copy(runFolder(), run(), fs::copy_options::recursive);
-        fs::remove(run() / "main.log");
-    }
-    ~PreparedFolder() {
-        std::error_code ignored;
-        if (!base.empty()) fs::remove_all(base, ignored);
-    }
-    bool made() const { return !base.empty(); }
-    fs::path run() const { return base / "run"; }
-
-private:
-    fs::path base;
-};
 
 std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

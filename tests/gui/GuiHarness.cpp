@@ -427,6 +427,15 @@ void ProgramRun::terminate(int signal) {
     if (running()) ::kill(pid, signal);
 }
 
+std::optional<long> ProgramRun::peakResidentKiB() {
+    if (!running()) return std::nullopt;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return std::nullopt;
+}
+
 bool ProgramRun::waitForMenu(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     if (!waitForWindow("Physics demonstration", timeout)) return false;

@@ -119,6 +119,9 @@ public:
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     bool running();
     void terminate(int signal);
+    // The largest resident size the running program has reached so far (VmHWM), in KiB; nothing once it
+    // has ended.
+    std::optional<long> peakResidentKiB();
 
 private:
     std::string run(const std::string& command);

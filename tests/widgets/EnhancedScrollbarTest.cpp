@@ -372,5 +372,42 @@ TEST_F(Slider, OtherButtonsAndForeignSendersChangeNothing) {
     EXPECT_EQ(r.height, 0.0);
 }
 
+// Input is handled between frames, and a burst of it may bring several events before the next one: each acts
+// on the value as the one before it left it, not on what the last frame showed.
+TEST_F(Slider, InputBeforeTheNextFrameActsOnTheValueAsItStands) {
+    configure(single, L"FresnelWavelength", 4e-7, 7e-7, 1.0, 0, double(0.01f), 5.5e-7);
+    single.draw();
+    const Rect bar = single.scrollbar.bounds();
+    // One arrow step from a value v: the bar at (v - minimum) / range plus the step.
+    const auto stepRightFrom = [](double v) {
+        const double p = (v - 4e-7) / 3e-7 + double(0.01f);
+        return (1 - p) * 4e-7 + 7e-7 * p;
+    };
+
+    enter(single, single.valueBox, L"600");
+    clickAt(single, bar, 0.98);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[1].value, stepRightFrom(6e-7), 1e-18)
+        << "a right arrow click after 600 nm typed: expected 603 nm, got " << seen[1].value * 1e9 << " nm";
+
+    single.setValue(4.5e-7);
+    clickAt(single, bar, 0.98);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[2].value, stepRightFrom(4.5e-7), 1e-18)
+        << "a right arrow click after the owner set 450 nm: expected 453 nm, got " << seen[2].value * 1e9 << " nm";
+
+    // A new period changes the multiple the distance is; the Talbot box, entered unchanged, keeps the distance.
+    linkTalbotSliders();
+    distance.setTalbotMultiple(1.0);
+    distance.draw();
+    const double before = distance.value;
+    period.setValue(6e-6);
+    clickAt(distance, distance.talbotBox->bounds());
+    press(distance, int(vk::Enter));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NEAR(seen[3].value, before, before * 0.005)
+        << "the multiple shown for the new period, 1.78, entered as it is: the distance stays";
+}
+
 } // namespace
 } // namespace wd
