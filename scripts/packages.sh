@@ -29,7 +29,7 @@ ensure_packages() {
     local p
     for p in "$@"; do
         [[ " ${missing[*]} " == *" $p "* ]] && continue
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
