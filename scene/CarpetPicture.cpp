@@ -36,7 +36,7 @@ std::optional<int> pointPixel(double w, int subpixelBits) {
     // within this margin of the exact value.
     const double margin = std::ldexp(1.0, -11);
     const double step = std::ldexp(1.0, -subpixelBits);
-    // A grid that fine leaves every point near a pixel edge to the driver's arithmetic.
+    // A grid whose half step lies within that margin leaves every point near a pixel edge to the driver's arithmetic.
     if (subpixelBits < 1 || step / 2 <= margin || !std::isfinite(w)) return std::nullopt;
     const double edge = std::round(w);
     if (std::abs(w - (edge - step / 2)) < margin) return std::nullopt;

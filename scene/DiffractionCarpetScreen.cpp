@@ -229,6 +229,7 @@ void DiffractionCarpetScreen::drawCarpetAndMarks(const CarpetTable& rows, std::u
     const auto y0 = static_cast<float>(box.y - 16), y1 = static_cast<float>(box.y + box.height + 16);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
     glDepthRange(1.0, 1.0);
     glBegin(GL_QUADS);
     glVertex2f(x0, y0);

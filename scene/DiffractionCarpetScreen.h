@@ -75,8 +75,8 @@ private:
     // The marks drawn over the carpet after every row, from the slit edges of row 0 (half-width h of the box).
     void prepareOverlay(double h);
     void drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const;
-    // The rows from the image at their depths, then the marks only where they converge no further, reaching each
-    // row's pixels as often as after every row.
+    // The rows from the image at their depths, then the drawings of the marks that marksDrawnAfter keeps, each
+    // reaching the pixels that the marks after its row reach.
     void drawCarpetAndMarks(const CarpetTable& rows, std::uint32_t count, const ZoneMarks& marks) const;
     void drawZoneLine(std::uint32_t row) const;
     void drawIncidentLight() const;

@@ -89,7 +89,7 @@ void frames(benchmark::State& state, ScreenMode screen, PointSubmission submissi
 
 // The full Talbot carpet alone, without the rest of the frame and the presentation: what the driver spends on its
 // 480,000 points in either form.
-void carpetPoints(benchmark::State& state, PointSubmission submission) {
+void talbotCarpetAlone(benchmark::State& state, PointSubmission submission) {
     if (!shared || !shared->ready() || !enter(*shared, TalbotCarpet)) {
         state.SkipWithError("no Talbot carpet screen");
         return;
@@ -127,7 +127,8 @@ void registerAll() {
             ->MinTime(2.0);
     for (auto [name, submission] :
          {std::pair{"TalbotCarpetAlone/image", image}, std::pair{"TalbotCarpetAlone/oneCallPerPoint", oneByOne}})
-        benchmark::RegisterBenchmark(name, [submission](benchmark::State& state) { carpetPoints(state, submission); })
+        benchmark::RegisterBenchmark(name,
+                                     [submission](benchmark::State& state) { talbotCarpetAlone(state, submission); })
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2.0);
