@@ -1,4 +1,4 @@
-// The points of a carpet, one per sample and one pixel row per carpet row, kept ready for the driver.
+// The picture of a carpet, one point per sample and one pixel row per carpet row, kept ready as the pixels it gives.
 #pragma once
 
 #include "optics/CarpetFile.h"
@@ -6,14 +6,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace wd {
 
-// How the points reach the driver. Both hand over the same points and give the same pixels.
+// How the points reach the driver.
 enum class PointSubmission {
-    // Client-side vertex and colour arrays, filled once when a row arrives; one call per run of rows.
-    Arrays,
+    // The finished pixel rows: a client-side image filled once when a row arrives with exactly what its points
+    // give, handed over in one call per run of rows. A row whose points the image cannot place for certain is
+    // drawn point by point instead.
+    Image,
     // Immediate mode straight from the rows: one colour and one vertex call per point, every frame.
     OneByOne,
 };
@@ -25,31 +28,74 @@ struct CarpetPoint {
 };
 CarpetPoint carpetPoint(const Box& box, std::uint32_t row, std::uint32_t sample, std::uint32_t sampleCount);
 
+// The pixel column (or row) that a point one pixel in size covers at window coordinate w: the rasteriser snaps w
+// to the nearest step of its grid of 2^-subpixelBits of a pixel, and the point covers pixel floor(snapped w).
+// Empty where w lies so near the rounding tie just below a pixel edge (within 2^-11 of a pixel, a few roundings of
+// a single-precision coordinate) that the driver's own arithmetic decides between the two pixels, and for a grid
+// finer than that margin.
+std::optional<int> pointPixel(double w, int subpixelBits);
+
+// Carpet rows told apart by depth, for marks drawn over some rows and not others: the pixels of row i lie at
+// rowDepth(i) = 1 − (i + 1)/2048, nearer for later rows and all beyond the middle of the depth range, where the
+// frame draws everything else, so later drawings pass the (less or equal) depth test over them as over the rest.
+// A drawing at reachDepth(i), halfway to the next row's depth, passes it over rows 0 to i and the far depth (1),
+// and fails over every later row.
+double rowDepth(std::uint32_t row);
+double reachDepth(std::uint32_t row);
+
 // The picture of one carpet table in one box, each point in its row's light colour times the sample, alpha 1.
-// Main thread only. update and draw read the rows, so the caller holds the lock that guards the table.
+// Main thread only, with the rendering context current. update and draw read the rows, so the caller holds the
+// lock that guards the table.
+//
+// The image holds, for every held row, the pixel row its points give where the view shows one design unit per
+// pixel: each pixel that a point covers in that point's colour (a later sample over an earlier one on the same
+// pixel, as drawn in order), every other pixel left out. The colours are the points' own single-precision values,
+// handed over as such, so the driver converts them to the frame's levels as it converts the points'. On a scaled
+// view the image is zoomed by the scale.
 class CarpetPicture {
 public:
     explicit CarpetPicture(Box area) : area(area) {}
 
-    // Takes in the points of the rows [0, count) not held yet. A row that is not the one held at its index
-    // (a table loaded anew) is taken in again with every row after it; rows beyond count are let go.
+    // Takes in the rows [0, count) not held yet. A row that is not the one held at its index (a table loaded anew)
+    // is taken in again with every row after it; rows beyond count are let go.
     void update(const CarpetTable& rows, std::uint32_t count);
-    // Draws the points of the rows [first, last), which update has taken in.
+    // Draws the rows [first, last), which update has taken in.
     void draw(const CarpetTable& rows, std::uint32_t first, std::uint32_t last) const;
+    // Draws the rows [0, last) as draw does, and sets the depth of each row's pixels to its rowDepth and of the
+    // other pixels along its pixel row to the far depth. Changes no other depth and keeps the GL state as it was.
+    // Image form only; false, drawing nothing, in the other.
+    bool drawAtRowDepths(const CarpetTable& rows, std::uint32_t last) const;
 
     std::uint32_t rowsHeld() const { return static_cast<std::uint32_t>(held.size()); }
+    // Whether a held row is drawn from the image (in the Image form) rather than point by point.
+    bool inImage(std::uint32_t row) const { return row < exact.size() && exact[row]; }
     const Box& box() const { return area; }
 
-    PointSubmission submission = PointSubmission::Arrays;
+    PointSubmission submission = PointSubmission::Image;
 
 private:
+    // The pixels of the image: the column of the box's left edge, the pixel row of carpet row 0, the width.
+    struct Layout {
+        int left = 0, bottom = 0, width = 0;
+        int subpixelBits = 0;
+        bool usable = false; // every carpet row on its own pixel row, bottom + i
+    };
+    void findLayout();
     void append(const IntensityRow& row);
+    // In the Image form, runs of rows from the image and the others point by point, each at its row's depth when
+    // atRowDepths.
+    void drawRuns(const CarpetTable& rows, std::uint32_t first, std::uint32_t last, bool atRowDepths) const;
+    void drawPoints(const CarpetTable& rows, std::uint32_t first, std::uint32_t last, bool atRowDepths) const;
+    // The colours, or the depths, of the rows [first, last) from the image; false where the image's corner lies
+    // outside the view.
+    bool drawImage(std::uint32_t first, std::uint32_t last, bool depths) const;
 
     Box area;
+    std::optional<Layout> layout;
     std::vector<const IntensityRow*> held;
-    std::vector<std::size_t> rowStart{0}; // index of each held row's first point, and one past the last
-    std::vector<float> positions;         // x, y of every point
-    std::vector<float> colours;           // red, green, blue, alpha of every point
+    std::vector<bool> exact;   // per held row: its image row is what its points give
+    std::vector<float> image;  // red, green, blue, alpha of every pixel, layout width per row, row 0 first
+    std::vector<float> depths; // of every pixel: its row's depth where a point covers it, else the far depth
 };
 
 } // namespace wd

@@ -38,7 +38,7 @@ void setColour(const Colour& c, float alpha) {
 
 // Line ends in one call, or one vertex call per end as the straightforward form does.
 void drawLines(const std::vector<float>& ends, PointSubmission submission) {
-    if (submission == PointSubmission::Arrays) {
+    if (submission != PointSubmission::OneByOne) {
         drawLineArray(ends);
         return;
     }
@@ -81,6 +81,39 @@ ZoneMarks findZoneMarks(const std::vector<double>& zoneNumbers) {
         if (!marks.fraunhoferRow && f <= fraunhoferLimit) marks.fraunhoferRow = i;
     }
     return marks;
+}
+
+// Why K = kMarksConverge drawings of the same marks are as good as any more. Over one pixel, the marks map each
+// 8-bit channel d through the lines covering it, in order, each blending its colour c with its alpha a into
+// c·a + d·(1 − a), rounded to a level. Opaque lines (a = 1) set the pixel outright; the others have a ≥ 0.5. So one
+// drawing is a map F that never lowers its result when d rises (each blend is monotone), within 2 levels of an
+// affine map with slope at most 1/2 (each rounding is off by less than a level, and every later blend at least
+// halves an earlier error: 1 + 1/2 + 1/4 + ... < 2). With d* the affine map's fixed point,
+// |d(n+1) − d*| ≤ |d(n) − d*| / 2 + 2, so from any start (|d(0) − d*| ≤ 255) |d(8) − d*| < 255/256 + 4 < 5: from the
+// 8th drawing on the value stays among at most 10 levels. F being monotone, the values d(n) move in one direction
+// only, so they change at most 9 times more: d(17) is a fixed point of F, which every further drawing keeps.
+//
+// Why the drawings kept give the pixels of the marks drawn after every row. A pixel ends as its last writing (a
+// point of row j, which replaces whatever lies under it, its alpha being 1; or none) followed by the marks drawn
+// after rows j, j + 1, ... in order. Told apart by depth, the rows can all be written first: each drawing kept
+// reaches exactly the pixels that the marks after its row reach, row by row. Of a run of plain marks (without zone
+// lines) a pixel then sees the last min(L, K) of the L it sees row by row: the same number when L < K, at least K
+// when L ≥ K, and by the above K are as good as L.
+std::vector<std::uint32_t> marksDrawnAfter(std::uint32_t count, const ZoneMarks& marks) {
+    constexpr std::uint32_t K = kMarksConverge;
+    std::vector<bool> zoneRow(count, false);
+    for (const auto& row : marks.zoneRow)
+        if (row && *row < count) zoneRow[*row] = true;
+    std::vector<std::uint32_t> after;
+    std::uint32_t runStart = 0;
+    for (std::uint32_t i = 0; i <= count; ++i) {
+        if (i < count && !zoneRow[i]) continue;
+        // The run of plain rows [runStart, i) ends here.
+        for (std::uint32_t j = std::max(runStart, i > K ? i - K : 0); j < i; ++j) after.push_back(j);
+        if (i < count) after.push_back(i);
+        runStart = i + 1;
+    }
+    return after;
 }
 
 DiffractionCarpetScreen::DiffractionCarpetScreen(BlackScreen& scene) : scene(scene) {
@@ -159,7 +192,7 @@ void DiffractionCarpetScreen::prepareOverlay(double h) {
 
 void DiffractionCarpetScreen::drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const {
     const bool zoneRow = std::find(marks.zoneRow.begin(), marks.zoneRow.end(), row) != marks.zoneRow.end();
-    if (picture.submission == PointSubmission::Arrays && !zoneRow) {
+    if (picture.submission != PointSubmission::OneByOne && !zoneRow) {
         setLineWidth(2);
         drawColouredLineArray(edgesAndAxis, edgesAndAxisColours);
         setLineWidth(1);
@@ -183,6 +216,36 @@ void DiffractionCarpetScreen::drawMarksOverRow(std::uint32_t row, const ZoneMark
     setLineWidth(1);
     setColour(grey, 0.5f);
     drawLines(distanceLines, picture.submission);
+}
+
+void DiffractionCarpetScreen::drawCarpetAndMarks(const CarpetTable& rows, std::uint32_t count,
+                                                 const ZoneMarks& marks) const {
+    glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
+    glEnable(GL_DEPTH_TEST);
+    // Every pixel the marks can reach at the far depth, whatever was drawn there before: the marks reach it as
+    // they do row by row. The zone lines, 10 wide, reach furthest beyond the box.
+    const Box& box = picture.box();
+    const auto x0 = static_cast<float>(box.x - 16), x1 = static_cast<float>(box.x + box.width + 16);
+    const auto y0 = static_cast<float>(box.y - 16), y1 = static_cast<float>(box.y + box.height + 16);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDepthRange(1.0, 1.0);
+    glBegin(GL_QUADS);
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
+    glEnd();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    picture.drawAtRowDepths(rows, count);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    for (std::uint32_t row : marksDrawnAfter(count, marks)) {
+        glDepthRange(reachDepth(row), reachDepth(row));
+        drawMarksOverRow(row, marks);
+    }
+    glPopAttrib();
 }
 
 void DiffractionCarpetScreen::drawZoneLine(std::uint32_t row) const {
@@ -235,10 +298,17 @@ void DiffractionCarpetScreen::draw() {
             first = FirstRow{rows[0]->wavelength, rows[0]->grating.slitWidth};
             prepareOverlay(0.5 * (rows[0]->slitWidth / rows[0]->screenWidth));
         }
-        // Row by row, each with the marks over it, so later rows lie over the marks where they meet.
-        for (std::uint32_t i = 0; i < count; ++i) {
-            picture.draw(rows, i, i + 1);
-            drawMarksOverRow(i, marks);
+        // Row by row, each with the marks over it, so later rows lie over the marks where they meet: from the
+        // image with the rows told apart by depth where the frame's depth buffer is fine enough for that.
+        GLint depthBits = 0;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        if (picture.submission == PointSubmission::Image && depthBits >= 16) {
+            drawCarpetAndMarks(rows, count, marks);
+        } else {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                picture.draw(rows, i, i + 1);
+                drawMarksOverRow(i, marks);
+            }
         }
     }
 

@@ -28,6 +28,14 @@ struct ZoneMarks {
 };
 ZoneMarks findZoneMarks(const std::vector<double>& zoneNumbers);
 
+// The rows after which the marks are drawn over a carpet whose rows are told apart by depth (rowDepth in
+// CarpetPicture.h), each drawing reaching that row, the rows before it and every pixel that no row covers: the
+// same pixels as the marks drawn again after every row. Every zone row keeps its drawing, with its zone lines; of
+// each run of rows between zone rows only the last kMarksConverge keep theirs, in order.
+std::vector<std::uint32_t> marksDrawnAfter(std::uint32_t count, const ZoneMarks& marks);
+// After this many drawings of the same marks over a pixel, a further one changes none of its levels.
+inline constexpr std::uint32_t kMarksConverge = 17;
+
 class DiffractionCarpetScreen final : public Screen {
 public:
     explicit DiffractionCarpetScreen(BlackScreen& scene);
@@ -67,6 +75,9 @@ private:
     // The marks drawn over the carpet after every row, from the slit edges of row 0 (half-width h of the box).
     void prepareOverlay(double h);
     void drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const;
+    // The rows from the image at their depths, then the drawings of the marks that marksDrawnAfter keeps, each
+    // reaching the pixels that the marks after its row reach.
+    void drawCarpetAndMarks(const CarpetTable& rows, std::uint32_t count, const ZoneMarks& marks) const;
     void drawZoneLine(std::uint32_t row) const;
     void drawIncidentLight() const;
 

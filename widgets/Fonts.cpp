@@ -3,14 +3,22 @@
 #include "platform/WindowSystem.h"
 
 #include <FTGL/ftgl.h>
+#include <GL/gl.h>
 
 namespace wd {
 
-bool openFont(FontCell& cell, const std::string& path, unsigned size, double depth) {
+namespace {
+
+// Without a current context the driver has no strings to give.
+bool renderingContextIsCurrent() { return glGetString(GL_VERSION) != nullptr; }
+
+} // namespace
+
+bool openFont(FontCell& cell, const std::string& path, unsigned size, double depth, GlyphLists lists) {
     cell.font = new FTPolygonFont(path.c_str());
-    // Glyphs are drawn directly rather than through display lists: a glyph first measured while no
-    // rendering context is current would otherwise keep an empty list and never show.
-    cell.font->UseDisplayList(false);
+    // A glyph first measured while no context is current would keep an empty list and never show, so a font
+    // opened without one draws its glyphs directly.
+    cell.font->UseDisplayList(lists == GlyphLists::IfContextCurrent && renderingContextIsCurrent());
     // A missing or unreadable file leaves the font in error; FaceSize alone would not always say so.
     if (cell.font->Error() != 0 || !cell.font->FaceSize(size, 72)) return false;
     cell.font->Depth(static_cast<float>(depth));

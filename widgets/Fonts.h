@@ -8,11 +8,24 @@
 
 namespace wd {
 
+// Whether a font keeps each glyph, once tessellated, as a display list: drawing it is then one call instead of a
+// tessellation per glyph on every frame. The lists belong to the context current when the glyph is first measured
+// or drawn.
+enum class GlyphLists {
+    // When a rendering context is current as the font is opened. The font is then measured and drawn only while
+    // that context is current. Opened without a context, it keeps no lists, as with Never.
+    IfContextCurrent,
+    // Never: every glyph is tessellated anew each time it is drawn, so the font serves any context, or none.
+    Never,
+};
+
 // Creates the font into the cell and sizes it (72 dpi, so size N gives N-pixel glyphs).
 // Returns false when the file cannot be read or the face cannot be sized; the font stays in the cell.
-bool openFont(FontCell& cell, const std::string& path, unsigned size, double depth);
+bool openFont(FontCell& cell, const std::string& path, unsigned size, double depth,
+              GlyphLists lists = GlyphLists::IfContextCurrent);
 
-// openFont, and on failure the "Can't set font FaceSize" box followed by the end of the program (status 1).
+// openFont (keeping lists when a context is current), and on failure the "Can't set font FaceSize" box followed by the
+// end of the program (status 1).
 void createFont(FontCell& cell, const std::string& path, unsigned size, double depth);
 
 // The glyph box of the whole string relative to the start of its baseline: x, y are its lower corner.

@@ -1,6 +1,6 @@
 // Frames per second of every screen, drawn by the real scene in a real window through the program's main loop,
-// and the full carpets' rate with one driver call per point beside the vertex arrays. Needs an X display
-// (scripts/frame-rate starts a private Xvfb).
+// and the full carpets' rate from their images beside the straightforward form, one driver call per point. Needs
+// an X display (scripts/frame-rate starts a private Xvfb).
 #include "bench/scene/WindowedScene.h"
 #include "scene/DiffractionCarpetScreen.h"
 #include "scene/MenuScreen.h"
@@ -88,9 +88,9 @@ void frames(benchmark::State& state, ScreenMode screen, PointSubmission submissi
     }
 }
 
-// The 480,000 points of the full Talbot carpet alone, without the rest of the frame and the presentation:
-// what the driver spends on the points themselves in either form.
-void carpetPoints(benchmark::State& state, PointSubmission submission) {
+// The full Talbot carpet alone, without the rest of the frame and the presentation: what the driver spends on its
+// 480,000 points in either form.
+void talbotCarpetAlone(benchmark::State& state, PointSubmission submission) {
     if (!shared || !shared->ready() || !enter(*shared, TalbotCarpet)) {
         state.SkipWithError("no Talbot carpet screen");
         return;
@@ -109,26 +109,27 @@ void carpetPoints(benchmark::State& state, PointSubmission submission) {
 }
 
 void registerAll() {
-    constexpr auto arrays = PointSubmission::Arrays;
+    constexpr auto image = PointSubmission::Image;
     constexpr auto oneByOne = PointSubmission::OneByOne;
     struct Case {
         const char* name;
         ScreenMode screen;
         PointSubmission submission;
     };
-    for (const Case& c : {Case{"Menu", Menu, arrays}, Case{"SingleSlit", SingleSlit, arrays},
-                          Case{"TalbotEffect", TalbotEffect, arrays}, Case{"TalbotCarpet/arrays", TalbotCarpet, arrays},
-                          Case{"TalbotCarpet/oneCallPerPoint", TalbotCarpet, oneByOne},
-                          Case{"DiffractionCarpet/arrays", DiffractionCarpet, arrays},
-                          Case{"DiffractionCarpet/oneCallPerPoint", DiffractionCarpet, oneByOne}})
+    for (const Case& c :
+         {Case{"Menu", Menu, image}, Case{"SingleSlit", SingleSlit, image}, Case{"TalbotEffect", TalbotEffect, image},
+          Case{"TalbotCarpet/image", TalbotCarpet, image}, Case{"TalbotCarpet/oneCallPerPoint", TalbotCarpet, oneByOne},
+          Case{"DiffractionCarpet/image", DiffractionCarpet, image},
+          Case{"DiffractionCarpet/oneCallPerPoint", DiffractionCarpet, oneByOne}})
         benchmark::RegisterBenchmark((std::string("Frame/") + c.name).c_str(),
                                      [c](benchmark::State& state) { frames(state, c.screen, c.submission); })
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2.0);
     for (auto [name, submission] :
-         {std::pair{"CarpetPointsAlone/arrays", arrays}, std::pair{"CarpetPointsAlone/oneCallPerPoint", oneByOne}})
-        benchmark::RegisterBenchmark(name, [submission](benchmark::State& state) { carpetPoints(state, submission); })
+         {std::pair{"TalbotCarpetAlone/image", image}, std::pair{"TalbotCarpetAlone/oneCallPerPoint", oneByOne}})
+        benchmark::RegisterBenchmark(name,
+                                     [submission](benchmark::State& state) { talbotCarpetAlone(state, submission); })
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2.0);

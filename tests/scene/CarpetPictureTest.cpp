@@ -2,12 +2,14 @@
 
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/PixelFrame.h"
+#include "widgets/PixelScale.h"
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace wd {
 namespace {
@@ -15,24 +17,29 @@ namespace {
 using test::Pixel;
 using test::PixelFrame;
 
-const PointSubmission bothForms[] = {PointSubmission::Arrays, PointSubmission::OneByOne};
-const char* formName(PointSubmission form) { return form == PointSubmission::Arrays ? "arrays" : "one by one"; }
+const PointSubmission bothForms[] = {PointSubmission::Image, PointSubmission::OneByOne};
+const char* formName(PointSubmission form) { return form == PointSubmission::Image ? "image" : "one by one"; }
+
+// The scene's view of the 1024 x 768 design space over a viewport of the given size, and its state: blending
+// and a depth test that everything at depth 0 passes.
+void setUpView(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, 1024, 0, 768);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
 
 class ACarpetPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ready());
-        glViewport(0, 0, 1024, 768);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluOrtho2D(0, 1024, 0, 768);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        // The scene's state: blending and a depth test that everything at depth 0 passes.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        setUpView(1024, 768);
     }
     PixelFrame drawn(CarpetPicture& picture, std::uint32_t count) {
         glClearColor(0, 0, 0, 0);
@@ -117,6 +124,132 @@ TEST_F(ACarpetPicture, TakesInNewRowsAndTakesAgainARowThatWasReplacedWithTheRows
     const PixelFrame fewer = drawn(picture, 1);
     EXPECT_EQ(picture.rowsHeld(), 1u);
     EXPECT_EQ(fewer.at(500, 81), (Pixel{0, 0, 0})) << "rows beyond the count are let go";
+}
+
+TEST(PointPixel, IsThePixelOfTheCoordinateSnappedToTheSubpixelGridOrEmptyNearTheTieBelowAnEdge) {
+    struct Case {
+        double w;
+        int subpixelBits;
+        std::optional<int> pixel;
+    };
+    const double half8 = 1.0 / 512; // half a step of a grid of 8 bits
+    for (const Case& c : {
+             Case{12.0, 8, 12},                                // on an edge
+             Case{12.5, 8, 12},                                // a pixel's centre
+             Case{0.0, 8, 0},                                  //
+             Case{13.0 - 2 * half8, 8, 12},                    // a step below the edge stays below
+             Case{13.0 - half8 / 2, 8, 13},                    // within half a step snaps onto the edge
+             Case{13.0 - half8, 8, std::nullopt},              // the tie itself
+             Case{13.0 - half8 + 1.0 / 4096, 8, std::nullopt}, // too near the tie
+             Case{13.0 - half8 - 1.0 / 1024, 8, 12},           // clear of it below
+             Case{12.97, 4, 13},                               // a coarser grid snaps from further
+             Case{12.97, 8, 12},                               //
+             Case{12.0, 12, std::nullopt},                     // a grid finer than the coordinates' own rounding
+         })
+        EXPECT_EQ(pointPixel(c.w, c.subpixelBits), c.pixel)
+            << "w " << c.w << " on a grid of " << c.subpixelBits << " bits";
+}
+
+// Rows of every light colour whose samples put the colours on the frame's rounding ties between two levels, from
+// just below to just above, and beyond 1 where the driver clamps.
+std::unique_ptr<IntensityRow> rowOnRoundingTies(std::uint32_t sampleCount, std::uint32_t seed) {
+    const double wavelengths[] = {400e-9, 470e-9, 500e-9, 550e-9, 620e-9, 700e-9};
+    auto row = std::make_unique<IntensityRow>();
+    row->sampleCount = sampleCount;
+    row->wavelength = wavelengths[seed % 6];
+    for (std::uint32_t k = 0; k < sampleCount; ++k) {
+        const double level = ((k * 37 + seed * 11) % 255) + 0.5;
+        row->samples[k] = std::min(1.0, level / 255.0 + (static_cast<int>((k + seed) % 3) - 1) * 1e-9);
+    }
+    row->samples[sampleCount / 2] = 1.5;
+    return row;
+}
+
+struct SampleCountCase {
+    std::uint32_t sampleCount;
+    double boxX;
+    bool allInImage; // false where some point lies too near a rounding tie for the image to place it
+};
+
+void PrintTo(const SampleCountCase& c, std::ostream* os) {
+    *os << c.sampleCount << " samples in a box at x " << c.boxX;
+}
+
+class TheImageOfACarpet : public ACarpetPicture, public ::testing::WithParamInterface<SampleCountCase> {};
+
+TEST_P(TheImageOfACarpet, GivesThePixelsOfOnePointPerSampleOverWhateverLiesUnderIt) {
+    const SampleCountCase& c = GetParam();
+    for (std::uint32_t i = 0; i < 12; ++i) rows[i] = rowOnRoundingTies(c.sampleCount, i);
+    CarpetPicture picture(Box{c.boxX, 80, 800, 600});
+    // A background of many colours shows through wherever no point lands.
+    auto frame = [&](PointSubmission form) {
+        picture.submission = form;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        glColor4f(0.2f, 0.9f, 0.4f, 1.0f);
+        glVertex2f(0, 70);
+        glColor4f(0.9f, 0.1f, 0.6f, 1.0f);
+        glVertex2f(1024, 70);
+        glColor4f(0.3f, 0.3f, 1.0f, 1.0f);
+        glVertex2f(1024, 100);
+        glVertex2f(0, 100);
+        glEnd();
+        picture.update(rows, 12);
+        picture.draw(rows, 0, 12);
+        return PixelFrame();
+    };
+    const PixelFrame oneByOne = frame(PointSubmission::OneByOne);
+    const PixelFrame image = frame(PointSubmission::Image);
+    int differing = 0;
+    const Rect where = image.differences(oneByOne, &differing);
+    EXPECT_EQ(differing, 0) << "differing pixels from (" << where.x << ", " << where.y << ") over " << where.width
+                            << " x " << where.height;
+    int inImage = 0;
+    for (std::uint32_t i = 0; i < 12; ++i) inImage += picture.inImage(i) ? 1 : 0;
+    if (c.allInImage)
+        EXPECT_EQ(inImage, 12) << "rows drawn from the image";
+    else
+        EXPECT_LT(inImage, 12) << "rows drawn from the image although a point lies on a tie";
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleCounts, TheImageOfACarpet,
+                         ::testing::Values(SampleCountCase{800, 0, true}, SampleCountCase{800, 100, true},
+                                           SampleCountCase{400, 100, true}, SampleCountCase{512, 0, true},
+                                           SampleCountCase{512, 100, true}, SampleCountCase{1024, 0, true},
+                                           SampleCountCase{1024, 100, true}, SampleCountCase{801, 100, true},
+                                           SampleCountCase{300, 100, true}, SampleCountCase{507, 100, false},
+                                           SampleCountCase{1013, 0, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.sampleCount) + "SamplesAt" +
+                                    std::to_string(static_cast<int>(info.param.boxX));
+                         });
+
+TEST(ACarpetPictureOnAScaledView, CoversTheScaledBoxWithoutGapsOneDesignPixelPerSample) {
+    test::OffscreenContext gl(2048, 1536);
+    ASSERT_TRUE(gl.ready());
+    setUpView(2048, 1536);
+    setPixelScale(2.0);
+    CarpetTable rows;
+    for (std::uint32_t i = 0; i < 3; ++i) rows[i] = patternedRow(800, i);
+    CarpetPicture picture(Box{100, 80, 800, 600});
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    picture.update(rows, 3);
+    picture.draw(rows, 0, 3);
+    const PixelFrame frame(2048, 1536);
+    setPixelScale(1.0);
+    // Twice the size: the box's corner at (200, 160), three rows of 2 pixels, 800 samples over 1600 pixels.
+    int wrong = 0;
+    for (int y = 150; y < 175; ++y)
+        for (int x = 190; x < 1810; ++x) {
+            const int designX = x / 2 - 100, designY = y / 2 - 80;
+            const bool inside = designX >= 0 && designX < 800 && designY >= 0 && designY < 3;
+            const Pixel expected = inside ? expectedAt550(rows[designY]->samples[designX]) : Pixel{0, 0, 0};
+            const Pixel shown = frame.at(x, y);
+            if (!near(shown, expected) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): expected " << expected << ", shown " << shown;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels unlike their design pixel's sample";
 }
 
 } // namespace

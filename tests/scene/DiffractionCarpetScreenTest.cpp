@@ -201,22 +201,100 @@ TEST_F(TheDiffractionCarpetScreen, MarksTheFiveDistancesAndShowsTheCarpetsOwnVal
     }
 }
 
-TEST_F(TheDiffractionCarpetScreen, DrawsTheSamePixelsFromArraysAsWithOneCallPerPoint) {
-    loadStagedCarpet();
+// A carpet of rows of the staged kind at the given zone numbers, each row's samples differing from the next; every
+// fifth row with samplesOfEveryFifth samples where that is not 0.
+void fillCarpet(BlackScreen& scene, const std::vector<double>& zoneNumbers, std::uint32_t samples,
+                std::uint32_t samplesOfEveryFifth) {
+    for (std::uint32_t i = 0; i < zoneNumbers.size(); ++i) {
+        auto row = rowOfZoneNumber(zoneNumbers[i]);
+        row->sampleCount = i % 5 == 0 && samplesOfEveryFifth != 0 ? samplesOfEveryFifth : samples;
+        for (std::uint32_t k = 0; k < row->sampleCount; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
+        (*scene.diffractionCarpetRows)[i] = std::move(row);
+    }
+    scene.diffractionCarpetCount = static_cast<std::uint32_t>(zoneNumbers.size());
+}
+
+// Zone numbers falling in steps: `zones[j]` from row `from[j]` on.
+std::vector<double> steps(std::uint32_t count, std::vector<std::pair<std::uint32_t, double>> from) {
+    std::vector<double> numbers(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        for (const auto& [row, zones] : from)
+            if (i >= row) numbers[i] = zones;
+    return numbers;
+}
+
+struct CarpetCase {
+    const char* name;
+    std::vector<double> zoneNumbers; // empty: the staged carpet
+    std::uint32_t samples;
+    // 507 samples put some point on a rounding tie, so such rows are drawn point by point.
+    std::uint32_t samplesOfEveryFifth = 0;
+};
+
+void PrintTo(const CarpetCase& c, std::ostream* os) { *os << c.name; }
+
+class TheDiffractionCarpetFromItsImage : public TheDiffractionCarpetScreen,
+                                         public ::testing::WithParamInterface<CarpetCase> {};
+
+TEST_P(TheDiffractionCarpetFromItsImage, HasThePixelsOfOneCallPerPointWithTheMarksAfterEveryRow) {
+    const CarpetCase& c = GetParam();
+    if (c.zoneNumbers.empty())
+        loadStagedCarpet();
+    else
+        fillCarpet(*scene, c.zoneNumbers, c.samples, c.samplesOfEveryFifth);
     scene->mode = DiffractionCarpet;
     screen().picture.submission = PointSubmission::OneByOne;
     scene->drawFrame();
     const PixelFrame oneByOne;
-    screen().picture.submission = PointSubmission::Arrays;
+    screen().picture.submission = PointSubmission::Image;
     scene->drawFrame();
-    const PixelFrame arrays;
+    const PixelFrame image;
     int differing = 0;
-    const Rect where = arrays.differences(oneByOne, &differing);
+    const Rect where = image.differences(oneByOne, &differing);
     EXPECT_EQ(differing, 0) << "differing pixels from (" << where.x << ", " << where.y << ") over " << where.width
                             << " x " << where.height;
+    const std::uint32_t count = scene->diffractionCarpetCount;
+    int inImage = 0;
+    for (std::uint32_t i = 0; i < count; ++i) inImage += screen().picture.inImage(i) ? 1 : 0;
+    const std::uint32_t pointByPoint = c.samplesOfEveryFifth != 0 ? (count + 4) / 5 : 0;
+    EXPECT_EQ(inImage, static_cast<int>(count - pointByPoint)) << "rows drawn from the image";
     int lit = 0;
-    arrays.extent([](const Pixel& p) { return p.g > 0; }, {100, 80, 899, 679}, &lit);
-    EXPECT_GT(lit, 200000) << "the carpet is drawn";
+    image.extent([](const Pixel& p) { return p.g > 0; }, {100, 80, 899, 679}, &lit);
+    EXPECT_GT(lit, static_cast<int>(count) * 200) << "the carpet is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carpets, TheDiffractionCarpetFromItsImage,
+    ::testing::Values(
+        CarpetCase{"Staged", {}, 800},
+        CarpetCase{"ZonesCloseTogetherAndNearTheEnd", steps(300, {{0, 3.5}, {5, 2.5}, {9, 1.5}, {290, 0.5}}), 800},
+        CarpetCase{"RowsOf512SamplesWithGaps", steps(600, {{0, 3.5}, {100, 2.5}, {300, 1.5}, {500, 0.5}}), 512},
+        CarpetCase{"RowsOf1024SamplesZonesAtTheFirstAndLastRows", steps(600, {{0, 2.5}, {1, 1.5}, {599, 0.9}}), 1024},
+        CarpetCase{"AllThreeZonesInOneRow", steps(200, {{0, 5.0}, {50, 0.2}}), 800},
+        CarpetCase{"FewerRowsThanTheMarksTakeToSettle", steps(10, {{0, 5.0}}), 800},
+        CarpetCase{"EveryFifthRowPointByPoint", steps(400, {{0, 3.5}, {32, 2.5}, {201, 1.5}, {388, 0.5}}), 800, 507}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MarksOverACarpet, AreDrawnAfterEveryZoneRowAndTheLastSeventeenRowsOfEachRunBetweenThem) {
+    auto rows = [](std::uint32_t first, std::uint32_t last) {
+        std::vector<std::uint32_t> r;
+        for (std::uint32_t i = first; i < last; ++i) r.push_back(i);
+        return r;
+    };
+    auto joined = [](std::initializer_list<std::vector<std::uint32_t>> parts) {
+        std::vector<std::uint32_t> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    EXPECT_THAT(marksDrawnAfter(0, ZoneMarks{}), IsEmpty());
+    EXPECT_EQ(marksDrawnAfter(5, ZoneMarks{}), rows(0, 5)) << "a run shorter than 17 rows keeps every drawing";
+    EXPECT_EQ(marksDrawnAfter(600, ZoneMarks{}), rows(583, 600));
+    ZoneMarks marks;
+    marks.zoneRow = {60u, 10u, 10u};
+    EXPECT_EQ(marksDrawnAfter(100, marks), joined({rows(0, 10), {10}, rows(43, 60), {60}, rows(83, 100)}))
+        << "zone rows 10 (twice) and 60";
+    marks.zoneRow = {150u, std::nullopt, std::nullopt};
+    EXPECT_EQ(marksDrawnAfter(100, marks), rows(83, 100)) << "a zone row beyond the carpet";
 }
 
 class DiffractionCarpetLayout : public test::SceneInBothEditions {};

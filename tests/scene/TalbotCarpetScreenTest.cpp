@@ -210,28 +210,35 @@ TEST_F(TheTalbotCarpetScreen, ReadsTheCarpetsOwnWavelengthPeriodAndTalbotDistanc
     EXPECT_GT(test::readOutMismatches(frame, *s.carpetTalbotLengthValue, 5.77), 20);
 }
 
-TEST_F(TheTalbotCarpetScreen, DrawsTheSamePixelsFromArraysAsWithOneCallPerPoint) {
-    // A full carpet of rows that differ everywhere.
-    for (std::uint32_t i = 0; i < 600; ++i) {
-        auto row = test::deliveredRow(0);
-        for (std::uint32_t k = 0; k < 800; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
-        (*scene->talbotCarpetRows)[i] = std::move(row);
-    }
-    scene->talbotCarpetCount = 600;
+TEST_F(TheTalbotCarpetScreen, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCallPerPoint) {
     scene->mode = TalbotCarpet;
-    screen().picture.submission = PointSubmission::OneByOne;
-    scene->drawFrame();
-    const PixelFrame oneByOne;
-    screen().picture.submission = PointSubmission::Arrays;
-    scene->drawFrame();
-    const PixelFrame arrays;
-    int differing = 0;
-    const Rect where = arrays.differences(oneByOne, &differing);
-    EXPECT_EQ(differing, 0) << "differing pixels from (" << where.x << ", " << where.y << ") over " << where.width
-                            << " x " << where.height;
-    int lit = 0;
-    arrays.extent([](const Pixel& p) { return p.g > 0; }, {0, 90, 799, 679}, &lit);
-    EXPECT_GT(lit, 400000) << "the carpet is drawn";
+    for (std::uint32_t samples : {800u, 512u, 1024u}) {
+        SCOPED_TRACE(::testing::Message() << samples << " samples a row");
+        // A full carpet of rows that differ everywhere.
+        for (std::uint32_t i = 0; i < 600; ++i) {
+            auto row = test::deliveredRow(0);
+            row->sampleCount = samples;
+            for (std::uint32_t k = 0; k < samples; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
+            (*scene->talbotCarpetRows)[i] = std::move(row);
+        }
+        scene->talbotCarpetCount = 600;
+        screen().picture.submission = PointSubmission::OneByOne;
+        scene->drawFrame();
+        const PixelFrame oneByOne;
+        screen().picture.submission = PointSubmission::Image;
+        scene->drawFrame();
+        const PixelFrame image;
+        int differing = 0;
+        const Rect where = image.differences(oneByOne, &differing);
+        EXPECT_EQ(differing, 0) << "differing pixels from (" << where.x << ", " << where.y << ") over " << where.width
+                                << " x " << where.height;
+        int inImage = 0;
+        for (std::uint32_t i = 0; i < 600; ++i) inImage += screen().picture.inImage(i) ? 1 : 0;
+        EXPECT_EQ(inImage, 600) << "rows drawn from the image";
+        int lit = 0;
+        image.extent([](const Pixel& p) { return p.g > 0; }, {0, 90, 799, 679}, &lit);
+        EXPECT_GT(lit, 590 * std::min(samples, 800u) * 15 / 17) << "the carpet is drawn";
+    }
 }
 
 class TalbotCarpetLayout : public test::SceneInBothEditions {};

@@ -331,6 +331,61 @@ TEST_P(TextDrawing, GlyphsFillTheirMeasuredBoxFromTheBaselineOrigin) {
 INSTANTIATE_TEST_SUITE_P(CyrillicGuillemetsMicroAndDescenders, TextDrawing,
                          ::testing::Values(L"Дифракция на щели", L"«Тальбо»", L"µm", L"Jpg"));
 
+// The text drawn white on black with its baseline starting at (200, 300).
+Frame textDrawn(FontCell& cell, const std::wstring& text) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    glTranslatef(200, 300, 0);
+    renderText(&cell, text);
+    glLoadIdentity();
+    return Frame();
+}
+
+int differingPixels(const Frame& a, const Frame& b) {
+    int n = 0;
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x)
+            if (!(a.at(x, y) == b.at(x, y))) ++n;
+    return n;
+}
+
+const wchar_t* const glyphsNotYetDrawn = L"Wave «Тальбо» 5µm";
+
+TEST_F(Drawing, FontKeepingGlyphListsDrawsTextMeasuredBeforeItsFirstDrawingAsAFontWithoutListsDoes) {
+    // Opened with the context current: each glyph goes into a display list as it is first measured.
+    FontCell listed;
+    ASSERT_TRUE(openFont(listed, fontPath, 30, 16.0));
+    FontCell direct;
+    ASSERT_TRUE(openFont(direct, fontPath, 30, 16.0, GlyphLists::Never));
+    const Rect m = measureText(&listed, glyphsNotYetDrawn);
+    ASSERT_GT(m.width, 100.0) << m;
+    const Frame expected = textDrawn(direct, glyphsNotYetDrawn);
+    for (const char* drawing : {"first", "second"}) {
+        const Frame shown = textDrawn(listed, glyphsNotYetDrawn);
+        int ink = 0;
+        const Rect lit = shown.extent(isNotBlack, &ink);
+        EXPECT_GT(ink, 300) << drawing << " drawing: " << lit;
+        EXPECT_EQ(differingPixels(shown, expected), 0)
+            << drawing << " drawing: ink " << lit << ", without lists " << expected.extent(isNotBlack);
+    }
+}
+
+TEST_F(Drawing, FontOpenedAndMeasuredWithoutAContextShowsItsGlyphsOnceOneIsCurrent) {
+    ASSERT_TRUE(OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0));
+    FontCell cell;
+    const bool opened = openFont(cell, fontPath, 30, 16.0);
+    const Rect m = measureText(&cell, glyphsNotYetDrawn);
+    ASSERT_TRUE(OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, screenWidth, screenHeight));
+    ASSERT_TRUE(opened);
+    int ink = 0;
+    const Rect lit = textDrawn(cell, glyphsNotYetDrawn).extent(isNotBlack, &ink);
+    ASSERT_GT(ink, 300) << "nothing drawn of glyphs measured without a context";
+    EXPECT_NEAR(lit.x, 200.0 + m.x, 1.5) << "ink " << lit << ", glyph box " << m;
+    EXPECT_NEAR(lit.x + lit.width, 200.0 + m.x + m.width, 1.5) << "ink " << lit << ", glyph box " << m;
+    EXPECT_NEAR(lit.y + lit.height, 300.0 + m.y + m.height, 1.5) << "ink " << lit << ", glyph box " << m;
+}
+
 TEST_F(Drawing, TurnedLabelReadsUpwardsFromItsOrigin) {
     Label label(500.0, 300.0, Anchor::Left, Anchor::Bottom);
     label.font = &font;
