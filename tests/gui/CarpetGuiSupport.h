@@ -1,5 +1,6 @@
-// What the carpet screens' GUI tests share: carpet files read byte by byte, the stored Talbot carpet,
-// the screenshot in OpenGL's pixel rows, read-outs drawn offscreen to compare with it, and waiting by polling.
+// What the carpet screens' GUI tests share: carpet files read byte by byte, the stored Talbot carpet, where a
+// diffraction carpet is marked, the screenshot in OpenGL's pixel rows, read-outs drawn offscreen to compare
+// with it, and waiting by polling.
 #pragma once
 
 #include "scene/ControlSetup.h"
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +87,42 @@ int countWhere(const Screenshot& shot, int x0, int y0, int x1, int y1, Matches m
 
 inline bool lit(const Screenshot::Pixel& p) { return p.r > 20 || p.g > 20 || p.b > 20; }
 
+// Runs of pixels along an OpenGL pixel row that match.
+template <class Matches>
+int runsAlong(const Screenshot& shot, int y, int x0, int x1, Matches matches) {
+    const GlPixels gl{shot};
+    int runs = 0;
+    bool inside = false;
+    for (int x = x0; x <= x1; ++x) {
+        const bool on = matches(gl.at(x, y));
+        runs += on && !inside ? 1 : 0;
+        inside = on;
+    }
+    return runs;
+}
+
+// Where the staged carpet is marked, worked out from its own rows: for m = 1, 2, 3 the first row over which
+// the slit spans at most m Fresnel zones, F = 2 (sqrt(z^2 + w^2/4) - z) / lambda, and the first with at most
+// 0.3 (in single precision), where Fraunhofer diffraction begins.
+struct StagedMarks {
+    std::array<int, 3> zoneRow{-1, -1, -1};
+    int fraunhoferRow = -1;
+};
+inline StagedMarks marksOf(const Bytes& file) {
+    StagedMarks marks;
+    for (std::uint32_t i = 0; i < countOf(file); ++i) {
+        const double z = fieldOf(file, i, distanceAt), w = fieldOf(file, i, slitWidthAt);
+        const double f = 2 * (std::sqrt(z * z + w * w / 4) - z) / fieldOf(file, i, wavelengthAt);
+        for (int m = 1; m <= 3; ++m)
+            if (marks.zoneRow[m - 1] < 0 && f <= m) marks.zoneRow[m - 1] = static_cast<int>(i);
+        if (marks.fraunhoferRow < 0 && f <= static_cast<double>(0.3f)) marks.fraunhoferRow = static_cast<int>(i);
+    }
+    return marks;
+}
+
+// Half of the zone red (0.8, 0.1, 0.1) over the carpet, whose light of 550 nm has no blue.
+inline bool zoneLine(const Screenshot::Pixel& p) { return p.b >= 10 && p.b <= 15 && p.r >= 95; }
+
 // Pixels along the progress bar in its grey: clear of the texts above it, all 512 of them when it is full.
 inline int barFill(const Screenshot& shot) {
     return countWhere(shot, 0, 5, 511, 5, [](const Screenshot::Pixel& p) {
@@ -140,6 +179,8 @@ inline bool backToMenu(ProgramRun& run) {
 }
 
 // Where the menu's buttons and the shared "Main menu" button take clicks.
+inline constexpr int singleSlitButton[] = {512, 380};
+inline constexpr int talbotEffectButton[] = {512, 310};
 inline constexpr int talbotCarpetButton[] = {400, 236};
 inline constexpr int diffractionCarpetButton[] = {620, 236};
 inline constexpr int mainMenuButton[] = {1000, 18};

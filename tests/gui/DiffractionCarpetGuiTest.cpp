@@ -11,29 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the staged carpet is marked, worked out from its own rows: for m = 1, 2, 3 the first row over which
-// the slit spans at most m Fresnel zones, F = 2 (sqrt(z^2 + w^2/4) - z) / lambda, and the first with at most
-// 0.3 (in single precision), where Fraunhofer diffraction begins.
-struct StagedMarks {
-    std::array<int, 3> zoneRow{-1, -1, -1};
-    int fraunhoferRow = -1;
-};
-StagedMarks marksOf(const Bytes& file) {
-    StagedMarks marks;
-    for (std::uint32_t i = 0; i < countOf(file); ++i) {
-        const double z = fieldOf(file, i, distanceAt), w = fieldOf(file, i, slitWidthAt);
-        const double f = 2 * (std::sqrt(z * z + w * w / 4) - z) / fieldOf(file, i, wavelengthAt);
-        for (int m = 1; m <= 3; ++m)
-            if (marks.zoneRow[m - 1] < 0 && f <= m) marks.zoneRow[m - 1] = static_cast<int>(i);
-        if (marks.fraunhoferRow < 0 && f <= static_cast<double>(0.3f)) marks.fraunhoferRow = static_cast<int>(i);
-    }
-    return marks;
-}
-
 const test::ColourNear whiteText{255, 255, 255};
 const test::ColourNear redText{204, 25, 25};
-// Half of the zone red (0.8, 0.1, 0.1) over the carpet, whose light of 550 nm has no blue.
-bool zoneLine(const Screenshot::Pixel& p) { return p.b >= 10 && p.b <= 15 && p.r >= 95; }
 
 // The smallest rectangle (OpenGL rows) holding the matching pixels of the region; width 0 when none.
 template <class Matches>

@@ -1,5 +1,6 @@
 #include "optics/CarpetFile.h"
 #include "tests/gui/GuiHarness.h"
+#include "tests/gui/ScreenProbes.h"
 #include "tests/support/BmpBuilder.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +12,10 @@
 namespace wd::gui {
 namespace {
 
-const Screenshot::Pixel menuBackground{128, 128, 179};
-const Screenshot::Pixel buttonFill{128, 128, 255};
-const Screenshot::Pixel black{0, 0, 0};
+using namespace menu;
 
-// Just inside the top edge of each menu button, clear of its caption and its outline.
-struct ButtonProbe {
-    const char* name;
-    int x, y;
-};
-const ButtonProbe menuButtons[] = {{"FresnelOn", 512, 392},      {"TalbotEffectOn", 512, 322},
-                                   {"TalbotCarpetOn", 496, 252}, {"DiffractionCarpetOn", 528, 252},
-                                   {"Authors", 512, 182},        {"Exit", 512, 112}};
-
-int darkPixels(const Screenshot& shot, int x0, int y0, int x1, int y1) { return shot.count(x0, y0, x1, y1, black, 40); }
-
-// What the tests wait for before they look closer: the screen's own colour and its marks.
-int backgroundPixels(const Screenshot& shot) { return shot.count(300, 420, 340, 440, menuBackground, 2); }
-int yearInk(const Screenshot& shot) { return darkPixels(shot, 440, 4, 584, 30); }
-int mainMenuButtonPixels(const Screenshot& shot) { return shot.count(1010, 3, 1018, 8, buttonFill, 4); }
-bool showsBackground(const Screenshot& shot) { return backgroundPixels(shot) > 700; }
-bool showsAuthors(const Screenshot& shot) { return mainMenuButtonPixels(shot) > 20 && yearInk(shot) == 0; }
+// The menu's own colour where no control lies.
+int backgroundPixels(const Screenshot& shot) { return shot.count(300, 420, 340, 440, background, 2); }
 
 class EditionScreens : public ::testing::TestWithParam<const char*> {};
 
@@ -44,14 +28,12 @@ TEST_P(EditionScreens, MenuAuthorsAndBackThenCloseEndsWithStatusZero) {
     ASSERT_EQ(menu.width, 1024);
     menu.savePng(run.folder().parent_path() / "menu.png");
     EXPECT_GT(backgroundPixels(menu), 700) << "the menu's background colour";
-    for (const ButtonProbe& button : menuButtons)
-        EXPECT_GT(menu.count(button.x - 3, button.y - 1, button.x + 3, button.y + 1, buttonFill, 4), 15)
-            << button.name << " is not drawn";
+    for (const ButtonProbe& button : buttons) EXPECT_TRUE(buttonDrawn(menu, button)) << button.name << " is not drawn";
     const int menuTitleInk = darkPixels(menu, 0, 450, 1023, 520);
     EXPECT_GT(menuTitleInk, 2000) << "the title in bold";
     EXPECT_GT(yearInk(menu), 40) << "the year at the foot";
-    EXPECT_GT(menu.countDifferent(70, 568, 230, 728, menuBackground), 10000) << "the left emblem";
-    EXPECT_GT(menu.countDifferent(794, 568, 954, 728, menuBackground), 10000) << "the right emblem";
+    EXPECT_GT(menu.countDifferent(70, 568, 230, 728, background), 10000) << "the left emblem";
+    EXPECT_GT(menu.countDifferent(794, 568, 954, 728, background), 10000) << "the right emblem";
 
     run.click(512, 170); // "Authors"
     Screenshot authors = run.waitForScreen(showsAuthors);
@@ -61,8 +43,8 @@ TEST_P(EditionScreens, MenuAuthorsAndBackThenCloseEndsWithStatusZero) {
     EXPECT_LT(authorsTitleInk * 2, menuTitleInk) << "in the regular, smaller font";
     EXPECT_EQ(yearInk(authors), 0) << "no year";
     EXPECT_GT(mainMenuButtonPixels(authors), 20) << "the Main menu button";
-    EXPECT_GT(authors.countDifferent(200, 144, 400, 424, menuBackground), 20000) << "the left picture";
-    EXPECT_GT(authors.countDifferent(600, 144, 800, 424, menuBackground), 20000) << "the right picture";
+    EXPECT_GT(authors.countDifferent(200, 144, 400, 424, background), 20000) << "the left picture";
+    EXPECT_GT(authors.countDifferent(600, 144, 800, 424, background), 20000) << "the right picture";
 
     run.click(1000, 18); // "Main menu"
     Screenshot back = run.waitForScreen(showsMenu);
@@ -92,8 +74,8 @@ TEST(Screens, ABrokenPictureIsReportedAndTheMenuWorksWithoutIt) {
     EXPECT_NE(run.programOutput().find("Unknown DIB file format."), std::string::npos) << run.programOutput();
     ASSERT_TRUE(run.waitForMainWindow());
     Screenshot menu = run.waitForScreen(showsMenu);
-    EXPECT_GT(menu.count(70, 580, 230, 720, menuBackground, 2), 20000) << "no left emblem";
-    EXPECT_GT(menu.countDifferent(794, 568, 954, 728, menuBackground), 10000) << "the right emblem";
+    EXPECT_GT(menu.count(70, 580, 230, 720, background, 2), 20000) << "no left emblem";
+    EXPECT_GT(menu.countDifferent(794, 568, 954, 728, background), 10000) << "the right emblem";
     run.click(512, 100);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
@@ -126,7 +108,7 @@ TEST(Screens, APictureOfAnotherLayoutShowsOnTheMenuInItsOwnColours) {
     // Centred on (150, 648): rows 638 to 657, columns 130 to 169.
     EXPECT_GT(menu.count(132, 650, 167, 656, {255, 140, 0}, 6), 200) << "the orange top half";
     EXPECT_GT(menu.count(132, 639, 167, 645, {0, 128, 128}, 6), 200) << "the teal bottom half";
-    EXPECT_GT(menu.count(100, 600, 125, 620, menuBackground, 2), 400) << "nothing drawn around the small picture";
+    EXPECT_GT(menu.count(100, 600, 125, 620, background, 2), 400) << "nothing drawn around the small picture";
     run.click(512, 100);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }

@@ -1,4 +1,5 @@
 #include "tests/gui/GuiHarness.h"
+#include "tests/gui/ScreenProbes.h"
 #include "tests/gui/ScreenText.h"
 
 #include <gtest/gtest.h>
@@ -6,64 +7,7 @@
 namespace wd::gui {
 namespace {
 
-// Where the screen shows what, in the drawing space (origin lower left).
-struct Area {
-    int x0, y0, x1, y1;
-};
-const Area distanceValue{200, 630, 420, 672}, wavelengthValue{140, 480, 320, 522}, slitWidthValue{110, 330, 300, 372};
-const Area zoneNumber{250, 196, 420, 236}, regime{10, 146, 320, 186};
-const Area band{512, 192, 1023, 575};
-
-// The brightest pixel of the band and how many of its pixels are lit at all.
-Screenshot::Pixel brightest(const Screenshot& shot, int* lit = nullptr) {
-    Screenshot::Pixel best{0, 0, 0};
-    int n = 0;
-    for (int y = band.y0 + 20; y <= band.y1 - 20; y += 4)
-        for (int x = band.x0 + 2; x <= band.x1 - 2; ++x) {
-            const Screenshot::Pixel p = shot.at(x, y);
-            if (p.r + p.g + p.b > 30) ++n;
-            if (p.r + p.g + p.b > best.r + best.g + best.b) best = p;
-        }
-    if (lit) *lit = n;
-    return best;
-}
-
-bool bandShown(const Screenshot& shot) {
-    int lit = 0;
-    brightest(shot, &lit);
-    return lit > 1000;
-}
-
-std::string describe(Screenshot::Pixel p) {
-    return "rgb(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
-}
-
-bool near(Screenshot::Pixel p, Screenshot::Pixel q, int tolerance = 3) {
-    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
-}
-
-// A white column of the slit's edge crossing the band, at about x.
-bool edgeAt(const Screenshot& shot, int x) {
-    for (int dx = -2; dx <= 2; ++dx) {
-        int white = 0;
-        for (int y = 250; y <= 520; y += 10) white += near(shot.at(x + dx, y), {255, 255, 255}, 10) ? 1 : 0;
-        if (white >= 26) return true;
-    }
-    return false;
-}
-
-// Pixels of the white curve (0.7 over the band) in its upper half, where the band itself is never white,
-// away from the slit's edges.
-int curvePixels(const Screenshot& shot) {
-    int n = 0;
-    for (int y = 400; y <= 575; ++y)
-        for (int x = 520; x <= 1015; ++x) {
-            if (std::abs(x - 736) <= 6 || std::abs(x - 800) <= 6) continue;
-            const Screenshot::Pixel p = shot.at(x, y);
-            if (p.b > 150 && p.r > 150) ++n;
-        }
-    return n;
-}
+using namespace singleSlit;
 
 Ink inkOf(const Area&) { return Ink::Light; }
 
@@ -83,14 +27,7 @@ protected:
         shot = run.waitForScreen(bandShown);
         ASSERT_TRUE(bandShown(shot)) << "no band after entering";
     }
-    // Types into a value box: a click into it puts the caret before its text, which Delete removes.
-    void type(int x, int y, const std::vector<std::string>& keys) {
-        run.click(x, y);
-        std::vector<std::string> all(6, "Delete");
-        all.insert(all.end(), keys.begin(), keys.end());
-        all.push_back("Return");
-        run.keys(all);
-    }
+    void type(int x, int y, const std::vector<std::string>& keys) { typeInto(run, x, y, keys); }
 
     XServer x;
     ProgramRun run{x};

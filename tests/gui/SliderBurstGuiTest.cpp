@@ -1,6 +1,7 @@
 // Bursts of clicks and keys on every slider of the single-slit and Talbot screens while rows are computed:
 // afterwards the program still answers one more click at once and shows the row of the latest setting.
 #include "tests/gui/GuiHarness.h"
+#include "tests/gui/ScreenProbes.h"
 #include "tests/gui/ScreenText.h"
 #include "widgets/LightColour.h"
 
@@ -45,17 +46,6 @@ const Point wavelengthValueFrom{140, 480}, wavelengthValueTo{320, 522};
 const Slider wavelength{"wavelength", {117, 450},          {298, 450},       {{{180, 498}, "600"}},
                         L"603",       wavelengthValueFrom, wavelengthValueTo};
 
-// The part of the screen where both screens draw the computed row.
-bool rowShown(const Screenshot& shot) {
-    int lit = 0;
-    for (int y = 260; y <= 400; y += 4)
-        for (int x = 520; x <= 1015; ++x) {
-            const Screenshot::Pixel p = shot.at(x, y);
-            lit += p.r + p.g + p.b > 30 ? 1 : 0;
-        }
-    return lit > 1000;
-}
-
 Screenshot::Pixel brightestOfRow(const Screenshot& shot) {
     Screenshot::Pixel best{0, 0, 0};
     for (int y = 260; y <= 400; y += 4)
@@ -71,14 +61,6 @@ Screenshot::Pixel lightOf(double metres) {
     const Colour c = wavelengthToColour(metres);
     return {static_cast<int>(std::lround(255 * c.r)), static_cast<int>(std::lround(255 * c.g)),
             static_cast<int>(std::lround(255 * c.b))};
-}
-
-bool near(Screenshot::Pixel p, Screenshot::Pixel q) {
-    return std::abs(p.r - q.r) <= 3 && std::abs(p.g - q.g) <= 3 && std::abs(p.b - q.b) <= 3;
-}
-
-std::string describe(Screenshot::Pixel p) {
-    return "rgb(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
 }
 
 std::string at(Point p) { return std::to_string(p.x) + " " + std::to_string(768 - p.y); }

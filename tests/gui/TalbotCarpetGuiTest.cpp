@@ -114,20 +114,6 @@ TEST(TalbotCarpetScreen, StartsNothingOnceTheCarpetIsCompleteAndLeavesItsProgres
     EXPECT_EQ(fs::last_write_time(file), modified);
 }
 
-// Runs of pixels along an OpenGL pixel row that match.
-template <class Matches>
-int runsAlong(const Screenshot& shot, int y, int x0, int x1, Matches matches) {
-    const GlPixels gl{shot};
-    int runs = 0;
-    bool inside = false;
-    for (int x = x0; x <= x1; ++x) {
-        const bool on = matches(gl.at(x, y));
-        runs += on && !inside ? 1 : 0;
-        inside = on;
-    }
-    return runs;
-}
-
 TEST(TalbotCarpetScreen, ReadsTheCarpetsOwnValuesAndDrawsTheGratingOfSixteenSlitsUnderIt) {
     ASSERT_EQ(countOf(fullTalbotCarpet()), 600u);
     ReadOutDrawer readOuts;

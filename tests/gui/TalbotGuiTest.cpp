@@ -1,4 +1,5 @@
 #include "tests/gui/GuiHarness.h"
+#include "tests/gui/ScreenProbes.h"
 #include "tests/gui/ScreenText.h"
 
 #include <gtest/gtest.h>
@@ -8,34 +9,7 @@
 namespace wd::gui {
 namespace {
 
-// Where the screen shows what, in the drawing space (origin lower left).
-struct Area {
-    int x0, y0, x1, y1;
-};
-const Area multiple{240, 628, 370, 672}, distance{330, 628, 560, 672}, slitCount{185, 196, 270, 236};
-const Area button{18, 18, 560, 64};
-
-// The bright lines across the grating band, by their middle columns.
-std::vector<int> gratingLines(const Screenshot& shot) {
-    std::vector<int> lines;
-    int start = -1;
-    for (int x = 505; x <= 1024; ++x) {
-        const Screenshot::Pixel p = shot.at(x, 540);
-        const bool lit = x < 1024 && p.g > 60;
-        if (lit && start < 0) start = x;
-        if (!lit && start >= 0) {
-            lines.push_back((start + x - 1) / 2);
-            start = -1;
-        }
-    }
-    return lines;
-}
-
-std::string listed(const std::vector<int>& lines) {
-    std::string s;
-    for (int x : lines) s += std::to_string(x) + " ";
-    return s;
-}
+using namespace talbot;
 
 // The button's caption is black on its light fill.
 Ink inkOf(const Area& a) { return &a == &button ? Ink::Dark : Ink::Light; }
@@ -66,14 +40,7 @@ protected:
         expectText(shot, L"23.3", distance, "the distance shown");
         expectText(shot, toFraunhofer, button, "the button's caption");
     }
-    // Types into a value box: a click into it puts the caret before its text, which Delete removes.
-    void type(int x, int y, const std::vector<std::string>& keys) {
-        run.click(x, y);
-        std::vector<std::string> all(6, "Delete");
-        all.insert(all.end(), keys.begin(), keys.end());
-        all.push_back("Return");
-        run.keys(all);
-    }
+    void type(int x, int y, const std::vector<std::string>& keys) { typeInto(run, x, y, keys); }
     // Switches with the button and waits for the whole new picture: the far field's one central line, or
     // the grating image of the starting eight slits once its shadow row has arrived.
     void toggleField(bool far) {
