@@ -311,7 +311,7 @@ TEST_P(DrawnWithoutGaps, AFullTalbotCarpetAndASingleSlitBand) {
     ASSERT_TRUE(showsBandAt(band, fit)) << "the band of the first row; see single-slit.png";
     const std::vector<int> gaps = bandGaps(band, fit);
     std::string where;
-    for (std::size_t g = 0; g < gaps.size() && g < 10; ++g) where += " " + std::to_string(gaps[g]);
+    for (std::size_t g = 0; g < gaps.size() && g < 10; ++g) where.append(" ").append(std::to_string(gaps[g]));
     EXPECT_EQ(gaps.size(), 0u) << "dark screen columns through the band:" << where;
 
     run.clickScreen(fit.column(1000), fit.row(18));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace wd::gui {
@@ -144,8 +145,10 @@ Reading readText(const Screenshot& shot, const std::wstring& text, int x0, int y
 }
 
 std::string describe(const Reading& r, const std::wstring& text) {
-    std::string s = "\"" + narrow(text) + "\" scores " + std::to_string(r.match.score) + " at (" +
-                    std::to_string(r.match.x) + ", " + std::to_string(r.match.y) + ")";
+    std::ostringstream out;
+    out << '"' << narrow(text) << "\" scores " << std::to_string(r.match.score) << " at (" << r.match.x << ", "
+        << r.match.y << ")";
+    std::string s = out.str();
     if (!r.closest.empty())
         s += ", the closest other number \"" + narrow(r.closest) + "\" " + std::to_string(r.closestScore);
     return s;
