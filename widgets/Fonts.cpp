@@ -6,8 +6,10 @@
 
 namespace wd {
 
+void FontDeleter::operator()(FTPolygonFont* font) const { delete font; }
+
 bool openFont(FontCell& cell, const std::string& path, unsigned size, double depth) {
-    cell.font = new FTPolygonFont(path.c_str());
+    cell.font.reset(new FTPolygonFont(path.c_str()));
     // Glyphs are drawn directly rather than through display lists: a glyph first measured while no
     // rendering context is current would otherwise keep an empty list and never show.
     cell.font->UseDisplayList(false);
