@@ -21,6 +21,9 @@ TOOL_PACKAGES=(libhwy1 zlib1g)
 # for the package tests cpack's library scan (dpkg-shlibdeps, file) and the desktop-entry check.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libosmesa6-dev libosmesa6 xvfb xdotool x11-utils
                x11-apps imagemagick clang libclang-rt-14-dev clang-format dpkg-dev file desktop-file-utils)
+# The sanitizer builds of the tests (scripts/sanitize): GCC's AddressSanitizer, UndefinedBehaviorSanitizer and
+# ThreadSanitizer run-time libraries.
+TEST_PACKAGES+=(libasan8 libubsan1 libtsan2)
 
 # Installs the packages named in the arguments that are not installed yet: as root directly,
 # otherwise through sudo. Without either it names the missing packages and ends the script.

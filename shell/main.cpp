@@ -13,12 +13,15 @@ int main() {
 
     static std::unique_ptr<std::wofstream> logStream = wd::startLog();
 
-    auto* scene = new wd::BlackScreen();
+    // The scene, its application and its window live until the process ends, and are never destroyed: a
+    // worker may still be delivering to the scene while the process exits. Static pointers keep them
+    // reachable, so that leak checkers do not count them.
+    static auto* const scene = new wd::BlackScreen();
 
-    auto* application = new wd::Application();
+    static auto* const application = new wd::Application();
     application->scene = scene;
 
-    auto* window = new wd::GLWindow();
+    static auto* const window = new wd::GLWindow();
     window->application = application;
     wd::theWindow = window;
     application->window = window;

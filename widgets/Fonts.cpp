@@ -14,8 +14,10 @@ bool renderingContextIsCurrent() { return glGetString(GL_VERSION) != nullptr; }
 
 } // namespace
 
+void FontDeleter::operator()(FTPolygonFont* font) const { delete font; }
+
 bool openFont(FontCell& cell, const std::string& path, unsigned size, double depth, GlyphLists lists) {
-    cell.font = new FTPolygonFont(path.c_str());
+    cell.font.reset(new FTPolygonFont(path.c_str()));
     // A glyph first measured while no context is current would keep an empty list and never show, so a font
     // opened without one draws its glyphs directly.
     cell.font->UseDisplayList(lists == GlyphLists::IfContextCurrent && renderingContextIsCurrent());

@@ -181,7 +181,9 @@ TEST_P(SingleSlitEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
     EXPECT_EQ(screen().showPlot, name == L"PlotSwitcher");
     EXPECT_EQ(screen().showSlit, name == L"SlitSwitcher");
     EXPECT_EQ(scene->mode, name == L"MenuOn" ? Menu : SingleSlit);
-    if (!e.rowsEmptied) EXPECT_EQ(screen().fresnelProgressBar->value, progress) << "the bar is left alone";
+    if (!e.rowsEmptied) {
+        EXPECT_EQ(screen().fresnelProgressBar->value, progress) << "the bar is left alone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SingleSlitEvent,

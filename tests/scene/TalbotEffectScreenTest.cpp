@@ -169,12 +169,16 @@ TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsThe
     EXPECT_EQ(screen().talbotScreenDistance->farFieldMode, e.toFarField);
     EXPECT_EQ(caption(), e.toFarField ? toFresnel : toFraunhofer);
     const double z = screen().talbotScreenDistance->value;
-    if (e.multiple != 0) EXPECT_NEAR(z / talbotDistance(), e.multiple, 1e-12);
+    if (e.multiple != 0) {
+        EXPECT_NEAR(z / talbotDistance(), e.multiple, 1e-12);
+    }
     if (name == L"TalbotScreenDistance") {
         const EnhancedScrollbar& s = *screen().talbotScreenDistance;
         EXPECT_NEAR(z, (s.minimum + s.maximum) / 2, (s.maximum - s.minimum) * 0.01) << "where the user clicked";
     }
-    if (name == L"TalbotWavelength") EXPECT_DOUBLE_EQ(z, distanceBefore) << "the distance stays";
+    if (name == L"TalbotWavelength") {
+        EXPECT_DOUBLE_EQ(z, distanceBefore) << "the distance stays";
+    }
     EXPECT_DOUBLE_EQ(scene->job.distance, z);
     EXPECT_DOUBLE_EQ(scene->job.wavelength, screen().talbotWavelength->value);
     EXPECT_DOUBLE_EQ(scene->job.screenWidth, (e.toFarField ? 200 : 3) * static_cast<double>(6.4e-5f));
@@ -185,7 +189,9 @@ TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsThe
         EXPECT_FALSE(scene->shadowDue) << "the older row's shadow is not started";
         EXPECT_FALSE(screen().showDistribution) << "the check box is cleared";
         EXPECT_FALSE(screen().distributionCheckbox->selected);
-        if (!e.toFarField) EXPECT_FALSE(screen().shadowIsFarField);
+        if (!e.toFarField) {
+            EXPECT_FALSE(screen().shadowIsFarField);
+        }
     } else {
         EXPECT_THAT(calculationCalls, IsEmpty());
         EXPECT_NE(scene->talbotRow, nullptr);

@@ -91,6 +91,7 @@ protected:
         ASSERT_TRUE(openFont(font, fontPath, 24, 16.0)) << "cannot open " << fontPath;
     }
     static void TearDownTestSuite() {
+        font.font.reset(); // its glyph lists go while their context still exists
         OSMesaDestroyContext(context);
         context = nullptr;
     }
