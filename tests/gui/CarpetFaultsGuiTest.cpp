@@ -20,9 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::kFaultRow;
+using test::kMemoryLimitKiB;
 
-// "A few hundred megabytes" at most, whatever the files hold.
-constexpr long kMemoryLimitKiB = 400 * 1024;
 
 void put(const fs::path& file, const Bytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -30,11 +30,10 @@ namespace fs = std::filesystem;
 using test::CarpetBytes;
 using test::CarpetFault;
 using test::kFaultRow;
+using test::kMemoryLimitKiB;
 using test::kSpoiltRows;
 
 const std::string kTool = std::string(WAVEDEMO_RUN_DIR) + "/wavecarpet";
-// "A few hundred megabytes" at most, for any file.
-constexpr long kMemoryLimitKiB = 400 * 1024;
 
 CarpetBytes bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -23,6 +23,15 @@ inline constexpr std::uint32_t kRowsAfterFault = 3;
 // Rows a spoilt file holds from a good carpet, bright ones included.
 inline constexpr std::uint32_t kSpoiltRows = kFaultRow + 1 + kRowsAfterFault;
 
+// "A few hundred megabytes" at most, whatever a file holds. Under AddressSanitizer a program's shadow memory,
+// red zones and quarantine of freed blocks treble what it holds (a carpet screen 520 MiB there, 150 MiB
+// otherwise), so the bound doubles: a loader that believes a file's sizes still asks for gigabytes.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr long kMemoryLimitKiB = 2 * 400 * 1024;
+#else
+inline constexpr long kMemoryLimitKiB = 400 * 1024;
+#endif
+
 inline std::uint32_t countField(const CarpetBytes& file) {
     if (file.size() < kCountBytes) return 0;
     return file[0] | file[1] << 8 | file[2] << 16 | static_cast<std::uint32_t>(file[3]) << 24;
