@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 using test::kFaultRow;
 using test::kMemoryLimitKiB;
 
-
 void put(const fs::path& file, const Bytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
