@@ -17,7 +17,7 @@ TOOL_PACKAGES=(libhwy1 zlib1g)
 
 # ctest at run time: the test libraries, the offscreen OpenGL of the drawing tests, a private X
 # server (Xvfb) with xdotool to drive it, xwininfo to find windows, xwd and convert to read the
-# screen, clang with its fuzzing runtime for the BMP fuzz target, clang-format for the format check;
+# screen, clang with its fuzzing runtime for the picture and carpet fuzz targets, clang-format for the format check;
 # for the package tests cpack's library scan (dpkg-shlibdeps, file) and the desktop-entry check.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libosmesa6-dev libosmesa6 xvfb xdotool x11-utils
                x11-apps imagemagick clang libclang-rt-14-dev clang-format dpkg-dev file desktop-file-utils)
