@@ -33,18 +33,6 @@ inline void typeInto(ProgramRun& run, int x, int y, const std::vector<std::strin
     run.keys(all);
 }
 
-// The computed row is drawn: lit pixels in the part of the screen where the single-slit and the Talbot
-// screens both draw it.
-inline bool rowShown(const Screenshot& shot) {
-    int lit = 0;
-    for (int y = 260; y <= 400; y += 4)
-        for (int x = 520; x <= 1015; ++x) {
-            const Screenshot::Pixel p = shot.at(x, y);
-            lit += p.r + p.g + p.b > 30 ? 1 : 0;
-        }
-    return lit > 1000;
-}
-
 // The menu and the authors screen, on their blue-grey background.
 namespace menu {
 
@@ -75,6 +63,24 @@ inline bool showsAuthors(const Screenshot& shot) { return mainMenuButtonPixels(s
 
 } // namespace menu
 
+// The menu has gone from the rectangle: hardly a pixel of its background is left there, so lit pixels in it are
+// the next screen's and not the menu's own, as they are before the click that leaves it has been taken.
+inline bool menuGone(const Screenshot& shot, int x0, int y0, int x1, int y1) {
+    return shot.count(x0, y0, x1, y1, menu::background, 4) < 50;
+}
+
+// The computed row is drawn: lit pixels in the part of the screen where the single-slit and the Talbot
+// screens both draw it, and none of the menu's background there.
+inline bool rowShown(const Screenshot& shot) {
+    int lit = 0;
+    for (int y = 260; y <= 400; y += 4)
+        for (int x = 520; x <= 1015; ++x) {
+            const Screenshot::Pixel p = shot.at(x, y);
+            lit += p.r + p.g + p.b > 30 ? 1 : 0;
+        }
+    return lit > 1000 && menuGone(shot, 520, 260, 1015, 400);
+}
+
 // The single-slit screen at the English edition's places.
 namespace singleSlit {
 
@@ -100,7 +106,7 @@ inline Screenshot::Pixel brightest(const Screenshot& shot, int* lit = nullptr) {
 inline bool bandShown(const Screenshot& shot) {
     int lit = 0;
     brightest(shot, &lit);
-    return lit > 1000;
+    return lit > 1000 && menuGone(shot, band.x0, band.y0, band.x1, band.y1);
 }
 
 // A white column of the slit's edge crossing the band, at about x. The starting slit covers an eighth of

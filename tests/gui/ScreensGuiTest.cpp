@@ -34,6 +34,10 @@ TEST_P(EditionScreens, MenuAuthorsAndBackThenCloseEndsWithStatusZero) {
     EXPECT_GT(yearInk(menu), 40) << "the year at the foot";
     EXPECT_GT(menu.countDifferent(70, 568, 230, 728, background), 10000) << "the left emblem";
     EXPECT_GT(menu.countDifferent(794, 568, 954, 728, background), 10000) << "the right emblem";
+    // The demonstrations' tests wait for their row with these probes after the click that leaves the menu: the
+    // menu itself must not pass for a row, or they would read it before the click has been taken.
+    EXPECT_FALSE(singleSlit::bandShown(menu)) << "the single-slit band probe takes the menu for a band";
+    EXPECT_FALSE(rowShown(menu)) << "the row probe takes the menu for a row";
 
     run.click(512, 170); // "Authors"
     Screenshot authors = run.waitForScreen(showsAuthors);

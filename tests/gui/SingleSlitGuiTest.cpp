@@ -93,9 +93,14 @@ TEST_F(SingleSlitScreenRun, ShowsAndHidesTheCurveAndTheEdgesWithoutRecomputingAn
     EXPECT_EQ(curvePixels(shot), 0) << "the curve hidden";
     EXPECT_TRUE(edgeAt(shot, 736)) << "the edges stay";
 
-    // Away and back: the starting values again, both switches off.
+    // Away and back: the starting values again, both switches off. Each step is waited for, so what the
+    // screen shows afterwards cannot be the screen before it.
     run.click(298, 450);
+    shot = run.waitForScreen(
+        showsText(L"553", wavelengthValue.x0, wavelengthValue.y0, wavelengthValue.x1, wavelengthValue.y1));
+    expectText(shot, L"553", wavelengthValue, "the wavelength changed before leaving");
     run.click(1000, 18); // "Main menu"
+    ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu))) << "the menu after \"Main menu\"";
     enter();
     shot = run.waitForScreen(
         showsText(L"550", wavelengthValue.x0, wavelengthValue.y0, wavelengthValue.x1, wavelengthValue.y1));

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
         run.click(512, 310); // "Talbot effect"
-        shot = run.waitForScreen([](const Screenshot& s) { return gratingLines(s).size() == 8; });
+        shot = run.waitForScreen([](const Screenshot& s) { return gratingLines(s).size() == 8 && rowShown(s); });
     }
     void expectNearFieldAtOneTalbotDistance(const char* when) {
         SCOPED_TRACE(when);
