@@ -93,7 +93,8 @@ void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
 std::string modesText(const std::vector<std::pair<int, int>>& modes) {
     std::string text;
-    for (auto [w, h] : modes) text += "(" + std::to_string(w) + ", " + std::to_string(h) + ") ";
+    for (auto [w, h] : modes)
+        text.append("(").append(std::to_string(w)).append(", ").append(std::to_string(h)).append(") ");
     return text.empty() ? "none" : text;
 }
 
