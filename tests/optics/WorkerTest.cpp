@@ -235,9 +235,12 @@ TEST(Worker, StopEndsTheCalculationWithinASampleAndDeliversNothing) {
     setUpSlowJob(job);
     startCalculation(job);
     ASSERT_TRUE(recorder.waitForProgress(5s));
-    const auto before = std::chrono::steady_clock::now();
+    // Counted in samples, not in time, so that a loaded machine cannot fail it: the sample in flight when
+    // the stop is asked for may end, and a thread descheduled for a while may report a few more, but a
+    // worker that only stopped at the end of its row would report hundreds while the stop waits for it.
+    const std::size_t beforeStop = recorder.progressCount();
     stopCalculation(job);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 250ms);
+    EXPECT_LT(recorder.progressCount() - beforeStop, 32u) << "samples reported while the stop waited";
     EXPECT_FALSE(job.workerState->running.load());
     EXPECT_FALSE(job.workerState->stop.load());
     const std::size_t reports = recorder.progressCount();
