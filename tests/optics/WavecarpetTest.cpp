@@ -39,10 +39,11 @@ public:
     bool sampleDone(double) override { return true; }
 };
 
-// Exit status of the tool with these arguments (124 when it had to be stopped after 60 s), its
-// output written to `output` or discarded.
-int runTool(const std::string& arguments, const std::string& output = "/dev/null") {
-    const int status = std::system(("timeout 60 " + kTool + " " + arguments + " >" + output + " 2>&1").c_str());
+// Exit status of the tool with these arguments (124 when it had to be stopped after `limit` seconds),
+// its output written to `output` or discarded.
+int runTool(const std::string& arguments, const std::string& output = "/dev/null", int limit = 60) {
+    const int status = std::system(
+        ("timeout " + std::to_string(limit) + " " + kTool + " " + arguments + " >" + output + " 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -243,7 +244,8 @@ TEST_F(Wavecarpet, LeavesAWriteProtectedTalbotFileAsItIs) {
 // Offline, the whole file is replaced about once a second and at the end, not after every row.
 TEST_F(Wavecarpet, AFullCarpetOnAllCoresIsSavedAboutOnceASecond) {
     const std::string file = path("talbot_carpet.dat");
-    ASSERT_EQ(runTool("talbot " + file, path("out.txt")), 0) << textOf(path("out.txt"));
+    // A fifth of a second on 15 cores, but over a minute under AddressSanitizer on two busy cores.
+    ASSERT_EQ(runTool("talbot " + file, path("out.txt"), 100), 0) << textOf(path("out.txt"));
     const std::string out = textOf(path("out.txt"));
     double seconds = 0;
     unsigned saves = 0;
@@ -282,16 +284,15 @@ TEST_F(Wavecarpet, AStopSignalSavesTheRowsDoneAndTheNextRunResumes) {
         if (child == 0) {
             ::dup2(errors[1], STDERR_FILENO);
             ::close(errors[0]);
-            ::execl(kTool.c_str(), kTool.c_str(), "talbot", file.c_str(), "--threads", "1", nullptr);
+            ::execl(kTool.c_str(), kTool.c_str(), "talbot", file.c_str(), "--rows", "100", "--threads", "1", nullptr);
             ::_exit(127);
         }
         ::close(errors[1]);
-        // The progress line comes once the computation has begun; the first periodic save only a
-        // second later, so a file before then is the save on the stop.
+        // The first progress line comes after a tenth of the 100 rows; the stop comes at once after it, while
+        // nine tenths are still to do however fast or slow the machine is (a sanitizer, a loaded machine).
         std::string progress;
         char c;
         while (progress.find("rows/s") == std::string::npos && ::read(errors[0], &c, 1) == 1) progress += c;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(child, signal);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -306,8 +307,8 @@ TEST_F(Wavecarpet, AStopSignalSavesTheRowsDoneAndTheNextRunResumes) {
         auto table = std::make_unique<CarpetTable>();
         const CarpetLoad load = loadCarpet(file, CarpetKind::Talbot, count, *table);
         EXPECT_TRUE(load.complete()) << carpetLoadText(load);
-        EXPECT_GE(count, 1u) << "signal " << signal << ": nothing was saved\n" << rest;
-        EXPECT_LT(count, 600u) << "the stop came too late to show anything";
+        EXPECT_GE(count, 10u) << "signal " << signal << ": the rows before the progress line were not saved\n" << rest;
+        EXPECT_LT(count, 100u) << "the stop came too late to show anything";
         EXPECT_NE(rest.find("saved " + std::to_string(count) + " rows"), std::string::npos) << rest;
 
         ASSERT_EQ(runTool("talbot " + file + " --rows " + std::to_string(count + 5) + " --threads 2"), 0);
