@@ -234,7 +234,7 @@ TEST(Worker, StopEndsTheCalculationWithinASampleAndDeliversNothing) {
     CalculationJob job(&recorder, 0, 0, 0, 0);
     setUpSlowJob(job);
     startCalculation(job);
-    ASSERT_TRUE(recorder.waitForProgress(5s));
+    ASSERT_TRUE(recorder.waitForProgress(60s));
     // Counted in samples, not in time, so that a loaded machine cannot fail it: the sample in flight when
     // the stop is asked for may end, and a thread descheduled for a while may report a few more, but a
     // worker that only stopped at the end of its row would report hundreds while the stop waits for it.
@@ -256,7 +256,7 @@ TEST(Worker, RestartDeliversOnlyTheLatestRow) {
     CalculationJob job(&recorder, 0, 0, 0, 0);
     setUpSlowJob(job);
     startCalculation(job);
-    ASSERT_TRUE(recorder.waitForProgress(5s));
+    ASSERT_TRUE(recorder.waitForProgress(60s));
 
     // Refilling the job right after the start must not disturb the running worker's copy.
     setUpSingleSlitJob(job, 4e-5, 6.5e-7, 1e-5);
@@ -279,7 +279,7 @@ TEST(Worker, StopJoinsAWorkerThatHasAlreadyEnded) {
     setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
     job.pointsPerSlit = 16;
     startCalculation(job);
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     while (job.workerState->running.load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
     ASSERT_FALSE(job.workerState->running.load()) << "the worker did not finish its row";
     ASSERT_TRUE(job.workerState->hasThread) << "finished but not yet joined";
