@@ -27,31 +27,6 @@ void put(const fs::path& file, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Where a carpet is drawn: 800 pixels from x0, carpet row i on OpenGL pixel row 80 + i.
-struct CarpetBox {
-    const char* name;
-    int x0;
-    // Rows from here on are checked for being drawn: the Talbot grating's white lies over the first two.
-    std::uint32_t firstDrawnRow;
-};
-const CarpetBox talbotBox{"Talbot", 0, 2};
-const CarpetBox diffractionBox{"diffraction", 100, 0};
-
-// Pixels of a carpet row in the carpet's light of 550 nm (it has no blue; the overlay's greys, reds and
-// whites all have some), and those in its full light, as a row with every sample at 1 is drawn.
-int carpetPixels(const Screenshot& shot, const CarpetBox& box, std::uint32_t row) {
-    const int y = 80 + static_cast<int>(row);
-    return countWhere(shot, box.x0, y, box.x0 + 799, y,
-                      [](const Screenshot::Pixel& p) { return p.g > 20 && p.b < 10 && p.r < p.g; });
-}
-bool inFullLight(const Screenshot& shot, const CarpetBox& box, std::uint32_t row) {
-    const int y = 80 + static_cast<int>(row);
-    return countWhere(shot, box.x0, y, box.x0 + 799, y, test::ColourNear{145, 255, 0, 8}) > 700;
-}
-bool drawn(const Screenshot& shot, const CarpetBox& box, std::uint32_t row) {
-    return carpetPixels(shot, box, row) >= 20;
-}
-
 std::string listed(const std::vector<std::uint32_t>& rows) {
     std::ostringstream s;
     for (std::size_t i = 0; i < rows.size() && i < 12; ++i) s << rows[i] << " ";

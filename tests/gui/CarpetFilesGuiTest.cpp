@@ -1,35 +1,31 @@
-#include "tests/gui/GuiHarness.h"
+#include "tests/gui/CarpetGuiSupport.h"
 #include "tests/gui/PreparedFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
-#include <thread>
 
 namespace wd::gui {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Enters the Talbot carpet screen, lets rows be computed and delivered, returns to the menu and
-// closes the program; its exit status.
-std::optional<int> computeCarpetRowsAndClose(ProgramRun& run) {
-    run.click(400, 236); // "Talbot carpet"
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    run.click(1000, 18); // "Main menu"
-    run.click(512, 100); // "Close"
+// Enters the Talbot carpet screen, waits until the carpet has grown to `rows` rows on screen, so that each
+// of the rows computed was delivered and its save tried, returns to the menu and closes the program; its
+// exit status, or nothing where the carpet never grew that far.
+std::optional<int> computeCarpetRowsAndClose(ProgramRun& run, std::uint32_t rows) {
+    if (!enterFromMenu(run, talbotCarpetButton)) return std::nullopt;
+    if (!waitUntil([&] { return drawn(run.screenshot(), talbotBox, rows - 1); })) {
+        ADD_FAILURE() << "the carpet did not grow to " << rows << " rows on screen";
+        return std::nullopt;
+    }
+    if (!backToMenu(run)) return std::nullopt;
+    run.click(closeButton[0], closeButton[1]);
     return run.waitForExit();
 }
 
@@ -46,8 +42,8 @@ TEST(CarpetFiles, AFifoAndAFolderInTheirPlacesNeitherStopTheProgramNorAreReplace
 
     XServer x;
     ProgramRun run(x, {.reuseFolder = folder.run()});
-    ASSERT_TRUE(run.waitForMainWindow()) << "no menu within 20 s\n" << run.programOutput();
-    EXPECT_EQ(computeCarpetRowsAndClose(run), std::optional<int>(0)) << run.programOutput();
+    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+    EXPECT_EQ(computeCarpetRowsAndClose(run, 12), std::optional<int>(0)) << run.programOutput();
     EXPECT_TRUE(fs::is_fifo(talbot)) << "the FIFO was replaced";
     EXPECT_TRUE(fs::is_directory(diffraction));
 }
@@ -61,14 +57,14 @@ TEST(CarpetFiles, AWriteProtectedTalbotCarpetKeepsItsRowsAndTheProgramGoesOn) {
         (folder.run() / "wavecarpet").string() + " talbot " + talbot.string() + " --rows 2 --threads 2 >/dev/null 2>&1";
     ASSERT_EQ(std::system(prepare.c_str()), 0);
     fs::permissions(talbot, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const std::string before = bytesOf(talbot);
+    const Bytes before = readBytes(talbot);
 
     XServer x;
     ProgramRun run(x, {.asOrdinaryUser = true, .reuseFolder = folder.run()});
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
-    EXPECT_EQ(computeCarpetRowsAndClose(run), std::optional<int>(0)) << run.programOutput();
-    EXPECT_TRUE(bytesOf(talbot) == before) << "the protected file was replaced: " << bytesOf(talbot).size()
-                                           << " bytes now, " << before.size() << " before";
+    EXPECT_EQ(computeCarpetRowsAndClose(run, 12), std::optional<int>(0)) << run.programOutput();
+    EXPECT_TRUE(readBytes(talbot) == before) << "the protected file was replaced: " << readBytes(talbot).size()
+                                             << " bytes now, " << before.size() << " before";
     for (const auto& entry : fs::directory_iterator(folder.run()))
         EXPECT_EQ(entry.path().filename().string().find(".talbot_carpet"), std::string::npos)
             << "a temporary was left: " << entry.path();

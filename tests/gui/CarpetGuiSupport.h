@@ -158,6 +158,31 @@ private:
     FontCell* font;
 };
 
+// Where a carpet is drawn: 800 pixels from x0, carpet row i on OpenGL pixel row 80 + i.
+struct CarpetBox {
+    const char* name;
+    int x0;
+    // Rows from here on are checked for being drawn: the Talbot grating's white lies over the first two.
+    std::uint32_t firstDrawnRow;
+};
+inline const CarpetBox talbotBox{"Talbot", 0, 2};
+inline const CarpetBox diffractionBox{"diffraction", 100, 0};
+
+// Pixels of a carpet row in the carpet's light of 550 nm (it has no blue; the overlay's greys, reds and
+// whites all have some), and those in its full light, as a row with every sample at 1 is drawn.
+inline int carpetPixels(const Screenshot& shot, const CarpetBox& box, std::uint32_t row) {
+    const int y = 80 + static_cast<int>(row);
+    return countWhere(shot, box.x0, y, box.x0 + 799, y,
+                      [](const Screenshot::Pixel& p) { return p.g > 20 && p.b < 10 && p.r < p.g; });
+}
+inline bool inFullLight(const Screenshot& shot, const CarpetBox& box, std::uint32_t row) {
+    const int y = 80 + static_cast<int>(row);
+    return countWhere(shot, box.x0, y, box.x0 + 799, y, test::ColourNear{145, 255, 0, 8}) > 700;
+}
+inline bool drawn(const Screenshot& shot, const CarpetBox& box, std::uint32_t row) {
+    return carpetPixels(shot, box, row) >= 20;
+}
+
 // A demonstration is drawn: black where the menu has its background.
 inline bool showsDemonstration(const Screenshot& shot) {
     return countWhere(shot, 300, 420, 340, 440, [](const Screenshot::Pixel& p) { return p.b < 100; }) > 700;

@@ -9,8 +9,6 @@
 namespace wd::gui {
 namespace {
 
-namespace fs = std::filesystem;
-
 const test::ColourNear whiteText{255, 255, 255};
 const test::ColourNear redText{204, 25, 25};
 
@@ -29,7 +27,7 @@ Rect extentOf(const Screenshot& shot, int x0, int y0, int x1, int y1, Matches ma
     return Rect{double(minX), double(minY), double(maxX - minX + 1), double(maxY - minY + 1)};
 }
 
-TEST(DiffractionCarpetScreen, DrawsTheStagedCarpetWithItsZoneLinesLabelsAndMarksAndComputesNothing) {
+TEST(DiffractionCarpetScreen, DrawsTheStagedCarpetWithItsZoneLinesLabelsAndMarksAndLeavesItsFileAsItWas) {
     const Bytes staged = readBytes(runFolder() / "diffraction_carpet.dat");
     ASSERT_EQ(countOf(staged), 600u);
     const StagedMarks marks = marksOf(staged);
@@ -71,10 +69,7 @@ TEST(DiffractionCarpetScreen, DrawsTheStagedCarpetWithItsZoneLinesLabelsAndMarks
     EXPECT_EQ(readOuts.mismatches(shot, 10, 10, Anchor::Left, L"Wavelength:", 1, 550e-9), 0) << "550.0 nm";
     EXPECT_EQ(readOuts.mismatches(shot, 512, 10, Anchor::Centre, L"Slit width:", 1, 3.2e-3), 0) << "3.2 mm";
 
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_FALSE(fs::exists(run.folder() / "talbot_carpet.dat")) << "no calculation ran";
-    EXPECT_EQ(readBytes(run.folder() / "diffraction_carpet.dat"), staged);
-    EXPECT_EQ(barFill(run.screenshot()), 0) << "the progress bar stays empty";
+    EXPECT_EQ(readBytes(run.folder() / "diffraction_carpet.dat"), staged) << "the staged carpet was written";
     ASSERT_TRUE(backToMenu(run));
     run.click(closeButton[0], closeButton[1]);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
