@@ -71,7 +71,7 @@ TEST_F(SingleSlitScreenRun, MovesTheWavelengthBy3nmPerArrowClickAndTakesTypedNum
     expectText(shot, L"0.71", zoneNumber, "zone number at 5 m");
 }
 
-TEST_F(SingleSlitScreenRun, ShowsAndHidesTheCurveAndTheEdgesWithoutRecomputingAndForgetsThemWhenEnteredAgain) {
+TEST_F(SingleSlitScreenRun, ShowsAndHidesTheCurveAndTheEdgesOverTheSameBandAndForgetsThemWhenEnteredAgain) {
     ASSERT_EQ(curvePixels(shot), 0);
     // The slit covers an eighth of the screen around its middle: its edges at x 736 and 800.
     ASSERT_FALSE(edgeAt(shot, 736));
