@@ -71,6 +71,20 @@ TEST_F(SingleSlitScreenRun, MovesTheWavelengthBy3nmPerArrowClickAndTakesTypedNum
     expectText(shot, L"0.71", zoneNumber, "zone number at 5 m");
 }
 
+// The keyboard's own keypad reaches the value box with codes of its own: its digits and full stop are not
+// typed, its Enter commits like Return.
+TEST_F(SingleSlitScreenRun, IgnoresTheKeypadsDigitsAndFullStopInAValueBoxAndCommitsOnTheKeypadsEnter) {
+    run.click(180, 500); // the wavelength's value box
+    std::vector<std::string> keys(6, "Delete");
+    keys.insert(keys.end(), {"6", "KP_1", "0", "KP_Decimal", "KP_7", "0", "KP_Enter"});
+    run.keys(keys);
+    // 600 nm is (1, 0.69, 0); the keypad's digits and full stop typed as well would have given 610.7 nm.
+    shot = run.waitForScreen([](const Screenshot& s) { return near(brightest(s), {255, 176, 0}); });
+    EXPECT_TRUE(near(brightest(shot), {255, 176, 0}))
+        << "the band in the light of 600 nm, rgb(255, 176, 0): got " << describe(brightest(shot));
+    expectText(shot, L"600", wavelengthValue, "600 typed between keypad keys");
+}
+
 TEST_F(SingleSlitScreenRun, ShowsAndHidesTheCurveAndTheEdgesOverTheSameBandAndForgetsThemWhenEnteredAgain) {
     ASSERT_EQ(curvePixels(shot), 0);
     // The slit covers an eighth of the screen around its middle: its edges at x 736 and 800.
