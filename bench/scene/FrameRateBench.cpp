@@ -59,6 +59,9 @@ bool enter(WindowedScene& windowed, ScreenMode screen) {
     case DiffractionCarpet:
         button = menu.diffractionCarpetOnButton.get();
         break;
+    case Authors:
+        button = menu.authorsButton.get();
+        break;
     default:
         break;
     }
@@ -120,7 +123,7 @@ void registerAll() {
          {Case{"Menu", Menu, image}, Case{"SingleSlit", SingleSlit, image}, Case{"TalbotEffect", TalbotEffect, image},
           Case{"TalbotCarpet/image", TalbotCarpet, image}, Case{"TalbotCarpet/oneCallPerPoint", TalbotCarpet, oneByOne},
           Case{"DiffractionCarpet/image", DiffractionCarpet, image},
-          Case{"DiffractionCarpet/oneCallPerPoint", DiffractionCarpet, oneByOne}})
+          Case{"DiffractionCarpet/oneCallPerPoint", DiffractionCarpet, oneByOne}, Case{"Authors", Authors, image}})
         benchmark::RegisterBenchmark((std::string("Frame/") + c.name).c_str(),
                                      [c](benchmark::State& state) { frames(state, c.screen, c.submission); })
             ->UseRealTime()
