@@ -121,24 +121,12 @@ TEST(RunMainLoop, WaitsAfterTheSwapOfEveryFrameButTheFirst) {
 TEST(RunMainLoop, AScreenThatOnlyInputChangesRestsUntilAMessageArrives) {
     test::FakeWindowSystem system;
     test::RecordingScene scene;
-    struct StillScene final : Scene {
-        test::RecordingScene* record;
-        void initialize() override {}
-        void drawFrame() override { record->drawFrame(); }
-        void shutdown() override {}
-        void resize(std::uint32_t, std::uint32_t) override {}
-        void mouseReleased(int button, std::uint32_t x, std::uint32_t y) override {
-            record->mouseReleased(button, x, y);
-        }
-        void keyReleased(int, std::uint32_t) override {}
-        bool changesWithoutInput() override { return false; }
-    } still;
-    still.record = &scene;
+    scene.changesOnlyByInput = true;
     Application application;
     GLWindow window;
     window.application = &application;
     application.window = &window;
-    application.scene = &still;
+    application.scene = &scene;
 
     // Each wait of the pacer stands for a period; a click comes after the third, the close after the sixth.
     int waits = 0;
@@ -158,24 +146,14 @@ TEST(RunMainLoop, AScreenThatOnlyInputChangesRestsUntilAMessageArrives) {
                             }});
     EXPECT_EQ(runMainLoop(application, system, &pacer), 0);
     EXPECT_THAT(scene.calls, ElementsAre("drawFrame", "wait", "wait", "wait", "mouseReleased 1 0 0", "drawFrame",
-                                         "wait", "wait", "wait"));
+                                         "wait", "wait", "wait", "shutdown"));
     EXPECT_EQ(system.swaps, 2);
 }
 
 TEST(RunMainLoop, AStillScreenIsDrawnTwiceAfterASizeChangeSinceTheFirstFrameMayMissTheNewSize) {
     test::FakeWindowSystem system;
-    struct StillScene final : Scene {
-        std::vector<std::string> calls;
-        void initialize() override {}
-        void drawFrame() override { calls.push_back("drawFrame"); }
-        void shutdown() override {}
-        void resize(std::uint32_t w, std::uint32_t h) override {
-            calls.push_back("resize " + std::to_string(w) + " " + std::to_string(h));
-        }
-        void mouseReleased(int, std::uint32_t, std::uint32_t) override { calls.push_back("mouseReleased"); }
-        void keyReleased(int, std::uint32_t) override {}
-        bool changesWithoutInput() override { return false; }
-    } still;
+    test::RecordingScene still;
+    still.changesOnlyByInput = true;
     Application application;
     GLWindow window;
     window.application = &application;
@@ -204,8 +182,9 @@ TEST(RunMainLoop, AStillScreenIsDrawnTwiceAfterASizeChangeSinceTheFirstFrameMayM
                                 }
                             }});
     EXPECT_EQ(runMainLoop(application, system, &pacer), 0);
-    EXPECT_THAT(still.calls, ElementsAre("drawFrame", "wait", "wait", "resize 1920 1080", "drawFrame", "drawFrame",
-                                         "wait", "wait", "mouseReleased", "drawFrame", "wait", "wait"));
+    EXPECT_THAT(still.calls,
+                ElementsAre("drawFrame", "wait", "wait", "resize 1920 1080", "drawFrame", "drawFrame", "wait", "wait",
+                            "mouseReleased 1 0 0", "drawFrame", "wait", "wait", "shutdown"));
 }
 
 } // namespace

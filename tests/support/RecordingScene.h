@@ -13,6 +13,8 @@ public:
     std::vector<std::string> calls;
     // Shared with the window system's log, so the order across both can be checked.
     std::vector<std::string>* sharedLog = nullptr;
+    // A scene that only input can change, such as the menu, which the main loop lets rest between messages.
+    bool changesOnlyByInput = false;
 
     void initialize() override { note("initialize"); }
     void drawFrame() override { note("drawFrame"); }
@@ -26,6 +28,7 @@ public:
     void keyReleased(int pressed, std::uint32_t keyCode) override {
         note("keyReleased " + std::to_string(pressed) + " " + std::to_string(keyCode));
     }
+    bool changesWithoutInput() override { return !changesOnlyByInput; }
 
 private:
     void note(const std::string& call) {
