@@ -200,10 +200,7 @@ TEST_P(TheImageOfACarpet, GivesThePixelsOfOnePointPerSampleOverWhateverLiesUnder
     };
     const PixelFrame oneByOne = frame(PointSubmission::OneByOne);
     const PixelFrame image = frame(PointSubmission::Image);
-    int differing = 0;
-    const Rect where = image.differences(oneByOne, &differing);
-    EXPECT_EQ(differing, 0) << "differing pixels from (" << where.x << ", " << where.y << ") over " << where.width
-                            << " x " << where.height;
+    EXPECT_TRUE(samePixels(image, oneByOne));
     int inImage = 0;
     for (std::uint32_t i = 0; i < 12; ++i) inImage += picture.inImage(i) ? 1 : 0;
     if (c.allInImage)

@@ -249,10 +249,7 @@ TEST_P(TheDiffractionCarpetFromItsImage, HasThePixelsOfOneCallPerPointWithTheMar
     screen().picture.submission = PointSubmission::Image;
     scene->drawFrame();
     const PixelFrame image;
-    int differing = 0;
-    const Rect where = image.differences(oneByOne, &differing);
-    EXPECT_EQ(differing, 0) << "differing pixels from (" << where.x << ", " << where.y << ") over " << where.width
-                            << " x " << where.height;
+    EXPECT_TRUE(samePixels(image, oneByOne));
     const std::uint32_t count = scene->diffractionCarpetCount;
     int inImage = 0;
     for (std::uint32_t i = 0; i < count; ++i) inImage += screen().picture.inImage(i) ? 1 : 0;

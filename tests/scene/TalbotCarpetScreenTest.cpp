@@ -228,10 +228,7 @@ TEST_F(TheTalbotCarpetScreen, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCall
         screen().picture.submission = PointSubmission::Image;
         scene->drawFrame();
         const PixelFrame image;
-        int differing = 0;
-        const Rect where = image.differences(oneByOne, &differing);
-        EXPECT_EQ(differing, 0) << "differing pixels from (" << where.x << ", " << where.y << ") over " << where.width
-                                << " x " << where.height;
+        EXPECT_TRUE(samePixels(image, oneByOne));
         int inImage = 0;
         for (std::uint32_t i = 0; i < 600; ++i) inImage += screen().picture.inImage(i) ? 1 : 0;
         EXPECT_EQ(inImage, 600) << "rows drawn from the image";

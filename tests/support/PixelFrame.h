@@ -4,6 +4,7 @@
 #include "widgets/Control.h"
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -82,5 +83,14 @@ private:
     }
     std::vector<std::uint8_t> bytes;
 };
+
+// Whether the frame holds exactly the pixels of the expected one; otherwise how many differ and where.
+inline ::testing::AssertionResult samePixels(const PixelFrame& frame, const PixelFrame& expected) {
+    int differing = 0;
+    const Rect where = frame.differences(expected, &differing);
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ, from (" << where.x << ", " << where.y
+                                         << ") over " << where.width << " x " << where.height;
+}
 
 } // namespace wd::test

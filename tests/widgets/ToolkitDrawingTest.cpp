@@ -235,9 +235,7 @@ TEST_F(ToolkitDrawing, UnframedTextWithoutCaretDrawsExactlyLikeALabel) {
     symbols.text = label.text;
     symbols.framed = false;
     symbols.draw();
-    int n = 0;
-    const Rect differing = PixelFrame().differences(asLabel, &n);
-    EXPECT_EQ(n, 0) << "differs in " << differing;
+    EXPECT_TRUE(samePixels(PixelFrame(), asLabel));
 }
 
 class CheckBoxDrawing : public ToolkitDrawing, public ::testing::WithParamInterface<bool> {};
@@ -343,9 +341,7 @@ TEST_F(ToolkitDrawing, MeasuredValueShowsCaptionNumberAndUnitTenPixelsApart) {
     caption.draw();
     number.draw();
     unit.draw();
-    int n = 0;
-    const Rect differing = drawn.differences(PixelFrame(), &n);
-    EXPECT_EQ(n, 0) << "differs in " << differing;
+    EXPECT_TRUE(samePixels(drawn, PixelFrame()));
 }
 
 TEST_F(ToolkitDrawing, CentredMeasuredValueIsCentredOnCaptionAndNumberPlusEightyPixels) {
