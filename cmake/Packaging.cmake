@@ -4,24 +4,48 @@
 # <prefix>/share/wavedemo               the files the programs read: fonts, pictures, the diffraction carpet
 # <prefix>/share/applications           one desktop entry per edition
 # <prefix>/share/icons/hicolor/*/apps   their icon, drawn by makepictures
+# <prefix>/share/metainfo               the AppStream description of the application
+# <prefix>/share/man/man1               the manual pages of the four commands
+# <prefix>/share/doc/wavedemo           the licence (Debian's copyright file) and the changelog
 include(GNUInstallDirs)
 
 set(WAVEDEMO_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(WAVEDEMO_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/wavedemo)
 
-install(TARGETS wavedemo_en wavedemo_ru wavecarpet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(WAVEDEMO_PROGRAMS wavedemo_en wavedemo_ru wavecarpet)
+install(TARGETS ${WAVEDEMO_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripping installation (cpack, cmake --install --strip) also drops the sections that only name the
+# compiler, as Debian's own packages do.
+set(strip_sections "")
+foreach(program IN LISTS WAVEDEMO_PROGRAMS)
+  string(APPEND strip_sections "  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note "
+         "\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\" COMMAND_ERROR_IS_FATAL ANY)\n")
+endforeach()
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)\n${strip_sections}endif()")
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/wavedemo DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The fonts are installed as links to Liberation Sans, which the package depends on, not as copies of it.
+# Each link is relative, made at installation when the prefix is known: ../fonts/truetype/liberation2/... under
+# /usr, and one that climbs out of any other prefix into the system's fonts.
 set(WAVEDEMO_SYSTEM_FONT_DIR /usr/share/fonts/truetype/liberation2)
-file(MAKE_DIRECTORY ${WAVEDEMO_PACKAGING_DIR}/fonts)
-file(CREATE_LINK ${WAVEDEMO_SYSTEM_FONT_DIR}/LiberationSans-Regular.ttf ${WAVEDEMO_PACKAGING_DIR}/fonts/arial.ttf
-     SYMBOLIC)
-file(CREATE_LINK ${WAVEDEMO_SYSTEM_FONT_DIR}/LiberationSans-Bold.ttf ${WAVEDEMO_PACKAGING_DIR}/fonts/arial_bold.ttf
-     SYMBOLIC)
+if(IS_ABSOLUTE ${WAVEDEMO_DATA_DESTINATION})
+  set(data_dir ${WAVEDEMO_DATA_DESTINATION})
+else()
+  set(data_dir "\${CMAKE_INSTALL_PREFIX}/${WAVEDEMO_DATA_DESTINATION}")
+endif()
+install(CODE "
+  foreach(font arial.ttf:LiberationSans-Regular.ttf arial_bold.ttf:LiberationSans-Bold.ttf)
+    string(REPLACE : \";\" font \${font})
+    list(GET font 0 name)
+    list(GET font 1 system)
+    file(RELATIVE_PATH target \"${data_dir}\" ${WAVEDEMO_SYSTEM_FONT_DIR}/\${system})
+    set(link \"\$ENV{DESTDIR}${data_dir}/\${name}\")
+    message(STATUS \"Installing: \${link} -> \${target}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}${data_dir}\")
+    file(CREATE_LINK \${target} \${link} SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"${data_dir}/\${name}\")
+  endforeach()")
 install(FILES
-  ${WAVEDEMO_PACKAGING_DIR}/fonts/arial.ttf
-  ${WAVEDEMO_PACKAGING_DIR}/fonts/arial_bold.ttf
   ${WAVEDEMO_RUN_DIR}/physics_1.bmp
   ${WAVEDEMO_RUN_DIR}/physics_2.bmp
   ${WAVEDEMO_RUN_DIR}/physics_3.bmp
@@ -29,8 +53,59 @@ install(FILES
   ${WAVEDEMO_RUN_DIR}/diffraction_carpet.dat
   DESTINATION ${WAVEDEMO_DATA_DESTINATION})
 
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/wavedemo-en.desktop ${CMAKE_SOURCE_DIR}/packaging/wavedemo-ru.desktop
+# The application's id names its AppStream description and the English edition's desktop entry; the Russian
+# edition's entry adds ".ru". Each entry's StartupWMClass is the class of its edition's window.
+set(WAVEDEMO_APP_ID example.wavedemo.WaveDemo)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${WAVEDEMO_APP_ID}.desktop ${CMAKE_SOURCE_DIR}/packaging/${WAVEDEMO_APP_ID}.ru.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${WAVEDEMO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The maintainer, as the package and its changelog and copyright file name them.
+set(WAVEDEMO_MAINTAINER "wavedemo maintainers <maintainers@wavedemo.example>")
+
+# Manual pages and the changelog, compressed as Debian keeps them (gzip -9, without a name or time inside).
+# wavedemo_ru shares the page of wavedemo_en, through a relative link.
+set(WAVEDEMO_MAN_PAGES wavedemo wavedemo_en wavecarpet)
+set(WAVEDEMO_COMPRESSED)
+foreach(page IN LISTS WAVEDEMO_MAN_PAGES)
+  list(APPEND WAVEDEMO_COMPRESSED packaging/man/${page}.1:${WAVEDEMO_PACKAGING_DIR}/man/${page}.1.gz)
+endforeach()
+list(APPEND WAVEDEMO_COMPRESSED packaging/debian/changelog:${WAVEDEMO_PACKAGING_DIR}/doc/changelog.gz)
+set(WAVEDEMO_COMPRESSED_FILES)
+foreach(pair IN LISTS WAVEDEMO_COMPRESSED)
+  string(REPLACE : ";" pair ${pair})
+  list(GET pair 0 source)
+  list(GET pair 1 output)
+  get_filename_component(folder ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" gzip ${CMAKE_SOURCE_DIR}/${source} ${output}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${source}
+    COMMENT "Compressing ${source}"
+    VERBATIM)
+  list(APPEND WAVEDEMO_COMPRESSED_FILES ${output})
+endforeach()
+add_custom_target(wavedemo_compressed_docs ALL DEPENDS ${WAVEDEMO_COMPRESSED_FILES})
+foreach(page IN LISTS WAVEDEMO_MAN_PAGES)
+  install(FILES ${WAVEDEMO_PACKAGING_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+file(MAKE_DIRECTORY ${WAVEDEMO_PACKAGING_DIR}/man)
+file(CREATE_LINK wavedemo_en.1.gz ${WAVEDEMO_PACKAGING_DIR}/man/wavedemo_ru.1.gz SYMBOLIC)
+install(FILES ${WAVEDEMO_PACKAGING_DIR}/man/wavedemo_ru.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The licence: Debian's copyright file, in its machine-readable form, carries the text of LICENSE, each line
+# indented by one space and each empty line written as " .".
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE license)
+string(FIND "${license}" "Permission is hereby granted" start)
+string(SUBSTRING "${license}" ${start} -1 license)
+string(STRIP "${license}" license)
+string(REPLACE "\n\n" "\n.\n" license "${license}")
+string(REPLACE "\n" "\n " license "${license}")
+set(WAVEDEMO_LICENSE_TEXT " ${license}")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/copyright.in ${WAVEDEMO_PACKAGING_DIR}/doc/copyright @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+install(FILES ${WAVEDEMO_PACKAGING_DIR}/doc/copyright ${WAVEDEMO_PACKAGING_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The icon in the sizes desktops look for first.
 set(WAVEDEMO_ICON_SIZES 48 128 256)
@@ -50,17 +125,19 @@ add_custom_target(wavedemo_icons ALL DEPENDS ${WAVEDEMO_ICONS})
 
 # The Debian package. Its dependencies are those dpkg-shlibdeps finds in the linked libraries, and
 # what the programs load without linking it: libGL, whose GLX vendor library and DRI drivers come from
-# Mesa (SDL opens libGL at run time), the Liberation fonts behind arial.ttf, and the X core fonts that
-# SDL's message boxes are drawn with.
-set(WAVEDEMO_PACKAGE_CONTACT "wavedemo maintainers" CACHE STRING "The Maintainer field of the Debian package")
+# Mesa (SDL opens libGL at run time), and the Liberation fonts behind arial.ttf. The X core fonts that
+# SDL's message boxes are drawn with are recommended, as Debian wants of X font packages: without them a
+# message still goes to standard error, with a line saying that no box could be shown.
 set(CPACK_PACKAGE_NAME wavedemo)
-set(CPACK_PACKAGE_CONTACT ${WAVEDEMO_PACKAGE_CONTACT})
+set(CPACK_PACKAGE_CONTACT ${WAVEDEMO_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "wave-optics lecture demonstration")
+# Lines of at most 80 characters, as Debian's tools show them.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Full-screen demonstrations of diffraction on a single slit, the Talbot effect of a grating\n"
-    "and the Talbot and diffraction intensity carpets, computed from the Huygens-Fresnel principle,\n"
-    "for lectures on a 1024 x 768 display. English (wavedemo) and Russian (wavedemo ru) editions,\n"
-    "and wavecarpet, which prepares and inspects carpet files.")
+    "Full-screen demonstrations of diffraction on a single slit, the Talbot effect\n"
+    "of a grating and the Talbot and diffraction intensity carpets, computed from\n"
+    "the Huygens-Fresnel principle, for lectures on a 1024 x 768 display.\n"
+    "English (wavedemo) and Russian (wavedemo ru) editions, and wavecarpet,\n"
+    "which prepares and inspects carpet files.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -68,6 +145,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libglx-mesa0, libgl1-mesa-dri, libfreetype6, fonts-liberation2, xfonts-base")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libglx-mesa0, libgl1-mesa-dri, libfreetype6, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)

@@ -4,7 +4,7 @@
 # Building (cmake, make, g++): the compiler and the headers and libraries the sources include and
 # link; the fonts are copied into the run folder as arial.ttf and arial_bold.ttf.
 BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libftgl-dev libfreetype-dev libglu1-mesa-dev
-                libhwy-dev libsleef-dev zlib1g-dev fonts-liberation2)
+                libhwy-dev zlib1g-dev fonts-liberation2)
 
 # wavedemo_en and wavedemo_ru at run time: SDL and its X11 window, OpenGL through Mesa's GLX (its
 # software renderer where no graphics driver is installed), GLU, FTGL over FreeType, Highway; and the
@@ -18,9 +18,12 @@ TOOL_PACKAGES=(libhwy1 zlib1g)
 # ctest at run time: the test libraries, the offscreen OpenGL of the drawing tests, a private X
 # server (Xvfb) with xdotool to drive it, xwininfo to find windows, xwd and convert to read the
 # screen, clang with its fuzzing runtime for the picture and carpet fuzz targets, clang-format for the format check;
-# for the package tests cpack's library scan (dpkg-shlibdeps, file) and the desktop-entry check.
+# for the package tests cpack's library scan and Debian's hardening flags (dpkg-dev: dpkg-shlibdeps,
+# dpkg-buildflags; file), the desktop-entry check, Debian's package checker, the AppStream validator and
+# xmllint to read its file, hardening-check (devscripts), and man for the manual pages.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libosmesa6-dev libosmesa6 xvfb xdotool x11-utils
-               x11-apps imagemagick clang libclang-rt-14-dev clang-format dpkg-dev file desktop-file-utils)
+               x11-apps imagemagick clang libclang-rt-14-dev clang-format dpkg-dev file desktop-file-utils
+               lintian appstream libxml2-utils devscripts man-db)
 # The sanitizer builds of the tests (scripts/sanitize): GCC's AddressSanitizer, UndefinedBehaviorSanitizer and
 # ThreadSanitizer run-time libraries.
 TEST_PACKAGES+=(libasan8 libubsan1 libtsan2)
