@@ -1,5 +1,6 @@
 #include "scene/BlackScreen.h"
 
+#include "optics/WorkerThread.h"
 #include "platform/WindowSystem.h"
 #include "scene/AuthorsScreen.h"
 #include "scene/ControlSetup.h"
@@ -19,9 +20,10 @@
 
 namespace wd {
 
-BlackScreen::BlackScreen()
-    : job(this, 0.0, 0.0, 0.0, 0.0),
-      talbotCarpetRows(std::make_unique<CarpetTable>()),
+BlackScreen::BlackScreen() : BlackScreen(nullptr) {}
+
+BlackScreen::BlackScreen(std::unique_ptr<Calculator> calculator)
+    : talbotCarpetRows(std::make_unique<CarpetTable>()),
       diffractionCarpetRows(std::make_unique<CarpetTable>()),
       designWidth(1024.0),
       designHeight(768.0),
@@ -43,6 +45,7 @@ BlackScreen::BlackScreen()
     screens[Authors] = authorsScreen.get();
 
     mode = Menu;
+    calculation = calculator ? std::move(calculator) : std::make_unique<WorkerThread>(this);
 }
 
 BlackScreen::~BlackScreen() = default;
@@ -164,7 +167,7 @@ void BlackScreen::emptyRows() {
 }
 
 void BlackScreen::stopAndEmptyRows() {
-    calculation.stop(job);
+    calculation->stop();
     emptyRows();
 }
 
@@ -175,7 +178,7 @@ void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
     {
         std::lock_guard<std::mutex> lock(rowsLock);
         // Checked where the row would be filed: a stopped worker's row and its follow-up are never filed.
-        if (calculation.stopRequested(job)) return;
+        if (calculation->stopRequested()) return;
         if (shadowPending) {
             replaced = std::move(shadowRow);
             shadowRow = std::move(row);

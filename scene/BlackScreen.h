@@ -3,6 +3,7 @@
 
 #include "optics/CalculationJob.h"
 #include "optics/CalculationProcessor.h"
+#include "optics/Calculator.h"
 #include "optics/CarpetFile.h"
 #include "optics/IntensityRow.h"
 #include "scene/Scene.h"
@@ -33,7 +34,10 @@ class AuthorsScreen;
 // (see scene/Screen.h for what runs on which thread).
 class BlackScreen : public Scene, public CalculationProcessor, public ControlProcessor {
 public:
+    // Calculates on its own worker thread.
     BlackScreen();
+    // Calculates with the given calculator; none: the worker thread.
+    explicit BlackScreen(std::unique_ptr<Calculator> calculator);
     ~BlackScreen();
 
     // Scene
@@ -81,15 +85,10 @@ public:
     // for is dropped by rowComputed, and one it filed before is emptied here, after the join.
     void stopAndEmptyRows();
 
+    // How the scene starts, stops and waits for the calculation and asks whether a stop is under way.
+    Calculator& calculator() { return *calculation; }
+
     CalculationJob job;
-    // How the scene starts, stops and waits for the worker and asks whether a stop is under way; tests
-    // replace these to watch the scene alone.
-    struct CalculationCalls {
-        void (*start)(CalculationJob&) = startCalculation;
-        void (*stop)(CalculationJob&) = stopCalculation;
-        void (*wait)(CalculationJob&) = waitForWorker;
-        bool (*stopRequested)(const CalculationJob&) = wd::stopRequested;
-    } calculation;
     std::atomic<double> calculationProgress{0.0};
     // Guards the row fields, the carpet tables and their counts between the worker and the main thread.
     // Never held while the main thread waits for the worker to end.
@@ -135,6 +134,9 @@ private:
     // The screen of each mode, Menu to Authors; set by the constructor, never changed, so the worker may
     // read it.
     std::array<Screen*, Authors + 1> screens{};
+
+    // Last, so that it is destroyed first: its worker, joined then, delivers to the screens.
+    std::unique_ptr<Calculator> calculation;
 };
 
 } // namespace wd

@@ -158,7 +158,7 @@ void DiffractionCarpetScreen::initialize() {
     setUpReadOut(*diffractionSlitWidthValue, scene.mainFont, texts.getText(TextId::SlitWidth) + L":", 1, white);
 }
 
-void DiffractionCarpetScreen::leave() { scene.calculation.stop(scene.job); }
+void DiffractionCarpetScreen::leave() { scene.calculator().stop(); }
 
 std::vector<Control*> DiffractionCarpetScreen::mouseRoute() { return {scene.menuOnButton.get()}; }
 

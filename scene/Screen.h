@@ -12,7 +12,7 @@ class Control;
 class ProgressBar;
 
 // BlackScreen owns one screen per mode and forwards to the screen of the current mode; a screen keeps a
-// reference to the scene for what the screens share (fonts, job, calculation calls, rows and their lock,
+// reference to the scene for what the screens share (fonts, job, calculator, rows and their lock,
 // carpet tables, follow-up flags, the "Main menu" button). A screen creates its own controls in its
 // constructor, with the scene as their processor: the scene hands every report to the screen shown.
 //
@@ -23,8 +23,8 @@ class ProgressBar;
 // it writes the atomic flags shadowWanted, shadowPending, shadowDue, carpetRowDue and
 // calculationProgress; and it writes the value of the progress bar that progressBar names.
 // A screen therefore reads the row fields, the carpet tables and their counts only while it holds
-// rowsLock, and never holds rowsLock while it waits for the worker (calculation.stop, calculation.wait,
-// or calculation.start, which stops a running worker first): the worker may be waiting for the lock.
+// rowsLock, and never holds rowsLock while it waits for the worker (calculator().stop, calculator().wait,
+// or calculator().start, which stops a running worker first): the worker may be waiting for the lock.
 class Screen {
 public:
     // Once, from the scene's initialize, after the fonts exist: gives the screen's controls their fonts,

@@ -93,10 +93,10 @@ void SingleSlitScreen::enter() {
     plotSwitcher->setSelected(false);
     slitSwitcher->setSelected(false);
     // The screen left has stopped its worker, so nothing of an earlier calculation can be filed now.
-    scene.calculation.start(scene.job);
+    scene.calculator().start(scene.job);
 }
 
-void SingleSlitScreen::leave() { scene.calculation.stop(scene.job); }
+void SingleSlitScreen::leave() { scene.calculator().stop(); }
 
 std::vector<Control*> SingleSlitScreen::mouseRoute() {
     return {scene.menuOnButton.get(), fresnelScreenDistance.get(), fresnelWavelength.get(),
@@ -113,7 +113,7 @@ void SingleSlitScreen::controlChanged(const std::wstring& name) {
     if (name == L"MenuOn") scene.switchTo(Menu);
     if (name == L"FresnelScreenDistance" || name == L"FresnelWavelength" || name == L"FresnelSlitWidth") {
         scene.stopAndEmptyRows();
-        scene.calculation.start(scene.job);
+        scene.calculator().start(scene.job);
     }
     if (name == L"PlotSwitcher") showPlot = plotSwitcher->selected;
     if (name == L"SlitSwitcher") showSlit = slitSwitcher->selected;

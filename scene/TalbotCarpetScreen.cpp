@@ -107,10 +107,10 @@ void TalbotCarpetScreen::enter() {
     // The row started here is the one a delivery before leaving had marked as due.
     scene.carpetRowDue = false;
     const std::uint32_t count = setUpNextRow();
-    if (count != scene.talbotCarpetRows->size()) scene.calculation.start(scene.job);
+    if (count != scene.talbotCarpetRows->size()) scene.calculator().start(scene.job);
 }
 
-void TalbotCarpetScreen::leave() { scene.calculation.stop(scene.job); }
+void TalbotCarpetScreen::leave() { scene.calculator().stop(); }
 
 std::vector<Control*> TalbotCarpetScreen::mouseRoute() { return {scene.menuOnButton.get()}; }
 
@@ -122,7 +122,7 @@ void TalbotCarpetScreen::startFollowUps() {
     if (!scene.carpetRowDue) return;
     setUpNextRow();
     scene.carpetRowDue = false;
-    scene.calculation.start(scene.job);
+    scene.calculator().start(scene.job);
 }
 
 void TalbotCarpetScreen::drawOverlay() const {

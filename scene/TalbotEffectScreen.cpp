@@ -75,7 +75,7 @@ void TalbotEffectScreen::reportTheCheckBox() { distributionCheckbox->setSelected
 void TalbotEffectScreen::startAfresh() {
     // Stopped before the rows are emptied: a row the old worker delivers while it is being stopped is
     // dropped, and one it filed before is emptied after the join.
-    scene.calculation.stop(scene.job);
+    scene.calculator().stop();
     startWithNoOldRows();
 }
 
@@ -86,7 +86,7 @@ void TalbotEffectScreen::startWithNoOldRows() {
     scene.shadowDue = false;
     scene.shadowPending = false;
     scene.shadowWanted = true;
-    scene.calculation.start(scene.job);
+    scene.calculator().start(scene.job);
 }
 
 void TalbotEffectScreen::enter() {
@@ -110,7 +110,7 @@ void TalbotEffectScreen::leave() {
     scene.shadowWanted = false;
     scene.shadowPending = false;
     scene.shadowDue = false;
-    scene.calculation.stop(scene.job);
+    scene.calculator().stop();
     scene.shadowPending = false;
     scene.shadowDue = false;
 }
@@ -166,9 +166,9 @@ void TalbotEffectScreen::startFollowUps() {
     if (!scene.shadowDue) return;
     scene.shadowPending = true;
     scene.shadowDue = false;
-    scene.calculation.wait(scene.job);
+    scene.calculator().wait();
     scene.job.geometric = 1;
-    scene.calculation.start(scene.job);
+    scene.calculator().start(scene.job);
     if (farField) shadowIsFarField = true;
 }
 

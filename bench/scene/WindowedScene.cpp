@@ -1,5 +1,7 @@
 #include "bench/scene/WindowedScene.h"
 
+#include "optics/WorkerThread.h"
+
 #include <GL/gl.h>
 
 #include <unistd.h>
@@ -49,13 +51,12 @@ WindowedScene::WindowedScene() {
     application.scene = blackScreen;
     application.window = &window;
     window.application = &application;
-    theWindow = &window;
     opened = createGLWindow(window, system);
 }
 
 WindowedScene::~WindowedScene() {
     if (opened) {
-        blackScreen->calculation.stop(blackScreen->job);
+        blackScreen->calculator().stop();
         killGLWindow(window, system);
     }
     std::error_code ignored;
@@ -92,7 +93,8 @@ bool WindowedScene::settle(std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     BlackScreen& s = *blackScreen;
     auto busy = [&] {
-        return s.job.workerState->running || s.shadowWanted || s.shadowDue || s.shadowPending || s.carpetRowDue;
+        return dynamic_cast<WorkerThread&>(s.calculator()).running() || s.shadowWanted || s.shadowDue ||
+               s.shadowPending || s.carpetRowDue;
     };
     while (busy()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

@@ -22,7 +22,7 @@ class FastAgainstLiteral : public ::testing::TestWithParam<RowKind> {};
 
 // The single-pass vector kernel must reproduce the eleven-node Simpson reference.
 TEST_P(FastAgainstLiteral, AgreesToOnePartInABillion) {
-    CalculationJob job(nullptr, 0, 0, 0, 0);
+    CalculationJob job;
     GetParam().setUp(job);
     const SlitGrating grating = makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
     const SourceLine sources(grating);
@@ -93,7 +93,7 @@ namespace {
 
 // One binary serves any x86-64: every instruction set compiled in and usable here must agree.
 TEST(FastKernel, EveryDispatchTargetAgreesWithTheLiteralSum) {
-    CalculationJob far(nullptr, 0, 0, 0, 0);
+    CalculationJob far;
     const double d = 8e-6, lambda = 4e-7;
     setUpGratingDiffractionJob(far, 200 * d * d / lambda, lambda, d);
     far.slitCount = 3; // fewer sources keep the literal sums quick

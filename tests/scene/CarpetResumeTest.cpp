@@ -6,6 +6,7 @@
 #include "tests/support/CarpetRows.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
+#include "tests/support/RecordingCalculator.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -24,8 +25,8 @@ namespace fs = std::filesystem;
 // is replaced by a record of the rows it was asked for.
 class CarpetFileResume : public ::testing::Test {
 protected:
-    static inline CarpetFileResume* current = nullptr;
     std::vector<double> startedRows; // the job's distance at each start, in carpet rows
+    test::CalculationRecord calculation;
 
     test::FakeWindowSystem system;
     test::OffscreenContext gl;
@@ -48,7 +49,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ready());
         ASSERT_TRUE(folder.made());
-        current = this;
         installWindowSystem(&system);
         for (const char* name :
              {"arial.ttf", "arial_bold.ttf", "physics_1.bmp", "physics_2.bmp", "physics_3.bmp", "physics_4.bmp"})
@@ -57,24 +57,20 @@ protected:
         fs::current_path(folder.path());
     }
 
-    void TearDown() override {
-        fs::current_path(previous);
-        current = nullptr;
-    }
+    void TearDown() override { fs::current_path(previous); }
 
     // Writes the file, then starts the scene on it.
     void startWithRowsInFile(std::uint32_t rows) {
         auto table = std::make_unique<CarpetTable>();
         for (std::uint32_t i = 0; i < rows; ++i) (*table)[i] = computedRow(i);
         ASSERT_TRUE(saveCarpet("talbot_carpet.dat", rows, *table).saved());
-        scene = std::make_unique<BlackScreen>();
-        scene->calculation = {&recordStart, &ignore, &ignore};
+        calculation.started = [this](const std::vector<CalculationJob>& chain) {
+            for (const CalculationJob& job : chain) startedRows.push_back(rowAt(job.distance));
+        };
+        scene = std::make_unique<BlackScreen>(std::make_unique<test::RecordingCalculator>(calculation));
         scene->initialize();
         ASSERT_EQ(scene->talbotCarpetCount, rows) << "rows loaded from the file";
     }
-
-    static void recordStart(CalculationJob& job) { current->startedRows.push_back(rowAt(job.distance)); }
-    static void ignore(CalculationJob&) {}
 
     void enterTheCarpetScreen() {
         Control* button = nullptr;

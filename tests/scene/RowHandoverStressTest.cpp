@@ -1,4 +1,5 @@
 // Rapid slider events on the single-slit and Talbot screens while the real worker delivers rows.
+#include "optics/WorkerThread.h"
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotEffectScreen.h"
 #include "tests/support/SceneFixture.h"
@@ -27,12 +28,9 @@ bool geometric(const IntensityRow& row) {
 
 class RowHandoverUnderLoad : public test::SceneTest {
 protected:
-    void SetUp() override {
-        test::SceneTest::SetUp();
-        scene->calculation = BlackScreen::CalculationCalls{}; // the real worker
-    }
+    bool realWorker() const override { return true; }
     void TearDown() override {
-        scene->calculation.stop(scene->job);
+        scene->calculator().stop();
         test::SceneTest::TearDown();
     }
 
@@ -44,7 +42,8 @@ protected:
     void pause() {
         if (oneIn(4)) {
             const auto deadline = std::chrono::steady_clock::now() + 2s;
-            while (scene->job.workerState->running && std::chrono::steady_clock::now() < deadline)
+            while (dynamic_cast<WorkerThread&>(scene->calculator()).running() &&
+                   std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(100us);
         } else if (oneIn(2)) {
             std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400)(random)));

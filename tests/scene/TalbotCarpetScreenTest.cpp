@@ -28,7 +28,7 @@ protected:
     }
     // The job for carpet row n, as set up from scratch.
     static double distanceOfRow(std::uint32_t n) {
-        CalculationJob expected(nullptr, 0, 0, 0, 0);
+        CalculationJob expected;
         setUpCarpetRowJob(expected, n);
         return expected.distance;
     }

@@ -40,12 +40,8 @@ struct Program {
         application.scene = scene.get();
         application.window = &window;
         window.application = &application;
-        theWindow = &window;
     }
-    ~Program() {
-        fs::current_path(previous);
-        theWindow = nullptr;
-    }
+    ~Program() { fs::current_path(previous); }
 
     // As the entry point runs it: status 1 after a start-up failure, the main loop's code otherwise, and the
     // status given where the process would have been ended on the spot. The user's messages wait for the
