@@ -6,6 +6,7 @@
 #include "optics/Calculator.h"
 #include "optics/CarpetFile.h"
 #include "optics/IntensityRow.h"
+#include "scene/Letterhead.h"
 #include "scene/Scene.h"
 #include "scene/Screen.h"
 #include "scene/ScreenMode.h"
@@ -21,13 +22,6 @@
 #include <vector>
 
 namespace wd {
-
-class MenuScreen;
-class SingleSlitScreen;
-class TalbotEffectScreen;
-class TalbotCarpetScreen;
-class DiffractionCarpetScreen;
-class AuthorsScreen;
 
 // Keeps the fonts, the job, the rows with their lock, the carpet tables, the mode and the "Main menu"
 // button, and hands input, control events, follow-ups and drawing to the screen of the current mode
@@ -69,11 +63,40 @@ public:
     // ControlProcessor: handed by name to the screen shown.
     void controlChanged(Control& sender) override;
 
-    // The screen of a mode, or none for a value outside Menu to Authors.
-    Screen* screenOf(std::int32_t screen);
-    // The controls that receive the mouse and key releases of a screen, in call order.
+    // The screen of a mode, or none for a value outside the table.
+    Screen* screenOf(std::int32_t screen) const;
+    // The screen of its class's mode, for tests and benchmarks; a class whose mode lies past the table does
+    // not compile.
+    template <typename S>
+    S& screen() {
+        static_assert(S::kMode >= 0 && S::kMode < ScreenCount, "the screen's mode lies outside the screen table");
+        return static_cast<S&>(*screens[S::kMode]);
+    }
+    // The controls that receive the mouse and key releases of a screen, in call order: on every screen but
+    // the menu "Main menu" first.
     std::vector<Control*> mouseRoute(std::int32_t screen);
     std::vector<Control*> keyRoute(std::int32_t screen);
+
+    // The screen shown; read by the worker thread too.
+    std::int32_t mode() const { return shownMode.load(); }
+    // Sets the mode without leaving or entering a screen (tests and benchmarks).
+    void setMode(std::int32_t next) { shownMode = next; }
+
+    // What the screens share: the fonts, the design size, the job of the next calculation, the calculator,
+    // the "Main menu" button and the letterhead; main thread.
+    FontCell& mainFont() { return fonts.main; }
+    FontCell& titleFont() { return fonts.title; }
+    FontCell& smallFont() { return fonts.small; }
+    FontCell& largeFont() { return fonts.large; }
+    double designWidth() const { return kDesignWidth; }
+    double designHeight() const { return kDesignHeight; }
+    // Where the last resize put the design space in the window.
+    const DesignView& view() const { return designView; }
+    CalculationJob& job() { return nextJob; }
+    // How the scene starts, stops and waits for the calculation and asks whether a stop is under way.
+    Calculator& calculator() { return *calculation; }
+    Button& menuOnButton() { return *mainMenuButton; }
+    Letterhead& letterhead() { return *sharedLetterhead; }
 
     // Main thread, from a screen's event handling: mode becomes next first, then the screen left
     // stops what it started, then the next screen takes its starting steps.
@@ -85,10 +108,6 @@ public:
     // for is dropped by rowComputed, and one it filed before is emptied here, after the join.
     void stopAndEmptyRows();
 
-    // How the scene starts, stops and waits for the calculation and asks whether a stop is under way.
-    Calculator& calculator() { return *calculation; }
-
-    CalculationJob job;
     std::atomic<double> calculationProgress{0.0};
     // Guards the row fields, the carpet tables and their counts between the worker and the main thread.
     // Never held while the main thread waits for the worker to end.
@@ -101,39 +120,32 @@ public:
     std::uint32_t diffractionCarpetCount = 0;
     std::uint32_t talbotCarpetCount = 0;
 
-    FontCell mainFont;
-    FontCell titleFont;
-    FontCell smallFont;
-    FontCell largeFont;
-
-    double designWidth;
-    double designHeight;
-    // Where the last resize put the design space in the window.
-    DesignView view;
-    std::atomic<std::int32_t> mode{Menu};
-
     // The follow-ups that a delivered row asks for, shared with the worker.
     std::atomic<bool> shadowWanted{false};
     std::atomic<bool> shadowPending{false};
     std::atomic<bool> shadowDue{false};
     std::atomic<bool> carpetRowDue{false};
 
-    // Every screen but the menu
-    std::unique_ptr<Button> menuOnButton;
-
-    std::unique_ptr<MenuScreen> menuScreen;
-    std::unique_ptr<SingleSlitScreen> singleSlitScreen;
-    std::unique_ptr<TalbotEffectScreen> talbotEffectScreen;
-    std::unique_ptr<TalbotCarpetScreen> talbotCarpetScreen;
-    std::unique_ptr<DiffractionCarpetScreen> diffractionCarpetScreen;
-    std::unique_ptr<AuthorsScreen> authorsScreen;
-
 private:
     void saveTalbotCarpet();
 
-    // The screen of each mode, Menu to Authors; set by the constructor, never changed, so the worker may
-    // read it.
-    std::array<Screen*, Authors + 1> screens{};
+    static constexpr double kDesignWidth = 1024.0;
+    static constexpr double kDesignHeight = 768.0;
+    struct Fonts {
+        FontCell main;
+        FontCell title;
+        FontCell small;
+        FontCell large;
+    } fonts;
+    DesignView designView;
+    CalculationJob nextJob;
+    std::atomic<std::int32_t> shownMode{Menu};
+    // Every screen but the menu.
+    std::unique_ptr<Button> mainMenuButton;
+    std::unique_ptr<Letterhead> sharedLetterhead;
+    // The screen of each mode, made from the screen table; set by the constructor, never changed, so the
+    // worker may read it.
+    std::array<std::unique_ptr<Screen>, ScreenCount> screens;
 
     // Last, so that it is destroyed first: its worker, joined then, delivers to the screens.
     std::unique_ptr<Calculator> calculation;

@@ -1,6 +1,7 @@
 #include "scene/DiffractionCarpetScreen.h"
 
 #include "scene/BlackScreen.h"
+#include "scene/ControlNames.h"
 #include "scene/ControlSetup.h"
 #include "scene/Drawing.h"
 #include "widgets/PixelScale.h"
@@ -117,17 +118,17 @@ std::vector<std::uint32_t> marksDrawnAfter(std::uint32_t count, const ZoneMarks&
 }
 
 DiffractionCarpetScreen::DiffractionCarpetScreen(BlackScreen& scene) : scene(scene) {
-    const double W = scene.designWidth;
-    const double H = scene.designHeight;
+    const double W = scene.designWidth();
+    const double H = scene.designHeight();
     using A = Anchor;
-    diffractionCarpetTitleLabel = place<Label>(W / 2, H - 20, A::Centre, A::Top);
-    diffractionCarpetAxisLabel = place<Label>(880, 80, A::Centre, A::Top);
-    zoneCountLabel = place<Label>(5, 80, A::Left, A::Top);
+    diffractionCarpetTitleLabel = add(place<Label>(W / 2, H - 20, A::Centre, A::Top), Drawn);
+    diffractionCarpetAxisLabel = add(place<Label>(880, 80, A::Centre, A::Top), Drawn);
+    zoneCountLabel = add(place<Label>(5, 80, A::Left, A::Top), Drawn);
     // The region and zone labels and the distance marks are placed by every frame.
     for (auto& label : zoneNumberLabels) label = place<Label>(0, 0, A::Left, A::Bottom);
     for (auto& label : fraunhoferRegionLabels) label = place<Label>(0, 0, A::Left, A::Centre);
     for (auto& label : fresnelRegionLabels) label = place<Label>(0, 0, A::Left, A::Centre);
-    diffractionCarpetProgressBar = place<ProgressBar>(0, 0, A::Left, A::Bottom);
+    diffractionCarpetProgressBar = add(place<ProgressBar>(0, 0, A::Left, A::Bottom), Drawn);
     for (std::size_t i = 0; i < distanceTicks.size(); ++i)
         distanceTicks[i] = place<MeasuredValue>(905, 80 + 150.0 * i, A::Left, A::Bottom);
     diffractionWavelengthValue = place<MeasuredValue>(10, 10, A::Left, A::Bottom);
@@ -136,35 +137,29 @@ DiffractionCarpetScreen::DiffractionCarpetScreen(BlackScreen& scene) : scene(sce
 
 void DiffractionCarpetScreen::initialize() {
     const TextTable& texts = TextTable::instance();
-    setLabel(*diffractionCarpetTitleLabel, scene.largeFont, TextId::DiffractionCarpetTitle, white);
-    setLabel(*zoneCountLabel, scene.mainFont, TextId::ZoneCount, red);
-    setLabel(*diffractionCarpetAxisLabel, scene.mainFont, TextId::ScreenDistance, white);
-    setLabel(*fraunhoferRegionLabels[0], scene.mainFont, TextId::FraunhoferRegionFirstLine, red);
-    setLabel(*fraunhoferRegionLabels[1], scene.mainFont, TextId::FraunhoferRegionSecondLine, red);
-    setLabel(*fresnelRegionLabels[0], scene.mainFont, TextId::FresnelRegionFirstLine, red);
-    setLabel(*fresnelRegionLabels[1], scene.mainFont, TextId::FresnelRegionSecondLine, red);
+    setLabel(*diffractionCarpetTitleLabel, scene.largeFont(), TextId::DiffractionCarpetTitle, white);
+    setLabel(*zoneCountLabel, scene.mainFont(), TextId::ZoneCount, red);
+    setLabel(*diffractionCarpetAxisLabel, scene.mainFont(), TextId::ScreenDistance, white);
+    setLabel(*fraunhoferRegionLabels[0], scene.mainFont(), TextId::FraunhoferRegionFirstLine, red);
+    setLabel(*fraunhoferRegionLabels[1], scene.mainFont(), TextId::FraunhoferRegionSecondLine, red);
+    setLabel(*fresnelRegionLabels[0], scene.mainFont(), TextId::FresnelRegionFirstLine, red);
+    setLabel(*fresnelRegionLabels[1], scene.mainFont(), TextId::FresnelRegionSecondLine, red);
     const wchar_t* const zoneNames[] = {L"1", L"2", L"3"};
     for (std::size_t m = 0; m < zoneNumberLabels.size(); ++m) {
-        zoneNumberLabels[m]->font = &scene.mainFont;
+        zoneNumberLabels[m]->font = &scene.mainFont();
         zoneNumberLabels[m]->text = zoneNames[m];
         zoneNumberLabels[m]->colour = red;
     }
     setUpProgressBar(*diffractionCarpetProgressBar);
     for (std::size_t i = 0; i < distanceTicks.size(); ++i) {
-        setUpReadOut(*distanceTicks[i], scene.mainFont, L"", 0, white);
+        setUpReadOut(*distanceTicks[i], scene.mainFont(), L"", 0, white);
         distanceTicks[i]->value = 0.5 * i;
     }
-    setUpReadOut(*diffractionWavelengthValue, scene.mainFont, texts.getText(TextId::Wavelength) + L":", 1, white);
-    setUpReadOut(*diffractionSlitWidthValue, scene.mainFont, texts.getText(TextId::SlitWidth) + L":", 1, white);
+    setUpReadOut(*diffractionWavelengthValue, scene.mainFont(), texts.getText(TextId::Wavelength) + L":", 1, white);
+    setUpReadOut(*diffractionSlitWidthValue, scene.mainFont(), texts.getText(TextId::SlitWidth) + L":", 1, white);
 }
 
 void DiffractionCarpetScreen::leave() { scene.calculator().stop(); }
-
-std::vector<Control*> DiffractionCarpetScreen::mouseRoute() { return {scene.menuOnButton.get()}; }
-
-void DiffractionCarpetScreen::controlChanged(const std::wstring& name) {
-    if (name == L"MenuOn") scene.switchTo(Menu);
-}
 
 void DiffractionCarpetScreen::prepareOverlay(double h) {
     const Box& box = picture.box();
@@ -328,11 +323,6 @@ void DiffractionCarpetScreen::draw() {
         zoneNumberLabels[m]->draw();
     }
 
-    diffractionCarpetTitleLabel->draw();
-    diffractionCarpetAxisLabel->draw();
-    zoneCountLabel->draw();
-    diffractionCarpetProgressBar->draw();
-    scene.menuOnButton->draw();
     drawIncidentLight();
 
     if (first) {

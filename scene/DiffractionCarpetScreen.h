@@ -4,6 +4,7 @@
 #include "optics/FresnelZones.h"
 #include "scene/CarpetPicture.h"
 #include "scene/Screen.h"
+#include "scene/ScreenMode.h"
 #include "widgets/Label.h"
 #include "widgets/MeasuredValue.h"
 #include "widgets/ProgressBar.h"
@@ -38,6 +39,7 @@ inline constexpr std::uint32_t kMarksConverge = 17;
 
 class DiffractionCarpetScreen final : public Screen {
 public:
+    static constexpr ScreenMode kMode = DiffractionCarpet;
     explicit DiffractionCarpetScreen(BlackScreen& scene);
 
     void initialize() override;
@@ -45,8 +47,6 @@ public:
     void enter() override {}
     // Stops the calculation, as leaving every demonstration does.
     void leave() override;
-    std::vector<Control*> mouseRoute() override;
-    void controlChanged(const std::wstring& name) override;
     // The carpet row by row with its marks over each, the region and zone labels, the incident light and,
     // once a row exists, the distance marks and the carpet's own values.
     void draw() override;

@@ -3,6 +3,7 @@
 
 #include "widgets/Colour.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,16 @@ class ProgressBar;
 // A screen therefore reads the row fields, the carpet tables and their counts only while it holds
 // rowsLock, and never holds rowsLock while it waits for the worker (calculator().stop, calculator().wait,
 // or calculator().start, which stops a running worker first): the worker may be waiting for the lock.
+//
+// Controls. A screen registers each of its controls once, with where it belongs (add): drawn by every frame
+// after the screen's own pictures, reached by left-button releases, reached by key releases, each list in the
+// order of registration. A control drawn only on some frames, or placed anew by each, is registered without
+// Drawn and drawn by draw(). The shared "Main menu" button is the scene's: it routes, draws and handles it on
+// every screen but the menu.
 class Screen {
 public:
+    virtual ~Screen() = default;
+
     // Once, from the scene's initialize, after the fonts exist: gives the screen's controls their fonts,
     // texts, names, colours and pictures. Screens are initialised in the order of their modes, from the
     // menu to the authors screen; the shared "Main menu" button is set up right after the menu.
@@ -40,20 +49,24 @@ public:
 
     // The controls that a left-button release reaches while this screen is shown, in call order, and
     // those that a key release reaches. Read once per release, before the first control hears it.
-    virtual std::vector<Control*> mouseRoute() = 0;
-    virtual std::vector<Control*> keyRoute() { return {}; }
+    const std::vector<Control*>& mouseRoute() const { return mouseControls; }
+    const std::vector<Control*>& keyRoute() const { return keyControls; }
 
     // A control reported while this screen is shown; name is the sender's control name. Compare it with
-    // every name the screen handles, in order; other names change nothing. Leaving is
-    // scene.switchTo(Menu), which calls leave() before it returns.
-    virtual void controlChanged(const std::wstring& name) = 0;
+    // every name the screen handles, in order; other names change nothing. "Main menu" is heard here too,
+    // before the scene leaves the screen (leave() follows).
+    virtual void controlChanged(const std::wstring&) {}
 
     // At the start of every frame while the screen is shown, before draw: the calculations that a
     // delivered row asked for (a shadow, the next carpet row).
     virtual void startFollowUps() {}
-    // Draws the screen's part of the frame; the scene has already cleared to background() and loaded
-    // the identity modelview matrix.
-    virtual void draw() = 0;
+    // Draws the screen's own pictures and the controls it draws itself; the scene has already cleared to
+    // background(), loaded the identity modelview matrix and drawn the letterhead if the screen shows it.
+    virtual void draw() {}
+    // The controls registered as drawn, in order: after draw, on every frame.
+    void drawControls() const;
+    // Whether the emblems and institution lines of the scene's letterhead are shown under this screen.
+    virtual bool showsLetterhead() const { return false; }
     virtual Colour background() const = 0;
     // Whether the screen's picture can change while no message arrives (rows and progress of a
     // calculation); one that cannot is drawn again only after a message where the main loop paces.
@@ -64,8 +77,22 @@ public:
     virtual ProgressBar* progressBar() { return nullptr; }
 
 protected:
-    // Screens are destroyed only as their own classes.
-    ~Screen() = default;
+    // Where a registered control belongs; combined with |.
+    enum Place : unsigned { Drawn = 1u, MouseRoute = 2u, KeyRoute = 4u };
+    // Registers the control where it belongs and hands it back, so that it is placed, kept and registered in
+    // one statement.
+    template <typename T>
+    std::unique_ptr<T> add(std::unique_ptr<T> control, unsigned where) {
+        addControl(*control, where);
+        return control;
+    }
+
+private:
+    void addControl(Control& control, unsigned where);
+
+    std::vector<Control*> drawnControls;
+    std::vector<Control*> mouseControls;
+    std::vector<Control*> keyControls;
 };
 
 } // namespace wd

@@ -3,6 +3,7 @@
 
 #include "optics/FresnelZones.h"
 #include "scene/Screen.h"
+#include "scene/ScreenMode.h"
 #include "widgets/CheckBox.h"
 #include "widgets/EnhancedScrollbar.h"
 #include "widgets/Label.h"
@@ -23,6 +24,7 @@ TextId regimeOf(double zoneNumber);
 
 class SingleSlitScreen final : public Screen {
 public:
+    static constexpr ScreenMode kMode = SingleSlit;
     explicit SingleSlitScreen(BlackScreen& scene);
 
     // Texts, the three sliders at their starting values, the two check boxes, the bar.
@@ -31,14 +33,11 @@ public:
     void enter() override;
     // Stops the calculation.
     void leave() override;
-    // "MenuOn", the three sliders, the two check boxes; keys to the three sliders.
-    std::vector<Control*> mouseRoute() override;
-    std::vector<Control*> keyRoute() override;
     // Every name first sets the job up from the three sliders. A slider starts the calculation afresh; a
     // check box only changes what the next frame draws.
     void controlChanged(const std::wstring& name) override;
-    // The band of singleSlitRow, with its curve and the slit's edges when they are switched on, the
-    // controls, then the zone number and the regime of the sliders' set-up.
+    // The band of the row, with its curve and the slit's edges when they are switched on, then the zone
+    // number and the regime of the sliders' set-up.
     void draw() override;
     Colour background() const override;
     ProgressBar* progressBar() override { return fresnelProgressBar.get(); }

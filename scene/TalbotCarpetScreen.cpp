@@ -1,6 +1,7 @@
 #include "scene/TalbotCarpetScreen.h"
 
 #include "scene/BlackScreen.h"
+#include "scene/ControlNames.h"
 #include "scene/ControlSetup.h"
 #include "scene/Drawing.h"
 #include "widgets/PixelScale.h"
@@ -56,15 +57,16 @@ std::array<GratingBar, 17> gratingBars(double share) {
 }
 
 TalbotCarpetScreen::TalbotCarpetScreen(BlackScreen& scene) : scene(scene) {
-    const double W = scene.designWidth;
-    const double H = scene.designHeight;
+    const double W = scene.designWidth();
+    const double H = scene.designHeight();
     using A = Anchor;
-    talbotCarpetTitleLabel = place<Label>(W / 2, H - 5, A::Centre, A::Top);
-    talbotCarpetAxisLabel = place<Label>(905, 275, A::Left, A::Centre);
-    talbotCarpetSubtitleLabel = place<Label>(W / 2, H - 35, A::Centre, A::Top);
-    talbotCarpetProgressBar = place<ProgressBar>(0, 0, A::Left, A::Bottom);
+    talbotCarpetTitleLabel = add(place<Label>(W / 2, H - 5, A::Centre, A::Top), Drawn);
+    talbotCarpetSubtitleLabel = add(place<Label>(W / 2, H - 35, A::Centre, A::Top), Drawn);
+    talbotCarpetAxisLabel = add(place<Label>(905, 275, A::Left, A::Centre), Drawn);
+    talbotCarpetProgressBar = add(place<ProgressBar>(0, 0, A::Left, A::Bottom), Drawn);
     for (std::size_t i = 0; i < talbotCarpetTicks.size(); ++i)
-        talbotCarpetTicks[i] = place<TalbotDistanceLabel>(805, 80 + 150.0 * i, A::Left, A::Bottom);
+        talbotCarpetTicks[i] = add(place<TalbotDistanceLabel>(805, 80 + 150.0 * i, A::Left, A::Bottom), Drawn);
+    // The carpet's own values, drawn once its first row exists.
     carpetTalbotSymbol = place<TalbotDistanceLabel>(600, 10, A::Left, A::Bottom);
     carpetWavelengthValue = place<MeasuredValue>(10, 10, A::Left, A::Bottom);
     carpetPeriodValue = place<MeasuredValue>(300, 10, A::Left, A::Bottom);
@@ -73,24 +75,24 @@ TalbotCarpetScreen::TalbotCarpetScreen(BlackScreen& scene) : scene(scene) {
 
 void TalbotCarpetScreen::initialize() {
     const TextTable& texts = TextTable::instance();
-    setLabel(*talbotCarpetTitleLabel, scene.largeFont, TextId::TalbotCarpetTitle, white);
-    setLabel(*talbotCarpetSubtitleLabel, scene.largeFont, TextId::TalbotCarpetSubtitle, white);
-    setLabel(*talbotCarpetAxisLabel, scene.mainFont, TextId::ScreenDistance, white);
+    setLabel(*talbotCarpetTitleLabel, scene.largeFont(), TextId::TalbotCarpetTitle, white);
+    setLabel(*talbotCarpetSubtitleLabel, scene.largeFont(), TextId::TalbotCarpetSubtitle, white);
+    setLabel(*talbotCarpetAxisLabel, scene.mainFont(), TextId::ScreenDistance, white);
     // Turned a quarter turn counter-clockwise: it reads upwards beside the distance axis.
     talbotCarpetAxisLabel->angle = 90;
     setUpProgressBar(*talbotCarpetProgressBar);
     auto setUpSymbol = [&](TalbotDistanceLabel& symbol, double multiplier) {
         symbol.multiplier = multiplier;
-        symbol.mainLabel.font = &scene.mainFont;
+        symbol.mainLabel.font = &scene.mainFont();
         symbol.mainLabel.colour = white;
-        symbol.subscriptLabel.font = &scene.smallFont;
+        symbol.subscriptLabel.font = &scene.smallFont();
         symbol.subscriptLabel.colour = white;
     };
     for (std::size_t i = 0; i < talbotCarpetTicks.size(); ++i) setUpSymbol(*talbotCarpetTicks[i], 0.5 * i);
     setUpSymbol(*carpetTalbotSymbol, 1.0);
-    setUpReadOut(*carpetTalbotLengthValue, scene.mainFont, L" = ", 2, white);
-    setUpReadOut(*carpetWavelengthValue, scene.mainFont, texts.getText(TextId::Wavelength) + L":", 1, white);
-    setUpReadOut(*carpetPeriodValue, scene.mainFont, texts.getText(TextId::GratingPeriod) + L":", 2, white);
+    setUpReadOut(*carpetTalbotLengthValue, scene.mainFont(), L" = ", 2, white);
+    setUpReadOut(*carpetWavelengthValue, scene.mainFont(), texts.getText(TextId::Wavelength) + L":", 1, white);
+    setUpReadOut(*carpetPeriodValue, scene.mainFont(), texts.getText(TextId::GratingPeriod) + L":", 2, white);
 }
 
 std::uint32_t TalbotCarpetScreen::setUpNextRow() {
@@ -99,7 +101,7 @@ std::uint32_t TalbotCarpetScreen::setUpNextRow() {
         std::lock_guard<std::mutex> lock(scene.rowsLock);
         count = scene.talbotCarpetCount;
     }
-    setUpCarpetRowJob(scene.job, count);
+    setUpCarpetRowJob(scene.job(), count);
     return count;
 }
 
@@ -107,22 +109,16 @@ void TalbotCarpetScreen::enter() {
     // The row started here is the one a delivery before leaving had marked as due.
     scene.carpetRowDue = false;
     const std::uint32_t count = setUpNextRow();
-    if (count != scene.talbotCarpetRows->size()) scene.calculator().start(scene.job);
+    if (count != scene.talbotCarpetRows->size()) scene.calculator().start(scene.job());
 }
 
 void TalbotCarpetScreen::leave() { scene.calculator().stop(); }
-
-std::vector<Control*> TalbotCarpetScreen::mouseRoute() { return {scene.menuOnButton.get()}; }
-
-void TalbotCarpetScreen::controlChanged(const std::wstring& name) {
-    if (name == L"MenuOn") scene.switchTo(Menu);
-}
 
 void TalbotCarpetScreen::startFollowUps() {
     if (!scene.carpetRowDue) return;
     setUpNextRow();
     scene.carpetRowDue = false;
-    scene.calculator().start(scene.job);
+    scene.calculator().start(scene.job());
 }
 
 void TalbotCarpetScreen::drawOverlay() const {
@@ -175,13 +171,6 @@ void TalbotCarpetScreen::draw() {
     }
     drawOverlay();
     if (first) drawGrating(first->gratingShare);
-
-    talbotCarpetTitleLabel->draw();
-    talbotCarpetSubtitleLabel->draw();
-    talbotCarpetAxisLabel->draw();
-    talbotCarpetProgressBar->draw();
-    scene.menuOnButton->draw();
-    for (const auto& tick : talbotCarpetTicks) tick->draw();
 
     if (first) {
         carpetWavelengthValue->value = first->wavelength;

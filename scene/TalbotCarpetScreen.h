@@ -4,6 +4,7 @@
 #include "optics/IntensityRow.h"
 #include "scene/CarpetPicture.h"
 #include "scene/Screen.h"
+#include "scene/ScreenMode.h"
 #include "widgets/Label.h"
 #include "widgets/MeasuredValue.h"
 #include "widgets/ProgressBar.h"
@@ -31,6 +32,7 @@ std::array<GratingBar, 17> gratingBars(double share);
 
 class TalbotCarpetScreen final : public Screen {
 public:
+    static constexpr ScreenMode kMode = TalbotCarpet;
     explicit TalbotCarpetScreen(BlackScreen& scene);
 
     void initialize() override;
@@ -38,8 +40,6 @@ public:
     void enter() override;
     // Stops the calculation; the row in progress is lost, the rows delivered stay.
     void leave() override;
-    std::vector<Control*> mouseRoute() override;
-    void controlChanged(const std::wstring& name) override;
     // The next row, once the previous one has been delivered and saved.
     void startFollowUps() override;
     // The carpet, its marks, the grating under it and the bottom line of the carpet's own values.

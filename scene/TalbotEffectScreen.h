@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scene/Screen.h"
+#include "scene/ScreenMode.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/EnhancedScrollbar.h"
@@ -22,6 +23,7 @@ class BlackScreen;
 // row has been delivered.
 class TalbotEffectScreen final : public Screen {
 public:
+    static constexpr ScreenMode kMode = TalbotEffect;
     explicit TalbotEffectScreen(BlackScreen& scene);
 
     // Labels, check box, button, the three sliders with the distance linked to z_T, the bar.
@@ -31,15 +33,12 @@ public:
     void enter() override;
     // Forgets the shadow follow-up, stops the calculation, and forgets what its worker asked for meanwhile.
     void leave() override;
-    // "MenuOn", the three sliders, the button, the check box; keys to the three sliders.
-    std::vector<Control*> mouseRoute() override;
-    std::vector<Control*> keyRoute() override;
     // Every name first sets the job up for the current setting; see the class comment.
     void controlChanged(const std::wstring& name) override;
     // The shadow of a delivered diffraction row.
     void startFollowUps() override;
     // The observation band of talbotRow, the grating band of shadowRow above it once both exist, the curve,
-    // the axis mark, the controls and the slit count.
+    // the axis mark and the slit count.
     void draw() override;
     Colour background() const override;
     ProgressBar* progressBar() override { return talbotProgressBar.get(); }

@@ -43,8 +43,8 @@ void fillTalbotCarpet(BlackScreen& scene) {
 // Back at the menu, then into the screen by its menu button, then until its calculations are done.
 bool enter(WindowedScene& windowed, ScreenMode screen) {
     BlackScreen& scene = windowed.scene();
-    if (scene.mode != Menu) windowed.click(*scene.menuOnButton);
-    MenuScreen& menu = *scene.menuScreen;
+    if (scene.mode() != Menu) windowed.click(scene.menuOnButton());
+    MenuScreen& menu = scene.screen<MenuScreen>();
     Button* button = nullptr;
     switch (screen) {
     case SingleSlit:
@@ -66,7 +66,7 @@ bool enter(WindowedScene& windowed, ScreenMode screen) {
         break;
     }
     if (button) windowed.click(*button);
-    return scene.mode == screen && windowed.settle();
+    return scene.mode() == screen && windowed.settle();
 }
 
 void frames(benchmark::State& state, ScreenMode screen, PointSubmission submission) {
@@ -75,8 +75,8 @@ void frames(benchmark::State& state, ScreenMode screen, PointSubmission submissi
         return;
     }
     BlackScreen& scene = shared->scene();
-    scene.talbotCarpetScreen->picture.submission = submission;
-    scene.diffractionCarpetScreen->picture.submission = submission;
+    scene.screen<TalbotCarpetScreen>().picture.submission = submission;
+    scene.screen<DiffractionCarpetScreen>().picture.submission = submission;
     if (!enter(*shared, screen)) {
         state.SkipWithError("the screen did not come up or its calculation did not end");
         return;
@@ -100,7 +100,7 @@ void talbotCarpetAlone(benchmark::State& state, PointSubmission submission) {
     }
     BlackScreen& scene = shared->scene();
     shared->runFrames(2);
-    CarpetPicture& picture = scene.talbotCarpetScreen->picture;
+    CarpetPicture& picture = scene.screen<TalbotCarpetScreen>().picture;
     picture.submission = submission;
     std::lock_guard<std::mutex> lock(scene.rowsLock);
     for (auto _ : state) {
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     if (windowed.ready()) {
         benchmark::AddCustomContext("renderer", windowed.renderer());
         // The window covers a display without a 1024 x 768 mode and shows the design space scaled.
-        const wd::DesignView& view = windowed.scene().view;
+        const wd::DesignView& view = windowed.scene().view();
         benchmark::AddCustomContext("window", std::to_string(view.windowWidth) + " x " +
                                                   std::to_string(view.windowHeight) + ", pixel scale " +
                                                   std::to_string(view.scale));

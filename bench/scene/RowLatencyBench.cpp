@@ -3,6 +3,7 @@
 // smallest period (16 slits of 512 sources), near and far field, and the Talbot screen's shadow after it.
 #include "optics/ParameterLimits.h"
 #include "scene/BlackScreen.h"
+#include "scene/ControlNames.h"
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotEffectScreen.h"
 #include "tests/support/FakeWindowSystem.h"
@@ -52,8 +53,8 @@ void enter(BlackScreen& scene, const wchar_t* button) {
 // Each iteration is one click's worth: the wavelength moves between two values and the slider reports.
 void singleSlitRow(benchmark::State& state) {
     BlackScreen& scene = sharedScene();
-    enter(scene, L"FresnelOn");
-    EnhancedScrollbar& wavelength = *scene.singleSlitScreen->fresnelWavelength;
+    enter(scene, controlName::FresnelOn);
+    EnhancedScrollbar& wavelength = *scene.screen<SingleSlitScreen>().fresnelWavelength;
     bool up = false;
     for (auto _ : state) {
         wavelength.setValue((up = !up) ? 5.53e-7 : 5.5e-7);
@@ -67,8 +68,8 @@ void singleSlitRow(benchmark::State& state) {
 // follow-up has delivered the grating's shadow as well, as the screen shows both bands.
 void talbotRow(benchmark::State& state, bool farField, bool withShadow) {
     BlackScreen& scene = sharedScene();
-    enter(scene, L"TalbotEffectOn");
-    TalbotEffectScreen& screen = *scene.talbotEffectScreen;
+    enter(scene, controlName::TalbotEffectOn);
+    TalbotEffectScreen& screen = scene.screen<TalbotEffectScreen>();
     screen.talbotGratingPeriod->setValue(ParameterLimits::instance().minimum(Quantity::GratingPeriod));
     scene.controlChanged(*screen.talbotGratingPeriod);
     if (farField) scene.controlChanged(*screen.gratingDiffractionButton);
@@ -80,7 +81,7 @@ void talbotRow(benchmark::State& state, bool farField, bool withShadow) {
         waitForRow(scene, scene.talbotRow);
         if (withShadow) waitForRow(scene, scene.shadowRow, &screen);
     }
-    state.counters["slits"] = scene.job.slitCount;
+    state.counters["slits"] = scene.job().slitCount;
     scene.switchTo(Menu);
 }
 

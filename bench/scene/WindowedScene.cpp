@@ -80,12 +80,12 @@ void WindowedScene::click(Control& control) {
     // The middle of the control, from the design space to where the scene shows it in the window.
     const Rect r = control.bounds();
     const BlackScreen& s = *blackScreen;
-    const DesignView& view = s.view;
-    const double across = view.width / s.designWidth;
-    const double up = view.height / s.designHeight;
+    const DesignView& view = s.view();
+    const double across = view.width / s.designWidth();
+    const double up = view.height / s.designHeight();
     const double top = static_cast<double>(view.windowHeight) - view.y - view.height;
     system.click(static_cast<int>(view.x + (r.x + r.width / 2) * across),
-                 static_cast<int>(top + (s.designHeight - (r.y + r.height / 2)) * up));
+                 static_cast<int>(top + (s.designHeight() - (r.y + r.height / 2)) * up));
     runFrames(1);
 }
 

@@ -1,5 +1,6 @@
 #include "scene/BlackScreen.h"
 
+#include "scene/ControlNames.h"
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotCarpetScreen.h"
 #include "scene/TalbotEffectScreen.h"
@@ -32,7 +33,7 @@ TEST_F(TheScene, SwitchesTheDisplayFirstWhenInitialisedAndRestoresItAtShutdown) 
     scene->shutdown();
     EXPECT_EQ(system.displayModes.back(), std::make_pair(0, 0));
     EXPECT_THAT(calculationCalls, IsEmpty()) << "shutdown leaves a running worker alone";
-    EXPECT_EQ(scene->mode, Menu);
+    EXPECT_EQ(scene->mode(), Menu);
 }
 
 TEST_F(TheScene, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheScreens) {
@@ -41,9 +42,9 @@ TEST_F(TheScene, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheS
         EXPECT_THAT(scene->mouseRoute(mode), IsEmpty()) << "mode " << mode;
         EXPECT_THAT(scene->keyRoute(mode), IsEmpty()) << "mode " << mode;
     }
-    scene->mode = noScreen;
-    report(L"MenuOn");
-    EXPECT_EQ(scene->mode, noScreen);
+    scene->setMode(noScreen);
+    report(controlName::MenuOn);
+    EXPECT_EQ(scene->mode(), noScreen);
     scene->drawFrame();
     for (auto [x, y] : {std::pair{2, 400}, std::pair{1000, 10}, std::pair{512, 384}}) {
         const auto p = gl.at(x, y);
@@ -53,17 +54,17 @@ TEST_F(TheScene, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheS
 }
 
 TEST_F(TheScene, FlipsReleasesWithTheDesignHeightAndHearsOnlyTheLeftButton) {
-    Rect r = named(L"Authors").bounds();
+    Rect r = named(controlName::Authors).bounds();
     const auto x = static_cast<std::uint32_t>(r.x + r.width / 2);
     const double top = r.y + r.height;
     // One pixel row above the button's top edge: outside.
     scene->mouseReleased(1, x, static_cast<std::uint32_t>(768 - top - 1));
-    EXPECT_EQ(scene->mode, Menu);
+    EXPECT_EQ(scene->mode(), Menu);
     scene->mouseReleased(2, x, static_cast<std::uint32_t>(768 - top));
-    EXPECT_EQ(scene->mode, Menu);
+    EXPECT_EQ(scene->mode(), Menu);
     // Exactly on the top edge: inside.
     scene->mouseReleased(1, x, static_cast<std::uint32_t>(768 - top));
-    EXPECT_EQ(scene->mode, Authors);
+    EXPECT_EQ(scene->mode(), Authors);
 }
 
 struct Transition {
@@ -91,12 +92,12 @@ class SceneTransition : public test::SceneTest, public ::testing::WithParamInter
 
 TEST_P(SceneTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
     const Transition& t = GetParam();
-    scene->mode = t.from;
+    scene->setMode(t.from);
     scene->shadowWanted = true;
     scene->shadowDue = true;
     scene->shadowPending = true;
     report(t.sender);
-    EXPECT_EQ(scene->mode, t.to);
+    EXPECT_EQ(scene->mode(), t.to);
     EXPECT_THAT(calculationCalls, ElementsAreArray(t.calls));
     if (t.to == Menu) {
         for (std::int32_t mode : modeAtCall) EXPECT_EQ(mode, Menu) << "the menu is shown before the worker is stopped";
@@ -108,28 +109,30 @@ TEST_P(SceneTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SceneTransition,
-    ::testing::Values(Transition{Menu, L"FresnelOn", SingleSlit, {"start"}},
-                      Transition{Menu, L"TalbotEffectOn", TalbotEffect, {"start"}},
-                      Transition{Menu, L"TalbotCarpetOn", TalbotCarpet, {"start"}},
-                      Transition{Menu, L"DiffractionCarpetOn", DiffractionCarpet, {}},
-                      Transition{Menu, L"Authors", Authors, {}}, Transition{SingleSlit, L"MenuOn", Menu, {"stop"}},
-                      Transition{TalbotEffect, L"MenuOn", Menu, {"stop"}},
-                      Transition{TalbotCarpet, L"MenuOn", Menu, {"stop"}},
-                      Transition{DiffractionCarpet, L"MenuOn", Menu, {"stop"}},
-                      Transition{Authors, L"MenuOn", Menu, {}}, Transition{Menu, L"MenuOn", Menu, {}},
-                      Transition{Authors, L"FresnelOn", Authors, {}}, Transition{noScreen, L"MenuOn", noScreen, {}}),
-    [](const auto& info) { return transitionName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Table, SceneTransition,
+                         ::testing::Values(Transition{Menu, controlName::FresnelOn, SingleSlit, {"start"}},
+                                           Transition{Menu, controlName::TalbotEffectOn, TalbotEffect, {"start"}},
+                                           Transition{Menu, controlName::TalbotCarpetOn, TalbotCarpet, {"start"}},
+                                           Transition{Menu, controlName::DiffractionCarpetOn, DiffractionCarpet, {}},
+                                           Transition{Menu, controlName::Authors, Authors, {}},
+                                           Transition{SingleSlit, controlName::MenuOn, Menu, {"stop"}},
+                                           Transition{TalbotEffect, controlName::MenuOn, Menu, {"stop"}},
+                                           Transition{TalbotCarpet, controlName::MenuOn, Menu, {"stop"}},
+                                           Transition{DiffractionCarpet, controlName::MenuOn, Menu, {"stop"}},
+                                           Transition{Authors, controlName::MenuOn, Menu, {}},
+                                           Transition{Menu, controlName::MenuOn, Menu, {}},
+                                           Transition{Authors, controlName::FresnelOn, Authors, {}},
+                                           Transition{noScreen, controlName::MenuOn, noScreen, {}}),
+                         [](const auto& info) { return transitionName(info.param); });
 
 TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
     using test::deliveredRow;
-    scene->mode = SingleSlit;
+    scene->setMode(SingleSlit);
     scene->rowComputed(deliveredRow(1), 0);
     ASSERT_NE(scene->singleSlitRow, nullptr);
     EXPECT_EQ(scene->singleSlitRow->samples[0], 1);
 
-    scene->mode = TalbotEffect;
+    scene->setMode(TalbotEffect);
     scene->shadowWanted = true;
     scene->rowComputed(deliveredRow(2), 0);
     ASSERT_NE(scene->talbotRow, nullptr);
@@ -142,14 +145,14 @@ TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
     EXPECT_EQ(scene->talbotRow->samples[0], 2);
     EXPECT_FALSE(scene->shadowPending);
 
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     scene->rowComputed(deliveredRow(4), 0);
     scene->rowComputed(deliveredRow(5), 0);
     EXPECT_EQ(scene->talbotCarpetCount, 2u);
     EXPECT_TRUE(scene->carpetRowDue);
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), 4u + 2u * 8257u);
 
-    scene->mode = Menu;
+    scene->setMode(Menu);
     scene->rowComputed(deliveredRow(6), 0);
     EXPECT_EQ(scene->talbotRow->samples[0], 6) << "a row delivered after leaving is shown by no screen";
     EXPECT_EQ(scene->talbotCarpetCount, 2u);
@@ -161,17 +164,18 @@ TEST_F(TheScene, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
         ProgressBar* bar;
         std::int32_t screen;
     };
-    const Bar bars[] = {{"single slit", scene->singleSlitScreen->fresnelProgressBar.get(), SingleSlit},
-                        {"Talbot effect", scene->talbotEffectScreen->talbotProgressBar.get(), TalbotEffect},
-                        {"Talbot carpet", scene->talbotCarpetScreen->talbotCarpetProgressBar.get(), TalbotCarpet}};
+    const Bar bars[] = {
+        {"single slit", scene->screen<SingleSlitScreen>().fresnelProgressBar.get(), SingleSlit},
+        {"Talbot effect", scene->screen<TalbotEffectScreen>().talbotProgressBar.get(), TalbotEffect},
+        {"Talbot carpet", scene->screen<TalbotCarpetScreen>().talbotCarpetProgressBar.get(), TalbotCarpet}};
     for (std::int32_t mode : {std::int32_t{Menu}, std::int32_t{DiffractionCarpet}, std::int32_t{Authors}, noScreen}) {
-        scene->mode = mode;
+        scene->setMode(mode);
         scene->progressChanged(0.25);
         EXPECT_EQ(scene->calculationProgress, 0.25);
         for (const Bar& b : bars) EXPECT_EQ(b.bar->value, 0.0) << b.what << " bar, mode " << mode;
     }
     for (const Bar& shown : bars) {
-        scene->mode = shown.screen;
+        scene->setMode(shown.screen);
         scene->progressChanged(1.5);
         EXPECT_EQ(scene->calculationProgress, 1.5);
         EXPECT_EQ(shown.bar->value, 1.0) << shown.what;
@@ -192,7 +196,7 @@ TEST_F(TheScene, RunsTheFollowUpsOfTheScreenShownOnly) {
     EXPECT_TRUE(scene->shadowDue);
     EXPECT_TRUE(scene->carpetRowDue);
 
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAreArray({"start"}));
     EXPECT_TRUE(scene->shadowDue) << "the Talbot carpet starts no shadow";
@@ -284,20 +288,20 @@ class ScaledReleases : public TheSceneInAnotherWindow,
 TEST_P(ScaledReleases, ReachTheControlDrawnUnderThemAndNoneFromTheBars) {
     const auto [width, height] = GetParam();
     scene->resize(width, height);
-    const DesignView& view = scene->view;
+    const DesignView& view = scene->view();
     auto release = [&](std::pair<std::uint32_t, std::uint32_t> at) {
         SCOPED_TRACE(::testing::Message() << "release at window pixel (" << at.first << ", " << at.second << ")");
         scene->mouseReleased(1, at.first, at.second);
     };
 
     // The top edge of "Authors", and the design row above it, as the scaled window shows them.
-    const Rect r = named(L"Authors").bounds();
+    const Rect r = named(controlName::Authors).bounds();
     const int middle = static_cast<int>(r.x + r.width / 2);
     const int topRow = 768 - static_cast<int>(r.y + r.height);
     release(windowPixelOf(view, middle, topRow - 1));
-    EXPECT_EQ(scene->mode, Menu) << "one design row above the button";
+    EXPECT_EQ(scene->mode(), Menu) << "one design row above the button";
     release(windowPixelOf(view, middle, topRow));
-    ASSERT_EQ(scene->mode, Authors) << "on the button's top edge";
+    ASSERT_EQ(scene->mode(), Authors) << "on the button's top edge";
 
     // "Main menu" lies in the picture's lower right corner; the bars beyond it take nothing.
     const auto [right, bottom] = windowPixelOf(view, 1023, 767);
@@ -306,9 +310,9 @@ TEST_P(ScaledReleases, ReachTheControlDrawnUnderThemAndNoneFromTheBars) {
         if (bottom + beyond < height) release({right, bottom + beyond});
         if (view.x >= static_cast<std::int32_t>(beyond)) release({view.x - beyond, bottom});
     }
-    EXPECT_EQ(scene->mode, Authors) << "releases on the bars beside and below the picture";
+    EXPECT_EQ(scene->mode(), Authors) << "releases on the bars beside and below the picture";
     release({right, bottom});
-    EXPECT_EQ(scene->mode, Menu) << "the picture's last pixel lies on \"Main menu\"";
+    EXPECT_EQ(scene->mode(), Menu) << "the picture's last pixel lies on \"Main menu\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScaledReleases,
@@ -318,12 +322,12 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScaledReleases,
                          });
 
 TEST_F(TheSceneInAnotherWindow, AWindowWithoutWidthOrHeightTakesNoRelease) {
-    scene->mode = Authors;
+    scene->setMode(Authors);
     for (auto [width, height] : {std::pair{0u, 768u}, std::pair{1024u, 0u}, std::pair{0u, 0u}}) {
         scene->resize(width, height);
         for (auto [x, y] : {std::pair{0u, 0u}, std::pair{1000u, 760u}, std::pair{1023u, 767u}})
             scene->mouseReleased(1, x, y);
-        EXPECT_EQ(scene->mode, Authors) << "window " << width << " x " << height;
+        EXPECT_EQ(scene->mode(), Authors) << "window " << width << " x " << height;
     }
 }
 
@@ -370,7 +374,7 @@ TEST_F(TheScene, ClearsEachFrameToTheColourOfTheScreenShown) {
     for (const Background& expected : {Background{Menu, 128, 128, 179}, Background{Authors, 128, 128, 179},
                                        Background{SingleSlit, 0, 0, 0}, Background{TalbotEffect, 0, 0, 0},
                                        Background{TalbotCarpet, 0, 0, 0}, Background{DiffractionCarpet, 0, 0, 0}}) {
-        scene->mode = expected.screen;
+        scene->setMode(expected.screen);
         scene->drawFrame();
         const auto p = gl.at(2, 400);
         EXPECT_NEAR(p.r, expected.r, 1) << "screen " << expected.screen;
@@ -401,7 +405,7 @@ TEST(SceneFonts, AMissingBoldFontEndsTheStartWithStatusOneAfterTheRegularFonts) 
     EXPECT_EQ(system.boxes[0].title, "Error");
     EXPECT_EQ(system.boxes[0].text, "Can't set font FaceSize");
     EXPECT_EQ(system.boxes[0].icon, MessageIcon::None);
-    EXPECT_NE(scene.largeFont.font, nullptr) << "the regular fonts were created first";
+    EXPECT_NE(scene.largeFont().font, nullptr) << "the regular fonts were created first";
 }
 
 TEST(SceneDisplay, WithoutAModeOfTheDesignSizeTheWindowCoversTheDisplayAndTheMenuFillsItsHeightBetweenBlackBars) {

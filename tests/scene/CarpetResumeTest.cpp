@@ -3,6 +3,7 @@
 #include "optics/CarpetFile.h"
 #include "optics/ParameterLimits.h"
 #include "scene/BlackScreen.h"
+#include "scene/ControlNames.h"
 #include "tests/support/CarpetRows.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
@@ -75,12 +76,12 @@ protected:
     void enterTheCarpetScreen() {
         Control* button = nullptr;
         for (Control* control : scene->mouseRoute(Menu))
-            if (control->name == L"TalbotCarpetOn") button = control;
+            if (control->name == controlName::TalbotCarpetOn) button = control;
         ASSERT_NE(button, nullptr);
         Rect r = button->bounds();
         scene->mouseReleased(1, static_cast<std::uint32_t>(r.x + r.width / 2),
                              static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
-        ASSERT_EQ(scene->mode, TalbotCarpet);
+        ASSERT_EQ(scene->mode(), TalbotCarpet);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "scene/DiffractionCarpetScreen.h"
 
+#include "scene/ControlNames.h"
 #include "tests/support/ControlInk.h"
 #include "tests/support/SceneFixture.h"
 
@@ -18,7 +19,7 @@ using ::testing::IsEmpty;
 
 class TheDiffractionCarpetScreen : public test::SceneTest {
 protected:
-    DiffractionCarpetScreen& screen() { return *scene->diffractionCarpetScreen; }
+    DiffractionCarpetScreen& screen() { return scene->screen<DiffractionCarpetScreen>(); }
     // The carpet that the build stages for the programs.
     void loadStagedCarpet() {
         std::lock_guard<std::mutex> lock(scene->rowsLock);
@@ -28,13 +29,13 @@ protected:
         ASSERT_EQ(scene->diffractionCarpetCount, 600u);
     }
     void show() {
-        scene->mode = DiffractionCarpet;
+        scene->setMode(DiffractionCarpet);
         scene->drawFrame();
     }
 };
 
 TEST_F(TheDiffractionCarpetScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
-    EXPECT_THAT(routeNames(DiffractionCarpet), ElementsAre(L"MenuOn"));
+    EXPECT_THAT(routeNames(DiffractionCarpet), ElementsAre(controlName::MenuOn));
     EXPECT_THAT(scene->keyRoute(DiffractionCarpet), IsEmpty());
 }
 
@@ -42,8 +43,8 @@ TEST_F(TheDiffractionCarpetScreen, ComputesNothingAndChangesNeitherCarpetWhileSh
     const std::uint32_t talbotRows = scene->talbotCarpetCount;
     const std::uint32_t diffractionRows = scene->diffractionCarpetCount;
     scene->carpetRowDue = true;
-    clickOn(named(L"DiffractionCarpetOn"));
-    EXPECT_EQ(scene->mode, DiffractionCarpet);
+    clickOn(named(controlName::DiffractionCarpetOn));
+    EXPECT_EQ(scene->mode(), DiffractionCarpet);
     scene->drawFrame();
     scene->progressChanged(0.5);
     scene->drawFrame();
@@ -242,7 +243,7 @@ TEST_P(TheDiffractionCarpetFromItsImage, HasThePixelsOfOneCallPerPointWithTheMar
         loadStagedCarpet();
     else
         fillCarpet(*scene, c.zoneNumbers, c.samples, c.samplesOfEveryFifth);
-    scene->mode = DiffractionCarpet;
+    scene->setMode(DiffractionCarpet);
     screen().picture.submission = PointSubmission::OneByOne;
     scene->drawFrame();
     const PixelFrame oneByOne;
@@ -303,9 +304,9 @@ TEST_P(DiffractionCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
                                scene->diffractionCarpetCount, *scene->diffractionCarpetRows)
                         .complete());
     }
-    scene->mode = DiffractionCarpet;
+    scene->setMode(DiffractionCarpet);
     scene->drawFrame(); // places the labels and marks
-    DiffractionCarpetScreen& s = *scene->diffractionCarpetScreen;
+    DiffractionCarpetScreen& s = scene->screen<DiffractionCarpetScreen>();
     std::vector<std::pair<const char*, Control*>> texts = {{"title", s.diffractionCarpetTitleLabel.get()},
                                                            {"axis", s.diffractionCarpetAxisLabel.get()},
                                                            {"zone count", s.zoneCountLabel.get()},
@@ -322,7 +323,7 @@ TEST_P(DiffractionCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     for (std::size_t i = 0; i < 5; ++i) texts.push_back({markNames[i], s.distanceTicks[i].get()});
     test::expectInsideTheWindow(texts);
     // The shared button sits in the window's corner, its outline beyond the edges.
-    texts.push_back({"Main menu", scene->menuOnButton.get()});
+    texts.push_back({"Main menu", &scene->menuOnButton()});
     std::vector<PixelFrame> inks;
     for (const auto& [name, control] : texts) {
         const PixelFrame& ink = inks.emplace_back(test::drawnAlone(*control));

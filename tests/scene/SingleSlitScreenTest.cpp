@@ -1,6 +1,7 @@
 #include "scene/SingleSlitScreen.h"
 
 #include "platform/KeyCodes.h"
+#include "scene/ControlNames.h"
 #include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
 
@@ -23,10 +24,10 @@ const double widthScale = static_cast<double>(std::sqrt(100000.0f));
 
 class TheSingleSlitScreen : public test::SceneTest {
 protected:
-    SingleSlitScreen& screen() { return *scene->singleSlitScreen; }
+    SingleSlitScreen& screen() { return scene->screen<SingleSlitScreen>(); }
     void enter() {
-        scene->mode = Menu;
-        report(L"FresnelOn");
+        scene->setMode(Menu);
+        report(controlName::FresnelOn);
         calculationCalls.clear();
     }
     // A left-button release on a slider's bar at a fraction of its width, as the window system reports it.
@@ -48,11 +49,13 @@ protected:
 };
 
 TEST_F(TheSingleSlitScreen, RoutesReleasesToMainMenuTheSlidersAndTheCheckBoxesAndKeysToTheSliders) {
-    EXPECT_THAT(routeNames(SingleSlit), ElementsAre(L"MenuOn", L"FresnelScreenDistance", L"FresnelWavelength",
-                                                    L"FresnelSlitWidth", L"PlotSwitcher", L"SlitSwitcher"));
+    EXPECT_THAT(routeNames(SingleSlit),
+                ElementsAre(controlName::MenuOn, controlName::FresnelScreenDistance, controlName::FresnelWavelength,
+                            controlName::FresnelSlitWidth, controlName::PlotSwitcher, controlName::SlitSwitcher));
     std::vector<std::wstring> keyNames;
     for (Control* control : scene->keyRoute(SingleSlit)) keyNames.push_back(control->name);
-    EXPECT_THAT(keyNames, ElementsAre(L"FresnelScreenDistance", L"FresnelWavelength", L"FresnelSlitWidth"));
+    EXPECT_THAT(keyNames, ElementsAre(controlName::FresnelScreenDistance, controlName::FresnelWavelength,
+                                      controlName::FresnelSlitWidth));
 }
 
 TEST_F(TheSingleSlitScreen, StartsFromTheStartingValuesWithNoOldRowsWhenEntered) {
@@ -67,8 +70,8 @@ TEST_F(TheSingleSlitScreen, StartsFromTheStartingValuesWithNoOldRowsWhenEntered)
     screen().slitSwitcher->selected = true;
     screen().showPlot = true;
     screen().showSlit = true;
-    clickOn(named(L"FresnelOn"));
-    EXPECT_EQ(scene->mode, SingleSlit);
+    clickOn(named(controlName::FresnelOn));
+    EXPECT_EQ(scene->mode(), SingleSlit);
     EXPECT_THAT(calculationCalls, ElementsAre("start"));
     EXPECT_EQ(scene->singleSlitRow, nullptr);
     EXPECT_EQ(scene->talbotRow, nullptr);
@@ -80,13 +83,13 @@ TEST_F(TheSingleSlitScreen, StartsFromTheStartingValuesWithNoOldRowsWhenEntered)
     EXPECT_DOUBLE_EQ(screen().fresnelWavelength->value, midWavelength);
     EXPECT_DOUBLE_EQ(screen().fresnelScreenDistance->value, lowestDistance);
     EXPECT_DOUBLE_EQ(screen().fresnelSlitWidth->value, narrowestSlit);
-    EXPECT_DOUBLE_EQ(scene->job.wavelength, midWavelength);
-    EXPECT_DOUBLE_EQ(scene->job.distance, lowestDistance);
-    EXPECT_DOUBLE_EQ(scene->job.slitWidth, narrowestSlit);
-    EXPECT_DOUBLE_EQ(scene->job.screenWidth, 8 * narrowestSlit);
-    EXPECT_EQ(scene->job.sampleCount, 512u);
-    EXPECT_EQ(scene->job.pointsPerSlit, 1024u);
-    EXPECT_EQ(scene->job.geometric, 0);
+    EXPECT_DOUBLE_EQ(scene->job().wavelength, midWavelength);
+    EXPECT_DOUBLE_EQ(scene->job().distance, lowestDistance);
+    EXPECT_DOUBLE_EQ(scene->job().slitWidth, narrowestSlit);
+    EXPECT_DOUBLE_EQ(scene->job().screenWidth, 8 * narrowestSlit);
+    EXPECT_EQ(scene->job().sampleCount, 512u);
+    EXPECT_EQ(scene->job().pointsPerSlit, 1024u);
+    EXPECT_EQ(scene->job().geometric, 0);
 }
 
 TEST_F(TheSingleSlitScreen, ShowsEachRangeAndStartingValueScaledInItsUnit) {
@@ -115,7 +118,7 @@ TEST_F(TheSingleSlitScreen, MovesAValueByOneHundredthOfItsRangePerArrowClickAndC
     EnhancedScrollbar& wavelength = *screen().fresnelWavelength;
     clickBar(wavelength, 0.97); // the right arrow
     EXPECT_NEAR(wavelength.value, midWavelength + 3e-9, 1e-15);
-    EXPECT_NEAR(scene->job.wavelength, wavelength.value, 1e-18) << "the job carries the new value";
+    EXPECT_NEAR(scene->job().wavelength, wavelength.value, 1e-18) << "the job carries the new value";
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
 
     struct Typed {
@@ -137,9 +140,9 @@ TEST_F(TheSingleSlitScreen, MovesAValueByOneHundredthOfItsRangePerArrowClickAndC
         EXPECT_NEAR(t.slider->value, t.expected, t.expected * 1e-6);
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
     }
-    EXPECT_NEAR(scene->job.distance, lowestDistance, 1e-12);
-    EXPECT_NEAR(scene->job.wavelength, static_cast<double>(7e-7f), 1e-15);
-    EXPECT_NEAR(scene->job.slitWidth, 10e-3 / widthScale, 1e-12);
+    EXPECT_NEAR(scene->job().distance, lowestDistance, 1e-12);
+    EXPECT_NEAR(scene->job().wavelength, static_cast<double>(7e-7f), 1e-15);
+    EXPECT_NEAR(scene->job().slitWidth, 10e-3 / widthScale, 1e-12);
 }
 
 struct Event {
@@ -171,28 +174,29 @@ TEST_P(SingleSlitEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
 
     report(e.name);
     EXPECT_THAT(calculationCalls, ::testing::ElementsAreArray(e.calls));
-    EXPECT_DOUBLE_EQ(scene->job.wavelength, 4.5e-7);
-    EXPECT_DOUBLE_EQ(scene->job.distance, 2e-4);
-    EXPECT_DOUBLE_EQ(scene->job.slitWidth, 2e-5);
+    EXPECT_DOUBLE_EQ(scene->job().wavelength, 4.5e-7);
+    EXPECT_DOUBLE_EQ(scene->job().distance, 2e-4);
+    EXPECT_DOUBLE_EQ(scene->job().slitWidth, 2e-5);
     EXPECT_EQ(scene->singleSlitRow == nullptr, e.rowsEmptied);
     EXPECT_EQ(scene->talbotRow == nullptr, e.rowsEmptied);
     EXPECT_EQ(scene->shadowRow == nullptr, e.rowsEmptied);
     const std::wstring name = e.name;
-    EXPECT_EQ(screen().showPlot, name == L"PlotSwitcher");
-    EXPECT_EQ(screen().showSlit, name == L"SlitSwitcher");
-    EXPECT_EQ(scene->mode, name == L"MenuOn" ? Menu : SingleSlit);
+    EXPECT_EQ(screen().showPlot, name == controlName::PlotSwitcher);
+    EXPECT_EQ(screen().showSlit, name == controlName::SlitSwitcher);
+    EXPECT_EQ(scene->mode(), name == controlName::MenuOn ? Menu : SingleSlit);
     if (!e.rowsEmptied) {
         EXPECT_EQ(screen().fresnelProgressBar->value, progress) << "the bar is left alone";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SingleSlitEvent,
-                         ::testing::Values(Event{L"MenuOn", {"stop"}, false},
-                                           Event{L"FresnelScreenDistance", {"stop", "start"}, true},
-                                           Event{L"FresnelWavelength", {"stop", "start"}, true},
-                                           Event{L"FresnelSlitWidth", {"stop", "start"}, true},
-                                           Event{L"PlotSwitcher", {}, false}, Event{L"SlitSwitcher", {}, false},
-                                           Event{L"TalbotWavelength", {}, false}),
+                         ::testing::Values(Event{controlName::MenuOn, {"stop"}, false},
+                                           Event{controlName::FresnelScreenDistance, {"stop", "start"}, true},
+                                           Event{controlName::FresnelWavelength, {"stop", "start"}, true},
+                                           Event{controlName::FresnelSlitWidth, {"stop", "start"}, true},
+                                           Event{controlName::PlotSwitcher, {}, false},
+                                           Event{controlName::SlitSwitcher, {}, false},
+                                           Event{controlName::TalbotWavelength, {}, false}),
                          [](const auto& info) {
                              std::string name;
                              for (const wchar_t* c = info.param.name; *c; ++c) name += static_cast<char>(*c);
@@ -211,7 +215,7 @@ TEST_F(TheSingleSlitScreen, NeverKeepsARowOfTheSettingBeforeASliderEvent) {
             stopUnderWay = false;
         };
         screen().fresnelSlitWidth->setValue(3e-5);
-        report(L"FresnelSlitWidth");
+        report(controlName::FresnelSlitWidth);
         whileStopping = nullptr;
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
         EXPECT_EQ(scene->singleSlitRow, nullptr) << "only the new setting's row may be shown";
@@ -252,13 +256,13 @@ TEST_F(TheSingleSlitScreen, WritesTheZoneNumberAndRegimeOfTheSlidersEveryFrameWi
     EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 4.29");
     EXPECT_EQ(screen().fresnelRegimeLabel->text, L"Fresnel diffraction");
     screen().fresnelScreenDistance->setValue(5e-4);
-    report(L"FresnelScreenDistance");
+    report(controlName::FresnelScreenDistance);
     scene->drawFrame();
     EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 0.09");
     EXPECT_EQ(screen().fresnelRegimeLabel->text, L"Fraunhofer diffraction");
     screen().fresnelScreenDistance->setValue(1.0001e-5);
     screen().fresnelSlitWidth->setValue(4e-5);
-    report(L"FresnelSlitWidth");
+    report(controlName::FresnelSlitWidth);
     scene->drawFrame();
     EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 44.95");
     EXPECT_EQ(screen().fresnelRegimeLabel->text, L"Geometrical optics");
@@ -334,8 +338,8 @@ TEST_F(TheSingleSlitScreen, DrawsTheRowAsABandLiftedByTheExponentWithItsCurveAnd
 class SingleSlitLayout : public test::SceneInBothEditions {};
 
 TEST_P(SingleSlitLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAndOfTheBand) {
-    SingleSlitScreen& screen = *scene->singleSlitScreen;
-    report(L"FresnelOn");
+    SingleSlitScreen& screen = scene->screen<SingleSlitScreen>();
+    report(controlName::FresnelOn);
     scene->singleSlitRow = test::deliveredRow(1);
     // The starting set-up, and the one with the longest zone number and regime.
     for (bool widest : {false, true}) {
@@ -343,7 +347,7 @@ TEST_P(SingleSlitLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAn
         if (widest) {
             screen.fresnelSlitWidth->setValue(4e-5);
             screen.fresnelWavelength->setValue(4e-7);
-            report(L"FresnelSlitWidth");
+            report(controlName::FresnelSlitWidth);
         }
         scene->drawFrame();
         test::ShownAreas shown = {{"title", screen.fresnelTitleLabel->bounds()},
@@ -352,7 +356,7 @@ TEST_P(SingleSlitLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAn
                                   {"progress bar", screen.fresnelProgressBar->bounds()},
                                   {"PlotSwitcher", test::drawnCheckBox(*screen.plotSwitcher)},
                                   {"SlitSwitcher", test::drawnCheckBox(*screen.slitSwitcher)},
-                                  {"MenuOn", scene->menuOnButton->bounds()},
+                                  {"MenuOn", scene->menuOnButton().bounds()},
                                   {"band", Rect{512, 192, 512, 384}}};
         test::addSliderParts(shown, "distance", *screen.fresnelScreenDistance);
         test::addSliderParts(shown, "wavelength", *screen.fresnelWavelength);

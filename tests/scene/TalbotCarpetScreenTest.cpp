@@ -1,5 +1,6 @@
 #include "scene/TalbotCarpetScreen.h"
 
+#include "scene/ControlNames.h"
 #include "tests/support/ControlInk.h"
 #include "tests/support/SceneFixture.h"
 
@@ -32,11 +33,11 @@ protected:
         setUpCarpetRowJob(expected, n);
         return expected.distance;
     }
-    TalbotCarpetScreen& screen() { return *scene->talbotCarpetScreen; }
+    TalbotCarpetScreen& screen() { return scene->screen<TalbotCarpetScreen>(); }
 };
 
 TEST_F(TheTalbotCarpetScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
-    EXPECT_THAT(routeNames(TalbotCarpet), ElementsAre(L"MenuOn"));
+    EXPECT_THAT(routeNames(TalbotCarpet), ElementsAre(controlName::MenuOn));
     EXPECT_THAT(scene->keyRoute(TalbotCarpet), IsEmpty());
 }
 
@@ -44,8 +45,8 @@ TEST_F(TheTalbotCarpetScreen, StartsNothingWhenEnteredWithAFullCarpetAndLeavesIt
     fillCarpet(600);
     scene->carpetRowDue = true;
     screen().talbotCarpetProgressBar->value = 0.25;
-    clickOn(named(L"TalbotCarpetOn"));
-    EXPECT_EQ(scene->mode, TalbotCarpet);
+    clickOn(named(controlName::TalbotCarpetOn));
+    EXPECT_EQ(scene->mode(), TalbotCarpet);
     scene->drawFrame();
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
@@ -55,7 +56,7 @@ TEST_F(TheTalbotCarpetScreen, StartsNothingWhenEnteredWithAFullCarpetAndLeavesIt
 }
 
 TEST_F(TheTalbotCarpetScreen, StartsTheNextRowAtTheFrameAfterADelivery) {
-    clickOn(named(L"TalbotCarpetOn"));
+    clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
     scene->drawFrame();
     EXPECT_EQ(calculationCalls.size(), 1u) << "no row delivered yet";
@@ -65,34 +66,34 @@ TEST_F(TheTalbotCarpetScreen, StartsTheNextRowAtTheFrameAfterADelivery) {
         scene->drawFrame();
         EXPECT_EQ(calculationCalls.size(), 1u + delivered) << "after row " << delivered;
         EXPECT_FALSE(scene->carpetRowDue);
-        EXPECT_DOUBLE_EQ(scene->job.distance, distanceOfRow(delivered)) << "the job is for row " << delivered;
+        EXPECT_DOUBLE_EQ(scene->job().distance, distanceOfRow(delivered)) << "the job is for row " << delivered;
     }
 }
 
 TEST_F(TheTalbotCarpetScreen, ResumesAfterTheRowsPresentAndContinuesWhereItStoppedWhenEnteredAgain) {
     fillCarpet(250);
-    clickOn(named(L"TalbotCarpetOn"));
+    clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
-    const double talbotDistance = 2 * scene->job.period * scene->job.period / scene->job.wavelength;
-    EXPECT_DOUBLE_EQ(scene->job.distance, talbotDistance * 250 / 300) << "row 250 at 250/300 of z_T";
+    const double talbotDistance = 2 * scene->job().period * scene->job().period / scene->job().wavelength;
+    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 250 / 300) << "row 250 at 250/300 of z_T";
 
     scene->rowComputed(test::deliveredRow(1), 0);
     scene->drawFrame();
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("start", "start")) << "row 251 is started once";
-    EXPECT_DOUBLE_EQ(scene->job.distance, talbotDistance * 251 / 300);
+    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 251 / 300);
 
     // Left with row 251 in progress: it is lost, the 251 rows stay, and the next visit starts it again.
     scene->rowComputed(test::deliveredRow(2), 0);
-    report(L"MenuOn");
+    report(controlName::MenuOn);
     EXPECT_EQ(calculationCalls.back(), "stop");
     EXPECT_EQ(scene->talbotCarpetCount, 252u);
     scene->drawFrame();
     calculationCalls.clear();
-    report(L"TalbotCarpetOn");
+    report(controlName::TalbotCarpetOn);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("start")) << "the row due before leaving starts once";
-    EXPECT_DOUBLE_EQ(scene->job.distance, talbotDistance * 252 / 300);
+    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 252 / 300);
 }
 
 std::uint32_t storedCount(const std::string& file) {
@@ -105,7 +106,7 @@ std::uint32_t storedCount(const std::string& file) {
 TEST_F(TheTalbotCarpetScreen, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) {
     // A large carpet makes each save take a while: long enough to be seen from here if the flag came first.
     fillCarpet(400);
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     for (std::uint32_t delivered = 401; delivered <= 403; ++delivered) {
         scene->carpetRowDue = false;
         std::thread worker([&] { scene->rowComputed(test::deliveredRow(1), 0); });
@@ -146,7 +147,7 @@ int runsAlong(const PixelFrame& frame, int y, int x0, int x1, Matches matches) {
 }
 
 TEST_F(TheTalbotCarpetScreen, ShowsTheMarksButNoGratingAndNoValuesBeforeTheFirstRow) {
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     scene->drawFrame();
     const PixelFrame frame;
     int axis = 0;
@@ -172,7 +173,7 @@ TEST_F(TheTalbotCarpetScreen, ShowsTheMarksButNoGratingAndNoValuesBeforeTheFirst
 
 TEST_F(TheTalbotCarpetScreen, DrawsTheGratingWithSixteenSlitsAndTicksAtTheirEdgesUnderTheCarpet) {
     fillCarpet(1);
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     scene->drawFrame();
     const PixelFrame frame;
     // Along the grating's line the white of the screen and the bars is broken by the 16 slits.
@@ -190,7 +191,7 @@ TEST_F(TheTalbotCarpetScreen, DrawsTheGratingWithSixteenSlitsAndTicksAtTheirEdge
 
 TEST_F(TheTalbotCarpetScreen, ReadsTheCarpetsOwnWavelengthPeriodAndTalbotDistanceOnTheBottomLine) {
     fillCarpet(3);
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     scene->drawFrame();
     const PixelFrame frame;
 
@@ -211,7 +212,7 @@ TEST_F(TheTalbotCarpetScreen, ReadsTheCarpetsOwnWavelengthPeriodAndTalbotDistanc
 }
 
 TEST_F(TheTalbotCarpetScreen, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCallPerPoint) {
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     for (std::uint32_t samples : {800u, 512u, 1024u}) {
         SCOPED_TRACE(::testing::Message() << samples << " samples a row");
         // A full carpet of rows that differ everywhere.
@@ -243,9 +244,9 @@ class TalbotCarpetLayout : public test::SceneInBothEditions {};
 TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     for (std::uint32_t i = 0; i < 600; ++i) (*scene->talbotCarpetRows)[i] = test::deliveredRow(1);
     scene->talbotCarpetCount = 600;
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     scene->drawFrame();
-    TalbotCarpetScreen& s = *scene->talbotCarpetScreen;
+    TalbotCarpetScreen& s = scene->screen<TalbotCarpetScreen>();
     std::vector<std::pair<const char*, Control*>> texts = {
         {"title", s.talbotCarpetTitleLabel.get()},     {"subtitle", s.talbotCarpetSubtitleLabel.get()},
         {"axis", s.talbotCarpetAxisLabel.get()},       {"wavelength", s.carpetWavelengthValue.get()},
@@ -255,7 +256,7 @@ TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     for (std::size_t i = 0; i < 5; ++i) texts.push_back({tickNames[i], s.talbotCarpetTicks[i].get()});
     test::expectInsideTheWindow(texts);
     // The shared button sits in the window's corner, its outline beyond the edges.
-    texts.push_back({"Main menu", scene->menuOnButton.get()});
+    texts.push_back({"Main menu", &scene->menuOnButton()});
     std::vector<PixelFrame> inks;
     for (const auto& [name, control] : texts) {
         const PixelFrame& ink = inks.emplace_back(test::drawnAlone(*control));

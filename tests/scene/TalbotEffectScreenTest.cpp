@@ -1,5 +1,6 @@
 #include "scene/TalbotEffectScreen.h"
 
+#include "scene/ControlNames.h"
 #include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
 
@@ -18,10 +19,10 @@ class TheRowHandover : public test::SceneTest {};
 
 class TheTalbotScreen : public test::SceneTest {
 protected:
-    TalbotEffectScreen& screen() { return *scene->talbotEffectScreen; }
+    TalbotEffectScreen& screen() { return scene->screen<TalbotEffectScreen>(); }
     void enter() {
-        scene->mode = Menu;
-        report(L"TalbotEffectOn");
+        scene->setMode(Menu);
+        report(controlName::TalbotEffectOn);
         calculationCalls.clear();
     }
     // A left-button release on a slider's bar at a fraction of its width, as the window system reports it;
@@ -42,11 +43,13 @@ const std::wstring toFresnel = L"Transition to the zone of Fresnel diffraction";
 
 TEST_F(TheTalbotScreen, RoutesReleasesToMainMenuTheSlidersTheButtonAndTheCheckBoxAndKeysToTheSliders) {
     EXPECT_THAT(routeNames(TalbotEffect),
-                ElementsAre(L"MenuOn", L"TalbotScreenDistance", L"TalbotWavelength", L"TalbotGratingPeriod",
-                            L"GratingDiffraction", L"DistributionCheckbox"));
+                ElementsAre(controlName::MenuOn, controlName::TalbotScreenDistance, controlName::TalbotWavelength,
+                            controlName::TalbotGratingPeriod, controlName::GratingDiffraction,
+                            controlName::DistributionCheckbox));
     std::vector<std::wstring> keyNames;
     for (Control* control : scene->keyRoute(TalbotEffect)) keyNames.push_back(control->name);
-    EXPECT_THAT(keyNames, ElementsAre(L"TalbotScreenDistance", L"TalbotWavelength", L"TalbotGratingPeriod"));
+    EXPECT_THAT(keyNames, ElementsAre(controlName::TalbotScreenDistance, controlName::TalbotWavelength,
+                                      controlName::TalbotGratingPeriod));
 }
 
 TEST_F(TheTalbotScreen, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEntered) {
@@ -55,7 +58,7 @@ TEST_F(TheTalbotScreen, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEnt
     enter();
     screen().talbotWavelength->setValue(6.5e-7);
     screen().talbotGratingPeriod->setValue(5e-6);
-    report(L"GratingDiffraction");
+    report(controlName::GratingDiffraction);
     screen().distributionCheckbox->selected = true;
     screen().showDistribution = true;
     screen().shadowIsFarField = true;
@@ -63,11 +66,11 @@ TEST_F(TheTalbotScreen, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEnt
     scene->shadowRow = std::make_unique<IntensityRow>();
     scene->shadowDue = true;
     scene->shadowPending = true;
-    scene->mode = Menu;
+    scene->setMode(Menu);
     calculationCalls.clear();
 
-    clickOn(named(L"TalbotEffectOn"));
-    EXPECT_EQ(scene->mode, TalbotEffect);
+    clickOn(named(controlName::TalbotEffectOn));
+    EXPECT_EQ(scene->mode(), TalbotEffect);
     EXPECT_THAT(calculationCalls, ElementsAre("start"));
     EXPECT_TRUE(scene->shadowWanted);
     EXPECT_FALSE(scene->shadowDue);
@@ -84,12 +87,12 @@ TEST_F(TheTalbotScreen, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEnt
     EXPECT_DOUBLE_EQ(screen().talbotGratingPeriod->value, widestPeriod);
     const double zT = 2 * widestPeriod * widestPeriod / midWavelength;
     EXPECT_DOUBLE_EQ(screen().talbotScreenDistance->value, zT);
-    EXPECT_DOUBLE_EQ(scene->job.distance, zT);
-    EXPECT_DOUBLE_EQ(scene->job.wavelength, midWavelength);
-    EXPECT_DOUBLE_EQ(scene->job.period, widestPeriod);
-    EXPECT_DOUBLE_EQ(scene->job.screenWidth, 3 * static_cast<double>(6.4e-5f));
-    EXPECT_EQ(scene->job.slitCount, 8u);
-    EXPECT_EQ(scene->job.geometric, 0);
+    EXPECT_DOUBLE_EQ(scene->job().distance, zT);
+    EXPECT_DOUBLE_EQ(scene->job().wavelength, midWavelength);
+    EXPECT_DOUBLE_EQ(scene->job().period, widestPeriod);
+    EXPECT_DOUBLE_EQ(scene->job().screenWidth, 3 * static_cast<double>(6.4e-5f));
+    EXPECT_EQ(scene->job().slitCount, 8u);
+    EXPECT_EQ(scene->job().geometric, 0);
 }
 
 TEST_F(TheTalbotScreen, ShowsItsRangesTheStartingValuesAndTheDistanceInTalbotDistances) {
@@ -144,7 +147,7 @@ class TalbotEventTable : public TheTalbotScreen, public ::testing::WithParamInte
 TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsTheTableSays) {
     const TalbotEvent& e = GetParam();
     enter();
-    if (e.fromFarField) report(L"GratingDiffraction");
+    if (e.fromFarField) report(controlName::GratingDiffraction);
     ASSERT_EQ(screen().farField, e.fromFarField);
     scene->drawFrame(); // places the controls
     const double distanceBefore = screen().talbotScreenDistance->value;
@@ -156,9 +159,9 @@ TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsThe
     calculationCalls.clear();
 
     const std::wstring name = e.name;
-    if (name == L"TalbotScreenDistance") {
+    if (name == controlName::TalbotScreenDistance) {
         clickBar(*screen().talbotScreenDistance, 0.5); // the middle of the bar
-    } else if (name == L"TalbotWavelength") {
+    } else if (name == controlName::TalbotWavelength) {
         screen().talbotWavelength->setValue(4.5e-7);
         report(name);
     } else {
@@ -172,16 +175,16 @@ TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsThe
     if (e.multiple != 0) {
         EXPECT_NEAR(z / talbotDistance(), e.multiple, 1e-12);
     }
-    if (name == L"TalbotScreenDistance") {
+    if (name == controlName::TalbotScreenDistance) {
         const EnhancedScrollbar& s = *screen().talbotScreenDistance;
         EXPECT_NEAR(z, (s.minimum + s.maximum) / 2, (s.maximum - s.minimum) * 0.01) << "where the user clicked";
     }
-    if (name == L"TalbotWavelength") {
+    if (name == controlName::TalbotWavelength) {
         EXPECT_DOUBLE_EQ(z, distanceBefore) << "the distance stays";
     }
-    EXPECT_DOUBLE_EQ(scene->job.distance, z);
-    EXPECT_DOUBLE_EQ(scene->job.wavelength, screen().talbotWavelength->value);
-    EXPECT_DOUBLE_EQ(scene->job.screenWidth, (e.toFarField ? 200 : 3) * static_cast<double>(6.4e-5f));
+    EXPECT_DOUBLE_EQ(scene->job().distance, z);
+    EXPECT_DOUBLE_EQ(scene->job().wavelength, screen().talbotWavelength->value);
+    EXPECT_DOUBLE_EQ(scene->job().screenWidth, (e.toFarField ? 200 : 3) * static_cast<double>(6.4e-5f));
     if (e.startsAfresh) {
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
         EXPECT_EQ(scene->talbotRow, nullptr);
@@ -201,15 +204,16 @@ TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsThe
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TalbotEventTable,
-    ::testing::Values(TalbotEvent{"NearToFarByTheButton", false, L"GratingDiffraction", true, 100, true},
-                      TalbotEvent{"FarToNearByTheButton", true, L"GratingDiffraction", false, 1, true},
-                      TalbotEvent{"FarToNearByTheDistanceSlider", true, L"TalbotScreenDistance", false, 0, true},
-                      TalbotEvent{"NearStaysNearByTheDistanceSlider", false, L"TalbotScreenDistance", false, 0, true},
-                      TalbotEvent{"NearStaysNearByTheWavelength", false, L"TalbotWavelength", false, 0, true},
-                      TalbotEvent{"FarStaysFarByTheWavelength", true, L"TalbotWavelength", true, 0, true},
-                      TalbotEvent{"FarStaysFarByThePeriod", true, L"TalbotGratingPeriod", true, 100, true},
-                      TalbotEvent{"NearKeepsItsRowsByTheCheckBox", false, L"DistributionCheckbox", false, 1, false},
-                      TalbotEvent{"FarKeepsItsRowsByTheCheckBox", true, L"DistributionCheckbox", true, 100, false}),
+    ::testing::Values(
+        TalbotEvent{"NearToFarByTheButton", false, controlName::GratingDiffraction, true, 100, true},
+        TalbotEvent{"FarToNearByTheButton", true, controlName::GratingDiffraction, false, 1, true},
+        TalbotEvent{"FarToNearByTheDistanceSlider", true, controlName::TalbotScreenDistance, false, 0, true},
+        TalbotEvent{"NearStaysNearByTheDistanceSlider", false, controlName::TalbotScreenDistance, false, 0, true},
+        TalbotEvent{"NearStaysNearByTheWavelength", false, controlName::TalbotWavelength, false, 0, true},
+        TalbotEvent{"FarStaysFarByTheWavelength", true, controlName::TalbotWavelength, true, 0, true},
+        TalbotEvent{"FarStaysFarByThePeriod", true, controlName::TalbotGratingPeriod, true, 100, true},
+        TalbotEvent{"NearKeepsItsRowsByTheCheckBox", false, controlName::DistributionCheckbox, false, 1, false},
+        TalbotEvent{"FarKeepsItsRowsByTheCheckBox", true, controlName::DistributionCheckbox, true, 100, false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(TheTalbotScreen, ReturnsToExactlyOneTalbotDistanceAfterTheButtonTwiceWhateverTheDistanceWas) {
@@ -217,18 +221,18 @@ TEST_F(TheTalbotScreen, ReturnsToExactlyOneTalbotDistanceAfterTheButtonTwiceWhat
     scene->drawFrame();
     clickBar(*screen().talbotScreenDistance, 0.8);
     ASSERT_GT(std::abs(screen().talbotScreenDistance->value / talbotDistance() - 1), 0.1);
-    report(L"GratingDiffraction");
-    report(L"GratingDiffraction");
+    report(controlName::GratingDiffraction);
+    report(controlName::GratingDiffraction);
     EXPECT_DOUBLE_EQ(screen().talbotScreenDistance->value, talbotDistance());
     EXPECT_FALSE(screen().farField);
 }
 
 TEST_F(TheTalbotScreen, KeepsTheFarFieldDistanceWhenTheWavelengthChangesSoTheMultipleFollows) {
     enter();
-    report(L"GratingDiffraction");
+    report(controlName::GratingDiffraction);
     const double farDistance = screen().talbotScreenDistance->value;
     screen().talbotWavelength->setValue(7e-7);
-    report(L"TalbotWavelength");
+    report(controlName::TalbotWavelength);
     EXPECT_DOUBLE_EQ(screen().talbotScreenDistance->value, farDistance);
     scene->drawFrame();
     EXPECT_EQ(screen().talbotScreenDistance->talbotBox->symbols.text, L"127.27")
@@ -244,8 +248,8 @@ TEST_F(TheTalbotScreen, CountsTheSlitsThatFitIntoTheGratingAtThePeriod) {
     for (const Case& c :
          {Case{widestPeriod, 8}, Case{6e-6, 10}, Case{5e-6, 12}, Case{static_cast<double>(4e-6f), 16}}) {
         screen().talbotGratingPeriod->setValue(c.period);
-        report(L"TalbotGratingPeriod");
-        EXPECT_EQ(scene->job.slitCount, c.slits) << "period " << c.period;
+        report(controlName::TalbotGratingPeriod);
+        EXPECT_EQ(scene->job().slitCount, c.slits) << "period " << c.period;
     }
 }
 
@@ -253,10 +257,10 @@ TEST_F(TheTalbotScreen, StartsTheShadowAtTheFrameAfterTheDiffractionRowOnceTheWo
     for (bool farField : {false, true}) {
         SCOPED_TRACE(farField ? "far field" : "near field");
         calculationCalls.clear();
-        scene->mode = TalbotEffect;
-        scene->talbotEffectScreen->farField = farField;
-        scene->talbotEffectScreen->shadowIsFarField = false;
-        scene->job.geometric = 0;
+        scene->setMode(TalbotEffect);
+        scene->screen<TalbotEffectScreen>().farField = farField;
+        scene->screen<TalbotEffectScreen>().shadowIsFarField = false;
+        scene->job().geometric = 0;
 
         scene->drawFrame();
         EXPECT_THAT(calculationCalls, IsEmpty()) << "no row has asked for its shadow";
@@ -265,10 +269,10 @@ TEST_F(TheTalbotScreen, StartsTheShadowAtTheFrameAfterTheDiffractionRowOnceTheWo
         scene->rowComputed(test::deliveredRow(1), 0);
         scene->drawFrame();
         EXPECT_THAT(calculationCalls, ElementsAre("wait", "start"));
-        EXPECT_EQ(scene->job.geometric, 1);
+        EXPECT_EQ(scene->job().geometric, 1);
         EXPECT_TRUE(scene->shadowPending) << "the next row is the shadow";
         EXPECT_FALSE(scene->shadowDue);
-        EXPECT_EQ(scene->talbotEffectScreen->shadowIsFarField, farField);
+        EXPECT_EQ(scene->screen<TalbotEffectScreen>().shadowIsFarField, farField);
 
         scene->drawFrame();
         EXPECT_EQ(calculationCalls.size(), 2u) << "one shadow per diffraction row";
@@ -285,7 +289,7 @@ TEST_F(TheTalbotScreen, StartsNoShadowOfAnOlderRowWhenAnEventArrivesBeforeTheNex
     ASSERT_TRUE(scene->shadowDue);
     // Before the frame that would start its shadow, the lecturer changes the wavelength.
     screen().talbotWavelength->setValue(6e-7);
-    report(L"TalbotWavelength");
+    report(controlName::TalbotWavelength);
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start")) << "no frame waits for the new calculation";
@@ -320,7 +324,7 @@ TEST_F(TheTalbotScreen, KeepsNothingOfACalculationThatAnEventStopsWhenItDelivers
                 stopUnderWay = false;
             };
             screen().talbotGratingPeriod->setValue(5e-6);
-            report(L"TalbotGratingPeriod");
+            report(controlName::TalbotGratingPeriod);
             whileStopping = nullptr;
 
             EXPECT_EQ(scene->talbotRow, nullptr);
@@ -356,9 +360,9 @@ TEST_F(TheTalbotScreen, LeavesNoShadowBehindWhenItsWorkerDeliversWhileBeingStopp
             scene->rowComputed(test::deliveredRow(9), 0);
             stopUnderWay = false;
         };
-        report(L"MenuOn");
+        report(controlName::MenuOn);
         whileStopping = nullptr;
-        EXPECT_EQ(scene->mode, Menu);
+        EXPECT_EQ(scene->mode(), Menu);
         EXPECT_FALSE(scene->shadowPending);
         EXPECT_FALSE(scene->shadowDue);
         if (duringTheJoin) {
@@ -367,7 +371,7 @@ TEST_F(TheTalbotScreen, LeavesNoShadowBehindWhenItsWorkerDeliversWhileBeingStopp
         }
         // The menu starts no shadow, and neither does the next visit before its own row.
         scene->drawFrame();
-        report(L"TalbotEffectOn");
+        report(controlName::TalbotEffectOn);
         scene->drawFrame();
         EXPECT_EQ(scene->shadowRow, nullptr);
         EXPECT_EQ(scene->talbotRow, nullptr);
@@ -380,7 +384,7 @@ TEST_F(TheRowHandover, DropsEveryDeliveryOfAWorkerWhoseStopHasBeenAskedFor) {
          {std::int32_t{SingleSlit}, std::int32_t{TalbotEffect}, std::int32_t{TalbotCarpet}, std::int32_t{Menu}}) {
         for (bool shadowPending : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "mode " << mode << (shadowPending ? ", shadow pending" : ""));
-            scene->mode = mode;
+            scene->setMode(mode);
             scene->shadowWanted = true;
             scene->shadowPending = shadowPending;
             scene->shadowDue = false;
@@ -411,7 +415,7 @@ TEST_F(TheTalbotScreen, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxi
         for (std::uint32_t k = 0; k < 512; ++k) r->samples[k] = shadow ? double((k / 32) % 2) : 0.5;
         return r;
     };
-    scene->mode = TalbotEffect;
+    scene->setMode(TalbotEffect);
     scene->talbotRow = row(false);
     auto green = [](test::Pixel p) { return p.g >= 100 && p.b < 60 && p.r < 160; };
     auto white = [](test::Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; };
@@ -469,7 +473,7 @@ TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsC
     };
     scene->talbotRow = bright();
     scene->shadowRow = bright();
-    scene->mode = TalbotEffect;
+    scene->setMode(TalbotEffect);
     const test::OffscreenContext::Pixel light{145, 255, 0};
     auto isLight = [&](int x, int y) {
         const auto p = gl.at(x, y);
@@ -477,7 +481,7 @@ TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsC
     };
     // The grating band spans 444 to 636 up; 600 is above the axis mark between the two bands.
     for (bool farField : {false, true}) {
-        scene->talbotEffectScreen->shadowIsFarField = farField;
+        scene->screen<TalbotEffectScreen>().shadowIsFarField = farField;
         scene->drawFrame();
         int lit = 0;
         for (int x = 512; x < 1024; ++x) lit += isLight(x, 600) ? 1 : 0;
@@ -495,15 +499,15 @@ TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsC
 class TalbotLayout : public test::SceneInBothEditions {};
 
 TEST_P(TalbotLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAndOfTheBands) {
-    TalbotEffectScreen& screen = *scene->talbotEffectScreen;
-    report(L"TalbotEffectOn");
+    TalbotEffectScreen& screen = scene->screen<TalbotEffectScreen>();
+    report(controlName::TalbotEffectOn);
     for (bool farField : {false, true}) {
         SCOPED_TRACE(farField ? "far field" : "near field");
         if (farField) {
             // The longest caption, and the distance and multiple of 100 Talbot distances at the smallest z_T.
             screen.talbotWavelength->setValue(7e-7);
-            report(L"TalbotWavelength");
-            report(L"GratingDiffraction");
+            report(controlName::TalbotWavelength);
+            report(controlName::GratingDiffraction);
         }
         scene->talbotRow = test::deliveredRow(1);
         scene->drawFrame();
@@ -514,7 +518,7 @@ TEST_P(TalbotLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAn
                                   {"progress bar", screen.talbotProgressBar->bounds()},
                                   {"GratingDiffraction", screen.gratingDiffractionButton->bounds()},
                                   {"DistributionCheckbox", test::drawnCheckBox(*screen.distributionCheckbox)},
-                                  {"MenuOn", scene->menuOnButton->bounds()},
+                                  {"MenuOn", scene->menuOnButton().bounds()},
                                   {"grating band", Rect{512, 444, 512, 192}},
                                   {"observation band", Rect{512, 242, 512, 192}}};
         test::addSliderParts(shown, "distance", *screen.talbotScreenDistance);

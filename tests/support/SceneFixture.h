@@ -60,7 +60,7 @@ protected:
         if (realWorker()) {
             scene = std::make_unique<BlackScreen>();
         } else {
-            calculation.mode = [this] { return static_cast<std::int32_t>(scene->mode); };
+            calculation.mode = [this] { return static_cast<std::int32_t>(scene->mode()); };
             scene = std::make_unique<BlackScreen>(std::make_unique<RecordingCalculator>(calculation));
         }
         scene->initialize();
