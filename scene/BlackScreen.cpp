@@ -7,6 +7,7 @@
 #include "scene/ControlSetup.h"
 #include "scene/DiffractionCarpetScreen.h"
 #include "scene/MenuScreen.h"
+#include "scene/ScreenState.h"
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotCarpetScreen.h"
 #include "scene/TalbotEffectScreen.h"
@@ -54,9 +55,7 @@ static_assert(inModeOrder(), "the screen table lists every mode once, in order")
 BlackScreen::BlackScreen() : BlackScreen(nullptr) {}
 
 BlackScreen::BlackScreen(std::unique_ptr<Calculator> calculator)
-    : talbotCarpetRows(std::make_unique<CarpetTable>()),
-      diffractionCarpetRows(std::make_unique<CarpetTable>()),
-      designView(fitDesign(1024, 768, kDesignWidth, kDesignHeight)) {
+    : designView(fitDesign(1024, 768, kDesignWidth, kDesignHeight)) {
     mainMenuButton = place<Button>(kDesignWidth, 0, Anchor::Right, Anchor::Bottom);
     sharedLetterhead = std::make_unique<Letterhead>(kDesignWidth, kDesignHeight);
     for (const ScreenEntry& entry : screenTable) screens[entry.mode] = entry.make(*this);
@@ -98,12 +97,6 @@ void BlackScreen::initialize() {
         resize(static_cast<std::uint32_t>(window.width), static_cast<std::uint32_t>(window.height));
     else
         resize(static_cast<std::uint32_t>(kDesignWidth), static_cast<std::uint32_t>(kDesignHeight));
-
-    {
-        std::lock_guard<std::mutex> lock(rowsLock);
-        loadCarpet("talbot_carpet.dat", CarpetKind::Talbot, talbotCarpetCount, *talbotCarpetRows);
-        loadCarpet("diffraction_carpet.dat", CarpetKind::Diffraction, diffractionCarpetCount, *diffractionCarpetRows);
-    }
 }
 
 void BlackScreen::shutdown() {
@@ -187,10 +180,7 @@ void BlackScreen::switchTo(ScreenMode next) {
 }
 
 void BlackScreen::emptyRows() {
-    std::lock_guard<std::mutex> lock(rowsLock);
-    singleSlitRow.reset();
-    talbotRow.reset();
-    shadowRow.reset();
+    for (const std::unique_ptr<Screen>& screen : screens) screen->emptyRows();
 }
 
 void BlackScreen::stopAndEmptyRows() {
@@ -199,45 +189,15 @@ void BlackScreen::stopAndEmptyRows() {
 }
 
 void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
-    std::unique_ptr<IntensityRow> replaced;
-    bool save = false;
-    bool moreRows = false;
-    {
-        std::lock_guard<std::mutex> lock(rowsLock);
-        // Checked where the row would be filed: a stopped worker's row and its follow-up are never filed.
-        if (calculation->stopRequested()) return;
-        if (shadowPending) {
-            replaced = std::move(shadowRow);
-            shadowRow = std::move(row);
-            shadowPending = false;
-            return;
-        }
-        if (mode() == SingleSlit) {
-            replaced = std::move(singleSlitRow);
-            singleSlitRow = std::move(row);
-        } else if (mode() == TalbotCarpet) {
-            if (talbotCarpetCount < talbotCarpetRows->size()) {
-                (*talbotCarpetRows)[talbotCarpetCount] = std::move(row);
-                ++talbotCarpetCount;
-                save = true;
-            }
-            moreRows = talbotCarpetCount < talbotCarpetRows->size();
-        } else {
-            replaced = std::move(talbotRow);
-            talbotRow = std::move(row);
-        }
-    }
-    // Only this thread appends, so the rows and count read by the save cannot change under it.
-    if (save) saveTalbotCarpet();
-    // Only now, so the frame that starts the next row never waits for this worker's save.
-    if (moreRows) carpetRowDue = true;
-    if (shadowWanted.exchange(false)) shadowDue = true;
+    // A stopped worker's row and its follow-up are never filed: the main thread empties the rows only after
+    // it has joined the worker, so a row filed before the stop was asked for is emptied then.
+    if (calculation->stopRequested()) return;
+    Screen* shown = screenOf(mode());
+    if (RowSink* sink = shown ? shown->rowSink() : nullptr) sink->rowDelivered(std::move(row));
 }
 
-void BlackScreen::saveTalbotCarpet() { saveCarpet("talbot_carpet.dat", talbotCarpetCount, *talbotCarpetRows); }
-
 void BlackScreen::progressChanged(double fraction) {
-    calculationProgress = fraction;
+    lastProgress = fraction;
     Screen* shown = screenOf(mode());
     if (ProgressBar* bar = shown ? shown->progressBar() : nullptr) bar->value = std::clamp(fraction, 0.0, 1.0);
 }

@@ -4,7 +4,6 @@
 #include "optics/CalculationJob.h"
 #include "optics/CalculationProcessor.h"
 #include "optics/Calculator.h"
-#include "optics/CarpetFile.h"
 #include "optics/IntensityRow.h"
 #include "scene/Letterhead.h"
 #include "scene/Scene.h"
@@ -18,14 +17,13 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace wd {
 
-// Keeps the fonts, the job, the rows with their lock, the carpet tables, the mode and the "Main menu"
-// button, and hands input, control events, follow-ups and drawing to the screen of the current mode
-// (see scene/Screen.h for what runs on which thread).
+// Keeps the fonts, the job, the view, the mode, the screen table, the calculator, the letterhead and the
+// "Main menu" button, and hands input, control events, delivered rows, follow-ups and drawing to the screen
+// of the current mode (see scene/Screen.h for what runs on which thread).
 class BlackScreen : public Scene, public CalculationProcessor, public ControlProcessor {
 public:
     // Calculates on its own worker thread.
@@ -54,9 +52,9 @@ public:
     // Nothing calculates on the menu and the authors screen: only input changes them.
     bool changesWithoutInput() override;
 
-    // CalculationProcessor, on the worker thread: rows are filed by mode, a row delivered while the menu
-    // is shown as a Talbot row that no screen draws. A delivery from a worker whose stop has been asked for
-    // is dropped, row and follow-up alike.
+    // CalculationProcessor, on the worker thread: a row goes to the sink of the screen shown (chosen by
+    // mode; a screen without one, the menu say, drops it). A delivery from a worker whose stop has been
+    // asked for is dropped, row and follow-up alike.
     void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override;
     void progressChanged(double fraction) override;
 
@@ -101,34 +99,16 @@ public:
     // Main thread, from a screen's event handling: mode becomes next first, then the screen left
     // stops what it started, then the next screen takes its starting steps.
     void switchTo(ScreenMode next);
-    // Releases the three row fields under the lock.
+    // Every screen forgets the rows of earlier calculations it shows (Screen::emptyRows).
     void emptyRows();
-    // Stops and joins a running worker, then empties the row fields, so that the calculation started next
-    // is the only one whose row can be shown: a row the old worker delivers while its stop is being asked
-    // for is dropped by rowComputed, and one it filed before is emptied here, after the join.
+    // Stops and joins a running worker, then empties the rows, so that the calculation started next is the
+    // only one whose row can be shown: a row the old worker delivers while its stop is being asked for is
+    // dropped by rowComputed, and one it filed before is emptied here, after the join.
     void stopAndEmptyRows();
-
-    std::atomic<double> calculationProgress{0.0};
-    // Guards the row fields, the carpet tables and their counts between the worker and the main thread.
-    // Never held while the main thread waits for the worker to end.
-    std::mutex rowsLock;
-    std::unique_ptr<IntensityRow> singleSlitRow;
-    std::unique_ptr<IntensityRow> talbotRow;
-    std::unique_ptr<IntensityRow> shadowRow;
-    std::unique_ptr<CarpetTable> talbotCarpetRows;
-    std::unique_ptr<CarpetTable> diffractionCarpetRows;
-    std::uint32_t diffractionCarpetCount = 0;
-    std::uint32_t talbotCarpetCount = 0;
-
-    // The follow-ups that a delivered row asks for, shared with the worker.
-    std::atomic<bool> shadowWanted{false};
-    std::atomic<bool> shadowPending{false};
-    std::atomic<bool> shadowDue{false};
-    std::atomic<bool> carpetRowDue{false};
+    // The last progress the worker reported, as given (the bars show it clamped to 0 to 1).
+    double calculationProgress() const { return lastProgress.load(); }
 
 private:
-    void saveTalbotCarpet();
-
     static constexpr double kDesignWidth = 1024.0;
     static constexpr double kDesignHeight = 768.0;
     struct Fonts {
@@ -140,6 +120,7 @@ private:
     DesignView designView;
     CalculationJob nextJob;
     std::atomic<std::int32_t> shownMode{Menu};
+    std::atomic<double> lastProgress{0.0};
     // Every screen but the menu.
     std::unique_ptr<Button> mainMenuButton;
     std::unique_ptr<Letterhead> sharedLetterhead;

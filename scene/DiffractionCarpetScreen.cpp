@@ -157,6 +157,7 @@ void DiffractionCarpetScreen::initialize() {
     }
     setUpReadOut(*diffractionWavelengthValue, scene.mainFont(), texts.getText(TextId::Wavelength) + L":", 1, white);
     setUpReadOut(*diffractionSlitWidthValue, scene.mainFont(), texts.getText(TextId::SlitWidth) + L":", 1, white);
+    store.load();
 }
 
 void DiffractionCarpetScreen::leave() { scene.calculator().stop(); }
@@ -279,10 +280,8 @@ void DiffractionCarpetScreen::draw() {
         double slitWidth;
     };
     std::optional<FirstRow> first;
-    {
-        std::lock_guard<std::mutex> lock(scene.rowsLock);
-        const CarpetTable& rows = *scene.diffractionCarpetRows;
-        picture.update(rows, scene.diffractionCarpetCount);
+    store.read([&](const CarpetTable& rows, std::uint32_t rowCount) {
+        picture.update(rows, rowCount);
         const std::uint32_t count = picture.rowsHeld();
         std::vector<double> zoneNumbers;
         zoneNumbers.reserve(count);
@@ -305,7 +304,7 @@ void DiffractionCarpetScreen::draw() {
                 drawMarksOverRow(i, marks);
             }
         }
-    }
+    });
 
     const double fraunhoferHeight = heightOf(marks.fraunhoferRow);
     for (std::size_t line = 0; line < 2; ++line) {

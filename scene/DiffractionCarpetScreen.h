@@ -5,6 +5,7 @@
 #include "scene/CarpetPicture.h"
 #include "scene/Screen.h"
 #include "scene/ScreenMode.h"
+#include "scene/ScreenState.h"
 #include "widgets/Label.h"
 #include "widgets/MeasuredValue.h"
 #include "widgets/ProgressBar.h"
@@ -42,6 +43,7 @@ public:
     static constexpr ScreenMode kMode = DiffractionCarpet;
     explicit DiffractionCarpetScreen(BlackScreen& scene);
 
+    // The controls' texts, then the carpet its file holds.
     void initialize() override;
     // Shows the carpet loaded at start-up; nothing is computed.
     void enter() override {}
@@ -52,6 +54,7 @@ public:
     void draw() override;
     Colour background() const override;
     bool changesWithoutInput() const override { return false; }
+    CarpetStore& carpet() { return store; }
 
     std::unique_ptr<Label> diffractionCarpetTitleLabel;
     std::unique_ptr<Label> diffractionCarpetAxisLabel;
@@ -82,6 +85,7 @@ private:
     void drawIncidentLight() const;
 
     BlackScreen& scene;
+    CarpetStore store{"diffraction_carpet.dat", CarpetKind::Diffraction};
 
     // The overlay as line ends, in drawing order: the slit edges; the right edge; the axis; the distances.
     std::vector<float> slitEdges;

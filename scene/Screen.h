@@ -11,21 +11,21 @@ namespace wd {
 
 class Control;
 class ProgressBar;
+class RowSink;
 
-// BlackScreen owns one screen per mode and forwards to the screen of the current mode; a screen keeps a
-// reference to the scene for what the screens share (fonts, job, calculator, rows and their lock,
-// carpet tables, follow-up flags, the "Main menu" button). A screen creates its own controls in its
-// constructor, with the scene as their processor: the scene hands every report to the screen shown.
+// BlackScreen owns one screen per mode, made from its screen table, and forwards to the screen of the
+// current mode; a screen keeps a reference to the scene for what the screens share (fonts, design size, job,
+// calculator, letterhead) and owns everything else it shows. A screen creates its own controls in its
+// constructor, with the scene as their processor: the scene hands every report to the screen shown. A
+// screen reaches no other screen.
 //
-// Threads. Every operation but progressBar runs on the main thread and is called by BlackScreen alone.
-// The worker thread never calls into a screen except progressBar, and never touches a screen's own
-// fields, so a screen's flags and controls need no guarding. What the worker does touch is the scene's:
-// it reads mode; under rowsLock it replaces the row fields and appends to the Talbot carpet table;
-// it writes the atomic flags shadowWanted, shadowPending, shadowDue, carpetRowDue and
-// calculationProgress; and it writes the value of the progress bar that progressBar names.
-// A screen therefore reads the row fields, the carpet tables and their counts only while it holds
-// rowsLock, and never holds rowsLock while it waits for the worker (calculator().stop, calculator().wait,
-// or calculator().start, which stops a running worker first): the worker may be waiting for the lock.
+// Threads. Every operation but progressBar and rowSink runs on the main thread and is called by BlackScreen
+// alone. The worker thread never calls into a screen except those two, and then only into what the sink
+// itself exposes (the row slots, carpet stores and follow-up flags of scene/ScreenState.h, each with its own
+// lock or atomics), and writes the value of the progress bar that progressBar names. A screen therefore reads
+// its slots and carpets only through their locked calls, and never waits for the worker inside one
+// (calculator().stop, wait, or start, which stops a running worker first): the worker may be waiting for the
+// lock.
 //
 // Controls. A screen registers each of its controls once, with where it belongs (add): drawn by every frame
 // after the screen's own pictures, reached by left-button releases, reached by key releases, each list in the
@@ -44,7 +44,7 @@ public:
     // The screen has just become the shown one: mode already holds it. Its starting steps, in order.
     virtual void enter() = 0;
     // The screen has just stopped being shown: mode already holds the next screen, so a row delivered
-    // meanwhile is filed for that one. Stops what this screen started; the worker may still be running.
+    // meanwhile goes to that one's sink. Stops what this screen started; the worker may still be running.
     virtual void leave() {}
 
     // The controls that a left-button release reaches while this screen is shown, in call order, and
@@ -75,6 +75,12 @@ public:
     // Worker thread: the bar that progressChanged fills while this screen is shown, or none. It must
     // name the same bar on every call (a control created with the screen) and do nothing else.
     virtual ProgressBar* progressBar() { return nullptr; }
+    // Worker thread: where the rows delivered while this screen is shown go, or none (they are dropped). The
+    // same on every call, and nothing else.
+    virtual RowSink* rowSink() { return nullptr; }
+    // Main thread, from the scene's emptyRows: forgets the rows of earlier calculations that the screen shows
+    // (not its carpet).
+    virtual void emptyRows() {}
 
 protected:
     // Where a registered control belongs; combined with |.

@@ -113,10 +113,11 @@ void SingleSlitScreen::controlChanged(const std::wstring& name) {
     if (name == controlName::SlitSwitcher) showSlit = slitSwitcher->selected;
 }
 
+void SingleSlitScreen::rowDelivered(std::unique_ptr<IntensityRow> row) { shownRow.put(std::move(row)); }
+
 void SingleSlitScreen::draw() {
-    {
-        std::lock_guard<std::mutex> lock(scene.rowsLock);
-        if (const IntensityRow* row = scene.singleSlitRow.get()) {
+    shownRow.read([&](const IntensityRow* row) {
+        if (row) {
             const Box box{512, 192, 512, 384};
             // The exponent lifts the faint fringes; it is the single-precision value of 0.3.
             drawRowBands(*row, box, static_cast<double>(0.3f));
@@ -135,7 +136,7 @@ void SingleSlitScreen::draw() {
                 setLineWidth(1);
             }
         }
-    }
+    });
     // From the sliders' set-up, with or without a row.
     const double zones = fresnelZoneNumber(scene.job().distance, scene.job().slitWidth, scene.job().wavelength);
     fresnelZonesLabel->text = zonesCaption + formatFixed(zones, 2);

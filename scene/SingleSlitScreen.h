@@ -4,6 +4,7 @@
 #include "optics/FresnelZones.h"
 #include "scene/Screen.h"
 #include "scene/ScreenMode.h"
+#include "scene/ScreenState.h"
 #include "widgets/CheckBox.h"
 #include "widgets/EnhancedScrollbar.h"
 #include "widgets/Label.h"
@@ -22,7 +23,7 @@ class BlackScreen;
 // diffraction from 0.3 to 20 inclusive.
 TextId regimeOf(double zoneNumber);
 
-class SingleSlitScreen final : public Screen {
+class SingleSlitScreen final : public Screen, private RowSink {
 public:
     static constexpr ScreenMode kMode = SingleSlit;
     explicit SingleSlitScreen(BlackScreen& scene);
@@ -41,6 +42,11 @@ public:
     void draw() override;
     Colour background() const override;
     ProgressBar* progressBar() override { return fresnelProgressBar.get(); }
+    // The rows go to the slot.
+    RowSink* rowSink() override { return this; }
+    void emptyRows() override { shownRow.clear(); }
+    // The row shown.
+    RowSlot& row() { return shownRow; }
 
     std::unique_ptr<Label> fresnelTitleLabel;
     std::unique_ptr<Label> fresnelZonesLabel;
@@ -57,6 +63,7 @@ public:
     bool showSlit = false;
 
 private:
+    void rowDelivered(std::unique_ptr<IntensityRow> row) override;
     void setUpJob();
     void setStartingValues();
 
@@ -64,6 +71,7 @@ private:
     // The texts the frame writes, looked up once by initialize.
     std::wstring zonesCaption;
     std::map<TextId, std::wstring> regimeTexts;
+    RowSlot shownRow;
 };
 
 } // namespace wd

@@ -93,31 +93,33 @@ void TalbotCarpetScreen::initialize() {
     setUpReadOut(*carpetTalbotLengthValue, scene.mainFont(), L" = ", 2, white);
     setUpReadOut(*carpetWavelengthValue, scene.mainFont(), texts.getText(TextId::Wavelength) + L":", 1, white);
     setUpReadOut(*carpetPeriodValue, scene.mainFont(), texts.getText(TextId::GratingPeriod) + L":", 2, white);
+    store.load();
+}
+
+void TalbotCarpetScreen::rowDelivered(std::unique_ptr<IntensityRow> row) {
+    // Only once the row is saved, so the frame that starts the next row never waits for this worker's save.
+    if (store.append(std::move(row))) rowDue = true;
 }
 
 std::uint32_t TalbotCarpetScreen::setUpNextRow() {
-    std::uint32_t count;
-    {
-        std::lock_guard<std::mutex> lock(scene.rowsLock);
-        count = scene.talbotCarpetCount;
-    }
+    const std::uint32_t count = store.count();
     setUpCarpetRowJob(scene.job(), count);
     return count;
 }
 
 void TalbotCarpetScreen::enter() {
     // The row started here is the one a delivery before leaving had marked as due.
-    scene.carpetRowDue = false;
+    rowDue = false;
     const std::uint32_t count = setUpNextRow();
-    if (count != scene.talbotCarpetRows->size()) scene.calculator().start(scene.job());
+    if (count != store.capacity()) scene.calculator().start(scene.job());
 }
 
 void TalbotCarpetScreen::leave() { scene.calculator().stop(); }
 
 void TalbotCarpetScreen::startFollowUps() {
-    if (!scene.carpetRowDue) return;
+    if (!rowDue) return;
     setUpNextRow();
-    scene.carpetRowDue = false;
+    rowDue = false;
     scene.calculator().start(scene.job());
 }
 
@@ -161,14 +163,12 @@ void TalbotCarpetScreen::drawGrating(double share) const {
 
 void TalbotCarpetScreen::draw() {
     std::optional<FirstRow> first;
-    {
-        std::lock_guard<std::mutex> lock(scene.rowsLock);
-        const CarpetTable& rows = *scene.talbotCarpetRows;
-        picture.update(rows, scene.talbotCarpetCount);
+    store.read([&](const CarpetTable& rows, std::uint32_t count) {
+        picture.update(rows, count);
         picture.draw(rows, 0, picture.rowsHeld());
         if (picture.rowsHeld() > 0)
             first = FirstRow{rows[0]->wavelength, rows[0]->grating.period, gratingShare(*rows[0])};
-    }
+    });
     drawOverlay();
     if (first) drawGrating(first->gratingShare);
 

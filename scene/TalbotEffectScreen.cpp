@@ -88,9 +88,9 @@ void TalbotEffectScreen::startWithNoOldRows() {
     scene.emptyRows();
     // After the join no old worker can set these any more: a shadow asked for by an older row, or one
     // still being computed, would otherwise be taken for this calculation's.
-    scene.shadowDue = false;
-    scene.shadowPending = false;
-    scene.shadowWanted = true;
+    followUp.due = false;
+    followUp.pending = false;
+    followUp.wanted = true;
     scene.calculator().start(scene.job());
 }
 
@@ -112,12 +112,10 @@ void TalbotEffectScreen::enter() {
 void TalbotEffectScreen::leave() {
     // Cleared before the worker stops, so no shadow is started once the screen is left, and again after the
     // join, in case the worker asked for one while it was being stopped.
-    scene.shadowWanted = false;
-    scene.shadowPending = false;
-    scene.shadowDue = false;
+    followUp.forget();
     scene.calculator().stop();
-    scene.shadowPending = false;
-    scene.shadowDue = false;
+    followUp.pending = false;
+    followUp.due = false;
 }
 
 void TalbotEffectScreen::controlChanged(const std::wstring& name) {
@@ -158,9 +156,9 @@ void TalbotEffectScreen::controlChanged(const std::wstring& name) {
 
 void TalbotEffectScreen::startFollowUps() {
     // The shadow follows the diffraction row once that row has been delivered.
-    if (!scene.shadowDue) return;
-    scene.shadowPending = true;
-    scene.shadowDue = false;
+    if (!followUp.due) return;
+    followUp.pending = true;
+    followUp.due = false;
     scene.calculator().wait();
     scene.job().geometric = 1;
     scene.calculator().start(scene.job());
@@ -178,17 +176,33 @@ void drawVerticalLine(double x, double y0, double y1) {
 
 } // namespace
 
+void TalbotEffectScreen::rowDelivered(std::unique_ptr<IntensityRow> row) {
+    if (followUp.pending.exchange(false)) {
+        gratingShadowRow.put(std::move(row));
+        return;
+    }
+    observedRow.put(std::move(row));
+    followUp.diffractionRowDelivered();
+}
+
+void TalbotEffectScreen::emptyRows() {
+    observedRow.clear();
+    gratingShadowRow.clear();
+}
+
 void TalbotEffectScreen::draw() {
     bool haveRow = false;
     std::uint32_t slitCount = 0;
-    {
-        std::lock_guard<std::mutex> lock(scene.rowsLock);
-        if (const IntensityRow* talbotRow = scene.talbotRow.get()) {
+    // The diffraction row's lock, then the shadow's: the worker holds at most one of them at a time.
+    observedRow.read([&](const IntensityRow* talbotRow) {
+        if (!talbotRow) return;
+        {
             haveRow = true;
             slitCount = talbotRow->slitCount;
             const Box lower{512, 242, 512, 192};
             drawRowBands(*talbotRow, lower);
-            if (const IntensityRow* shadowRow = scene.shadowRow.get()) {
+            gratingShadowRow.read([&](const IntensityRow* shadowRow) {
+                if (!shadowRow) return;
                 const Box upper{512, 444, 512, 192};
                 const Colour light = wavelengthToColour(talbotRow->wavelength);
                 if (shadowIsFarField) {
@@ -207,9 +221,9 @@ void TalbotEffectScreen::draw() {
                     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
                     drawVerticalLine(axis.x + axis.width * 0.5, axis.y + axis.height * 0.4, axis.y + axis.height * 0.6);
                 }
-            }
+            });
         }
-    }
+    });
     if (haveRow) {
         slitCountLabel->text = slitCountCaption + std::to_wstring(slitCount);
         slitCountLabel->draw();

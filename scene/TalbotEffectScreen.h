@@ -3,6 +3,7 @@
 
 #include "scene/Screen.h"
 #include "scene/ScreenMode.h"
+#include "scene/ScreenState.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/EnhancedScrollbar.h"
@@ -21,7 +22,7 @@ class BlackScreen;
 // the distance chosen, and the wavelength and period sliders keep the setting. Every calculation started
 // here is followed by the geometric shadow of the same set-up, started by the frame once the diffraction
 // row has been delivered.
-class TalbotEffectScreen final : public Screen {
+class TalbotEffectScreen final : public Screen, private RowSink {
 public:
     static constexpr ScreenMode kMode = TalbotEffect;
     explicit TalbotEffectScreen(BlackScreen& scene);
@@ -37,11 +38,19 @@ public:
     void controlChanged(const std::wstring& name) override;
     // The shadow of a delivered diffraction row.
     void startFollowUps() override;
-    // The observation band of talbotRow, the grating band of shadowRow above it once both exist, the curve,
+    // The observation band of the diffraction row, the grating band of the shadow above it once both exist, the curve,
     // the axis mark and the slit count.
     void draw() override;
     Colour background() const override;
     ProgressBar* progressBar() override { return talbotProgressBar.get(); }
+    // A row while the shadow is pending is the shadow; any other is the diffraction row, whose shadow then
+    // becomes due if it was wanted.
+    RowSink* rowSink() override { return this; }
+    void emptyRows() override;
+    // The diffraction row on the observation screen, the shadow on the grating, and the shadow's follow-up.
+    RowSlot& diffractionRow() { return observedRow; }
+    RowSlot& shadowRow() { return gratingShadowRow; }
+    ShadowFollowUp& shadow() { return followUp; }
 
     std::unique_ptr<Label> talbotTitleLabel;
     std::unique_ptr<Label> gratingLabel;
@@ -62,6 +71,7 @@ public:
     bool showDistribution = false;
 
 private:
+    void rowDelivered(std::unique_ptr<IntensityRow> row) override;
     void setUpJob();
     // Clears the check box as a click would, which clears showDistribution.
     void reportTheCheckBox();
@@ -75,6 +85,9 @@ private:
     std::wstring slitCountCaption;
     std::wstring toFraunhoferCaption;
     std::wstring toFresnelCaption;
+    RowSlot observedRow;
+    RowSlot gratingShadowRow;
+    ShadowFollowUp followUp;
 };
 
 } // namespace wd

@@ -32,13 +32,12 @@ BlackScreen& sharedScene() {
     return *scene;
 }
 
-// Spins until the row field holds a row, calling the frame's follow-ups between looks as the main loop does.
-void waitForRow(BlackScreen& scene, const std::unique_ptr<IntensityRow>& field, Screen* followUps = nullptr) {
+// Spins until the slot holds a row, calling the frame's follow-ups between looks as the main loop does.
+void waitForRow(const RowSlot& slot, Screen* followUps = nullptr) {
     for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(scene.rowsLock);
-            if (field) return;
-        }
+        bool filled = false;
+        slot.read([&](const IntensityRow* row) { filled = row != nullptr; });
+        if (filled) return;
         if (followUps) followUps->startFollowUps();
         std::this_thread::yield();
     }
@@ -59,7 +58,7 @@ void singleSlitRow(benchmark::State& state) {
     for (auto _ : state) {
         wavelength.setValue((up = !up) ? 5.53e-7 : 5.5e-7);
         scene.controlChanged(wavelength);
-        waitForRow(scene, scene.singleSlitRow);
+        waitForRow(scene.screen<SingleSlitScreen>().row());
     }
     scene.switchTo(Menu);
 }
@@ -78,8 +77,8 @@ void talbotRow(benchmark::State& state, bool farField, bool withShadow) {
     for (auto _ : state) {
         wavelength.setValue((up = !up) ? 5.53e-7 : 5.5e-7);
         scene.controlChanged(wavelength);
-        waitForRow(scene, scene.talbotRow);
-        if (withShadow) waitForRow(scene, scene.shadowRow, &screen);
+        waitForRow(screen.diffractionRow());
+        if (withShadow) waitForRow(screen.shadowRow(), &screen);
     }
     state.counters["slits"] = scene.job().slitCount;
     scene.switchTo(Menu);

@@ -1,6 +1,8 @@
 #include "bench/scene/WindowedScene.h"
 
 #include "optics/WorkerThread.h"
+#include "scene/TalbotCarpetScreen.h"
+#include "scene/TalbotEffectScreen.h"
 
 #include <GL/gl.h>
 
@@ -93,8 +95,9 @@ bool WindowedScene::settle(std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     BlackScreen& s = *blackScreen;
     auto busy = [&] {
-        return dynamic_cast<WorkerThread&>(s.calculator()).running() || s.shadowWanted || s.shadowDue ||
-               s.shadowPending || s.carpetRowDue;
+        ShadowFollowUp& shadow = s.screen<TalbotEffectScreen>().shadow();
+        return dynamic_cast<WorkerThread&>(s.calculator()).running() || shadow.wanted || shadow.due || shadow.pending ||
+               s.screen<TalbotCarpetScreen>().nextRowDue();
     };
     while (busy()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

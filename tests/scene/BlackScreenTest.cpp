@@ -93,9 +93,9 @@ class SceneTransition : public test::SceneTest, public ::testing::WithParamInter
 TEST_P(SceneTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
     const Transition& t = GetParam();
     scene->setMode(t.from);
-    scene->shadowWanted = true;
-    scene->shadowDue = true;
-    scene->shadowPending = true;
+    shadow().wanted = true;
+    shadow().due = true;
+    shadow().pending = true;
     report(t.sender);
     EXPECT_EQ(scene->mode(), t.to);
     EXPECT_THAT(calculationCalls, ElementsAreArray(t.calls));
@@ -103,9 +103,9 @@ TEST_P(SceneTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
         for (std::int32_t mode : modeAtCall) EXPECT_EQ(mode, Menu) << "the menu is shown before the worker is stopped";
     }
     if (t.from == TalbotEffect && t.to == Menu) {
-        EXPECT_FALSE(scene->shadowWanted);
-        EXPECT_FALSE(scene->shadowDue);
-        EXPECT_FALSE(scene->shadowPending);
+        EXPECT_FALSE(shadow().wanted);
+        EXPECT_FALSE(shadow().due);
+        EXPECT_FALSE(shadow().pending);
     }
 }
 
@@ -129,33 +129,36 @@ TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
     using test::deliveredRow;
     scene->setMode(SingleSlit);
     scene->rowComputed(deliveredRow(1), 0);
-    ASSERT_NE(scene->singleSlitRow, nullptr);
-    EXPECT_EQ(scene->singleSlitRow->samples[0], 1);
+    ASSERT_NE(singleSlitSlot().copy(), nullptr);
+    EXPECT_EQ(singleSlitSlot().copy()->samples[0], 1);
 
     scene->setMode(TalbotEffect);
-    scene->shadowWanted = true;
+    shadow().wanted = true;
     scene->rowComputed(deliveredRow(2), 0);
-    ASSERT_NE(scene->talbotRow, nullptr);
-    EXPECT_FALSE(scene->shadowWanted);
-    EXPECT_TRUE(scene->shadowDue) << "the diffraction row is followed by its shadow";
-    scene->shadowPending = true;
+    ASSERT_NE(talbotSlot().copy(), nullptr);
+    EXPECT_FALSE(shadow().wanted);
+    EXPECT_TRUE(shadow().due) << "the diffraction row is followed by its shadow";
+    shadow().pending = true;
     scene->rowComputed(deliveredRow(3), 0);
-    ASSERT_NE(scene->shadowRow, nullptr);
-    EXPECT_EQ(scene->shadowRow->samples[0], 3);
-    EXPECT_EQ(scene->talbotRow->samples[0], 2);
-    EXPECT_FALSE(scene->shadowPending);
+    ASSERT_NE(shadowSlot().copy(), nullptr);
+    EXPECT_EQ(shadowSlot().copy()->samples[0], 3);
+    EXPECT_EQ(talbotSlot().copy()->samples[0], 2);
+    EXPECT_FALSE(shadow().pending);
 
     scene->setMode(TalbotCarpet);
     scene->rowComputed(deliveredRow(4), 0);
     scene->rowComputed(deliveredRow(5), 0);
-    EXPECT_EQ(scene->talbotCarpetCount, 2u);
-    EXPECT_TRUE(scene->carpetRowDue);
+    EXPECT_EQ(talbotCarpet().count(), 2u);
+    EXPECT_TRUE(carpetRowDue());
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), 4u + 2u * 8257u);
 
     scene->setMode(Menu);
     scene->rowComputed(deliveredRow(6), 0);
-    EXPECT_EQ(scene->talbotRow->samples[0], 6) << "a row delivered after leaving is shown by no screen";
-    EXPECT_EQ(scene->talbotCarpetCount, 2u);
+    // The menu has no sink: a row delivered after leaving is kept by no screen.
+    EXPECT_EQ(singleSlitSlot().copy()->samples[0], 1);
+    EXPECT_EQ(talbotSlot().copy()->samples[0], 2);
+    EXPECT_EQ(shadowSlot().copy()->samples[0], 3);
+    EXPECT_EQ(talbotCarpet().count(), 2u);
 }
 
 TEST_F(TheScene, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
@@ -171,13 +174,13 @@ TEST_F(TheScene, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
     for (std::int32_t mode : {std::int32_t{Menu}, std::int32_t{DiffractionCarpet}, std::int32_t{Authors}, noScreen}) {
         scene->setMode(mode);
         scene->progressChanged(0.25);
-        EXPECT_EQ(scene->calculationProgress, 0.25);
+        EXPECT_EQ(scene->calculationProgress(), 0.25);
         for (const Bar& b : bars) EXPECT_EQ(b.bar->value, 0.0) << b.what << " bar, mode " << mode;
     }
     for (const Bar& shown : bars) {
         scene->setMode(shown.screen);
         scene->progressChanged(1.5);
-        EXPECT_EQ(scene->calculationProgress, 1.5);
+        EXPECT_EQ(scene->calculationProgress(), 1.5);
         EXPECT_EQ(shown.bar->value, 1.0) << shown.what;
         scene->progressChanged(-0.5);
         EXPECT_EQ(shown.bar->value, 0.0) << shown.what;
@@ -189,18 +192,18 @@ TEST_F(TheScene, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
 
 TEST_F(TheScene, RunsTheFollowUpsOfTheScreenShownOnly) {
     // Both follow-ups are due, but the menu is shown: a frame starts neither.
-    scene->shadowDue = true;
-    scene->carpetRowDue = true;
+    shadow().due = true;
+    carpetRowDue() = true;
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_TRUE(scene->shadowDue);
-    EXPECT_TRUE(scene->carpetRowDue);
+    EXPECT_TRUE(shadow().due);
+    EXPECT_TRUE(carpetRowDue());
 
     scene->setMode(TalbotCarpet);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAreArray({"start"}));
-    EXPECT_TRUE(scene->shadowDue) << "the Talbot carpet starts no shadow";
-    EXPECT_FALSE(scene->carpetRowDue);
+    EXPECT_TRUE(shadow().due) << "the Talbot carpet starts no shadow";
+    EXPECT_FALSE(carpetRowDue());
 }
 
 // A scene test that shows the scene in other windows, and leaves the pixel scale and the GL state of the

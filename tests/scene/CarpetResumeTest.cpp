@@ -4,6 +4,7 @@
 #include "optics/ParameterLimits.h"
 #include "scene/BlackScreen.h"
 #include "scene/ControlNames.h"
+#include "scene/TalbotCarpetScreen.h"
 #include "tests/support/CarpetRows.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
@@ -70,7 +71,7 @@ protected:
         };
         scene = std::make_unique<BlackScreen>(std::make_unique<test::RecordingCalculator>(calculation));
         scene->initialize();
-        ASSERT_EQ(scene->talbotCarpetCount, rows) << "rows loaded from the file";
+        ASSERT_EQ(scene->screen<TalbotCarpetScreen>().carpet().count(), rows) << "rows loaded from the file";
     }
 
     void enterTheCarpetScreen() {

@@ -22,11 +22,14 @@ protected:
     DiffractionCarpetScreen& screen() { return scene->screen<DiffractionCarpetScreen>(); }
     // The carpet that the build stages for the programs.
     void loadStagedCarpet() {
-        std::lock_guard<std::mutex> lock(scene->rowsLock);
-        ASSERT_TRUE(loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
-                               scene->diffractionCarpetCount, *scene->diffractionCarpetRows)
-                        .complete());
-        ASSERT_EQ(scene->diffractionCarpetCount, 600u);
+        bool complete = false;
+        diffractionCarpet().write([&](CarpetTable& rows, std::uint32_t& count) {
+            complete = loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
+                                  count, rows)
+                           .complete();
+        });
+        ASSERT_TRUE(complete);
+        ASSERT_EQ(diffractionCarpet().count(), 600u);
     }
     void show() {
         scene->setMode(DiffractionCarpet);
@@ -40,18 +43,18 @@ TEST_F(TheDiffractionCarpetScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing
 }
 
 TEST_F(TheDiffractionCarpetScreen, ComputesNothingAndChangesNeitherCarpetWhileShown) {
-    const std::uint32_t talbotRows = scene->talbotCarpetCount;
-    const std::uint32_t diffractionRows = scene->diffractionCarpetCount;
-    scene->carpetRowDue = true;
+    const std::uint32_t talbotRows = talbotCarpet().count();
+    const std::uint32_t diffractionRows = diffractionCarpet().count();
+    carpetRowDue() = true;
     clickOn(named(controlName::DiffractionCarpetOn));
     EXPECT_EQ(scene->mode(), DiffractionCarpet);
     scene->drawFrame();
     scene->progressChanged(0.5);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_EQ(scene->talbotCarpetCount, talbotRows);
-    EXPECT_EQ(scene->diffractionCarpetCount, diffractionRows);
-    EXPECT_TRUE(scene->carpetRowDue) << "the Talbot carpet's next row waits for its own screen";
+    EXPECT_EQ(talbotCarpet().count(), talbotRows);
+    EXPECT_EQ(diffractionCarpet().count(), diffractionRows);
+    EXPECT_TRUE(carpetRowDue()) << "the Talbot carpet's next row waits for its own screen";
     EXPECT_EQ(screen().diffractionCarpetProgressBar->value, 0.0) << "no progress is shown here";
 }
 
@@ -112,11 +115,13 @@ std::unique_ptr<IntensityRow> rowOfZoneNumber(double zones) {
 TEST_F(TheDiffractionCarpetScreen, DrawsTheZoneLinesAndNumbersAtTheFirstRowsReachingThreeTwoAndOneZones) {
     // Falling by 0.01 a row from 3.5: 3 zones at row 50, 2 at row 150, 1 at row 250, 0.3 at row 320; rows 160
     // to 170 rise above 2 again and fall back through it at row 171, which marks nothing.
-    for (std::uint32_t i = 0; i < 400; ++i) {
-        const double zones = i >= 160 && i <= 170 ? 2.5 : 3.5 - 0.01 * i;
-        (*scene->diffractionCarpetRows)[i] = rowOfZoneNumber(zones);
-    }
-    scene->diffractionCarpetCount = 400;
+    diffractionCarpet().write([](CarpetTable& rows, std::uint32_t& count) {
+        for (std::uint32_t i = 0; i < 400; ++i) {
+            const double zones = i >= 160 && i <= 170 ? 2.5 : 3.5 - 0.01 * i;
+            rows[i] = rowOfZoneNumber(zones);
+        }
+        count = 400;
+    });
     show();
     const PixelFrame frame;
     // The lower half of each line stays; later rows' black points lie over the upper half.
@@ -153,7 +158,7 @@ TEST_F(TheDiffractionCarpetScreen, DrawsTheZoneLinesAndNumbersAtTheFirstRowsReac
 }
 
 TEST_F(TheDiffractionCarpetScreen, ShowsOnlyItsControlsTheArrowsAndTheLabelsAtTheBottomWithoutACarpet) {
-    ASSERT_EQ(scene->diffractionCarpetCount, 0u) << "no file in the folder";
+    ASSERT_EQ(diffractionCarpet().count(), 0u) << "no file in the folder";
     show();
     const PixelFrame frame;
     int ink = 0;
@@ -206,13 +211,15 @@ TEST_F(TheDiffractionCarpetScreen, MarksTheFiveDistancesAndShowsTheCarpetsOwnVal
 // fifth row with samplesOfEveryFifth samples where that is not 0.
 void fillCarpet(BlackScreen& scene, const std::vector<double>& zoneNumbers, std::uint32_t samples,
                 std::uint32_t samplesOfEveryFifth) {
-    for (std::uint32_t i = 0; i < zoneNumbers.size(); ++i) {
-        auto row = rowOfZoneNumber(zoneNumbers[i]);
-        row->sampleCount = i % 5 == 0 && samplesOfEveryFifth != 0 ? samplesOfEveryFifth : samples;
-        for (std::uint32_t k = 0; k < row->sampleCount; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
-        (*scene.diffractionCarpetRows)[i] = std::move(row);
-    }
-    scene.diffractionCarpetCount = static_cast<std::uint32_t>(zoneNumbers.size());
+    scene.screen<DiffractionCarpetScreen>().carpet().write([&](CarpetTable& rows, std::uint32_t& count) {
+        for (std::uint32_t i = 0; i < zoneNumbers.size(); ++i) {
+            auto row = rowOfZoneNumber(zoneNumbers[i]);
+            row->sampleCount = i % 5 == 0 && samplesOfEveryFifth != 0 ? samplesOfEveryFifth : samples;
+            for (std::uint32_t k = 0; k < row->sampleCount; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
+            rows[i] = std::move(row);
+        }
+        count = static_cast<std::uint32_t>(zoneNumbers.size());
+    });
 }
 
 // Zone numbers falling in steps: `zones[j]` from row `from[j]` on.
@@ -251,7 +258,7 @@ TEST_P(TheDiffractionCarpetFromItsImage, HasThePixelsOfOneCallPerPointWithTheMar
     scene->drawFrame();
     const PixelFrame image;
     EXPECT_TRUE(samePixels(image, oneByOne));
-    const std::uint32_t count = scene->diffractionCarpetCount;
+    const std::uint32_t count = diffractionCarpet().count();
     int inImage = 0;
     for (std::uint32_t i = 0; i < count; ++i) inImage += screen().picture.inImage(i) ? 1 : 0;
     const std::uint32_t pointByPoint = c.samplesOfEveryFifth != 0 ? (count + 4) / 5 : 0;
@@ -299,10 +306,13 @@ class DiffractionCarpetLayout : public test::SceneInBothEditions {};
 
 TEST_P(DiffractionCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     {
-        std::lock_guard<std::mutex> lock(scene->rowsLock);
-        ASSERT_TRUE(loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
-                               scene->diffractionCarpetCount, *scene->diffractionCarpetRows)
-                        .complete());
+        bool complete = false;
+        diffractionCarpet().write([&](CarpetTable& rows, std::uint32_t& count) {
+            complete = loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
+                                  count, rows)
+                           .complete();
+        });
+        ASSERT_TRUE(complete);
     }
     scene->setMode(DiffractionCarpet);
     scene->drawFrame(); // places the labels and marks

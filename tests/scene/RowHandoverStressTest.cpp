@@ -97,9 +97,9 @@ TEST_F(RowHandoverUnderLoad, NeverShowsARowOfAnOlderSettingThroughThousandsOfEve
             const Setting s = latest();
             pause();
             if (oneIn(20)) scene->drawFrame();
-            std::lock_guard<std::mutex> lock(scene->rowsLock);
-            expectOnlyTheLatestSetting(scene->singleSlitRow.get(), s, false, event);
-            rowsSeen += scene->singleSlitRow ? 1 : 0;
+            const std::unique_ptr<IntensityRow> row = singleSlitSlot().copy();
+            expectOnlyTheLatestSetting(row.get(), s, false, event);
+            rowsSeen += row ? 1 : 0;
         }
         report(controlName::MenuOn);
 
@@ -133,11 +133,12 @@ TEST_F(RowHandoverUnderLoad, NeverShowsARowOfAnOlderSettingThroughThousandsOfEve
                     scene->drawFrame();
                 else
                     talbot.startFollowUps();
-                std::lock_guard<std::mutex> lock(scene->rowsLock);
-                expectOnlyTheLatestSetting(scene->talbotRow.get(), s, false, event);
-                expectOnlyTheLatestSetting(scene->shadowRow.get(), s, true, event);
-                rowsSeen += scene->talbotRow ? 1 : 0;
-                shadowsSeen += scene->shadowRow ? 1 : 0;
+                const std::unique_ptr<IntensityRow> row = talbotSlot().copy();
+                const std::unique_ptr<IntensityRow> shadowRow = shadowSlot().copy();
+                expectOnlyTheLatestSetting(row.get(), s, false, event);
+                expectOnlyTheLatestSetting(shadowRow.get(), s, true, event);
+                rowsSeen += row ? 1 : 0;
+                shadowsSeen += shadowRow ? 1 : 0;
             }
         }
         report(controlName::MenuOn);

@@ -59,9 +59,9 @@ TEST_F(TheSingleSlitScreen, RoutesReleasesToMainMenuTheSlidersAndTheCheckBoxesAn
 }
 
 TEST_F(TheSingleSlitScreen, StartsFromTheStartingValuesWithNoOldRowsWhenEntered) {
-    scene->singleSlitRow = std::make_unique<IntensityRow>();
-    scene->talbotRow = std::make_unique<IntensityRow>();
-    scene->shadowRow = std::make_unique<IntensityRow>();
+    singleSlitSlot().put(std::make_unique<IntensityRow>());
+    talbotSlot().put(std::make_unique<IntensityRow>());
+    shadowSlot().put(std::make_unique<IntensityRow>());
     // Whatever the last visit left.
     screen().fresnelWavelength->setValue(6.5e-7);
     screen().fresnelScreenDistance->setValue(3e-4);
@@ -73,9 +73,9 @@ TEST_F(TheSingleSlitScreen, StartsFromTheStartingValuesWithNoOldRowsWhenEntered)
     clickOn(named(controlName::FresnelOn));
     EXPECT_EQ(scene->mode(), SingleSlit);
     EXPECT_THAT(calculationCalls, ElementsAre("start"));
-    EXPECT_EQ(scene->singleSlitRow, nullptr);
-    EXPECT_EQ(scene->talbotRow, nullptr);
-    EXPECT_EQ(scene->shadowRow, nullptr);
+    EXPECT_EQ(singleSlitSlot().copy(), nullptr);
+    EXPECT_EQ(talbotSlot().copy(), nullptr);
+    EXPECT_EQ(shadowSlot().copy(), nullptr);
     EXPECT_FALSE(screen().plotSwitcher->selected);
     EXPECT_FALSE(screen().slitSwitcher->selected);
     EXPECT_FALSE(screen().showPlot) << "the check box reported as after a click";
@@ -166,9 +166,9 @@ TEST_P(SingleSlitEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
     screen().fresnelSlitWidth->setValue(2e-5);
     screen().plotSwitcher->selected = true;
     screen().slitSwitcher->selected = true;
-    scene->singleSlitRow = test::deliveredRow(1);
-    scene->talbotRow = test::deliveredRow(2);
-    scene->shadowRow = test::deliveredRow(3);
+    singleSlitSlot().put(test::deliveredRow(1));
+    talbotSlot().put(test::deliveredRow(2));
+    shadowSlot().put(test::deliveredRow(3));
     const double progress = 0.5;
     screen().fresnelProgressBar->value = progress;
 
@@ -177,9 +177,9 @@ TEST_P(SingleSlitEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
     EXPECT_DOUBLE_EQ(scene->job().wavelength, 4.5e-7);
     EXPECT_DOUBLE_EQ(scene->job().distance, 2e-4);
     EXPECT_DOUBLE_EQ(scene->job().slitWidth, 2e-5);
-    EXPECT_EQ(scene->singleSlitRow == nullptr, e.rowsEmptied);
-    EXPECT_EQ(scene->talbotRow == nullptr, e.rowsEmptied);
-    EXPECT_EQ(scene->shadowRow == nullptr, e.rowsEmptied);
+    EXPECT_EQ(singleSlitSlot().copy() == nullptr, e.rowsEmptied);
+    EXPECT_EQ(talbotSlot().copy() == nullptr, e.rowsEmptied);
+    EXPECT_EQ(shadowSlot().copy() == nullptr, e.rowsEmptied);
     const std::wstring name = e.name;
     EXPECT_EQ(screen().showPlot, name == controlName::PlotSwitcher);
     EXPECT_EQ(screen().showSlit, name == controlName::SlitSwitcher);
@@ -218,10 +218,10 @@ TEST_F(TheSingleSlitScreen, NeverKeepsARowOfTheSettingBeforeASliderEvent) {
         report(controlName::FresnelSlitWidth);
         whileStopping = nullptr;
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
-        EXPECT_EQ(scene->singleSlitRow, nullptr) << "only the new setting's row may be shown";
+        EXPECT_EQ(singleSlitSlot().copy(), nullptr) << "only the new setting's row may be shown";
         scene->rowComputed(test::deliveredRow(2), 0);
-        ASSERT_NE(scene->singleSlitRow, nullptr);
-        EXPECT_EQ(scene->singleSlitRow->samples[0], 2);
+        ASSERT_NE(singleSlitSlot().copy(), nullptr);
+        EXPECT_EQ(singleSlitSlot().copy()->samples[0], 2);
     }
 }
 
@@ -287,7 +287,7 @@ bool near(test::Pixel got, test::Pixel expected, int tolerance = 1) {
 
 TEST_F(TheSingleSlitScreen, DrawsTheRowAsABandLiftedByTheExponentWithItsCurveAndTheSlitsEdgesWhenAskedFor) {
     enter();
-    scene->singleSlitRow = halfLitRow();
+    singleSlitSlot().put(halfLitRow());
     // 550 nm is (145, 255, 0); 0.1 lifted by the exponent 0.3 is 0.501.
     const test::Pixel light{145, 255, 0}, dim{73, 128, 0}, black{0, 0, 0}, white{255, 255, 255};
     for (bool showPlot : {false, true})
@@ -340,7 +340,7 @@ class SingleSlitLayout : public test::SceneInBothEditions {};
 TEST_P(SingleSlitLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAndOfTheBand) {
     SingleSlitScreen& screen = scene->screen<SingleSlitScreen>();
     report(controlName::FresnelOn);
-    scene->singleSlitRow = test::deliveredRow(1);
+    singleSlitSlot().put(test::deliveredRow(1));
     // The starting set-up, and the one with the longest zone number and regime.
     for (bool widest : {false, true}) {
         SCOPED_TRACE(widest ? "geometrical optics" : "starting values");

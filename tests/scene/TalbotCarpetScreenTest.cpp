@@ -24,8 +24,10 @@ class TheTalbotCarpetScreen : public test::SceneTest {
 protected:
     // The table holds count rows as the worker delivers them.
     void fillCarpet(std::uint32_t count) {
-        for (std::uint32_t i = 0; i < count; ++i) (*scene->talbotCarpetRows)[i] = test::deliveredRow(0.5);
-        scene->talbotCarpetCount = count;
+        talbotCarpet().write([&](CarpetTable& rows, std::uint32_t& present) {
+            for (std::uint32_t i = 0; i < count; ++i) rows[i] = test::deliveredRow(0.5);
+            present = count;
+        });
     }
     // The job for carpet row n, as set up from scratch.
     static double distanceOfRow(std::uint32_t n) {
@@ -43,16 +45,16 @@ TEST_F(TheTalbotCarpetScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
 
 TEST_F(TheTalbotCarpetScreen, StartsNothingWhenEnteredWithAFullCarpetAndLeavesItsProgressBarAsItWas) {
     fillCarpet(600);
-    scene->carpetRowDue = true;
+    carpetRowDue() = true;
     screen().talbotCarpetProgressBar->value = 0.25;
     clickOn(named(controlName::TalbotCarpetOn));
     EXPECT_EQ(scene->mode(), TalbotCarpet);
     scene->drawFrame();
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_FALSE(scene->carpetRowDue);
+    EXPECT_FALSE(carpetRowDue());
     EXPECT_EQ(screen().talbotCarpetProgressBar->value, 0.25);
-    EXPECT_EQ(scene->talbotCarpetCount, 600u);
+    EXPECT_EQ(talbotCarpet().count(), 600u);
 }
 
 TEST_F(TheTalbotCarpetScreen, StartsTheNextRowAtTheFrameAfterADelivery) {
@@ -65,7 +67,7 @@ TEST_F(TheTalbotCarpetScreen, StartsTheNextRowAtTheFrameAfterADelivery) {
         scene->rowComputed(test::deliveredRow(delivered), 0);
         scene->drawFrame();
         EXPECT_EQ(calculationCalls.size(), 1u + delivered) << "after row " << delivered;
-        EXPECT_FALSE(scene->carpetRowDue);
+        EXPECT_FALSE(carpetRowDue());
         EXPECT_DOUBLE_EQ(scene->job().distance, distanceOfRow(delivered)) << "the job is for row " << delivered;
     }
 }
@@ -87,7 +89,7 @@ TEST_F(TheTalbotCarpetScreen, ResumesAfterTheRowsPresentAndContinuesWhereItStopp
     scene->rowComputed(test::deliveredRow(2), 0);
     report(controlName::MenuOn);
     EXPECT_EQ(calculationCalls.back(), "stop");
-    EXPECT_EQ(scene->talbotCarpetCount, 252u);
+    EXPECT_EQ(talbotCarpet().count(), 252u);
     scene->drawFrame();
     calculationCalls.clear();
     report(controlName::TalbotCarpetOn);
@@ -108,11 +110,11 @@ TEST_F(TheTalbotCarpetScreen, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) 
     fillCarpet(400);
     scene->setMode(TalbotCarpet);
     for (std::uint32_t delivered = 401; delivered <= 403; ++delivered) {
-        scene->carpetRowDue = false;
+        carpetRowDue() = false;
         std::thread worker([&] { scene->rowComputed(test::deliveredRow(1), 0); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!scene->carpetRowDue && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        const bool due = scene->carpetRowDue;
+        while (!carpetRowDue() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        const bool due = carpetRowDue();
         const std::uint32_t inFile = storedCount("talbot_carpet.dat");
         worker.join();
         ASSERT_TRUE(due) << "row " << delivered << " asks for the next";
@@ -216,13 +218,15 @@ TEST_F(TheTalbotCarpetScreen, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCall
     for (std::uint32_t samples : {800u, 512u, 1024u}) {
         SCOPED_TRACE(::testing::Message() << samples << " samples a row");
         // A full carpet of rows that differ everywhere.
-        for (std::uint32_t i = 0; i < 600; ++i) {
-            auto row = test::deliveredRow(0);
-            row->sampleCount = samples;
-            for (std::uint32_t k = 0; k < samples; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
-            (*scene->talbotCarpetRows)[i] = std::move(row);
-        }
-        scene->talbotCarpetCount = 600;
+        talbotCarpet().write([&](CarpetTable& rows, std::uint32_t& count) {
+            for (std::uint32_t i = 0; i < 600; ++i) {
+                auto row = test::deliveredRow(0);
+                row->sampleCount = samples;
+                for (std::uint32_t k = 0; k < samples; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
+                rows[i] = std::move(row);
+            }
+            count = 600;
+        });
         screen().picture.submission = PointSubmission::OneByOne;
         scene->drawFrame();
         const PixelFrame oneByOne;
@@ -242,8 +246,10 @@ TEST_F(TheTalbotCarpetScreen, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCall
 class TalbotCarpetLayout : public test::SceneInBothEditions {};
 
 TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
-    for (std::uint32_t i = 0; i < 600; ++i) (*scene->talbotCarpetRows)[i] = test::deliveredRow(1);
-    scene->talbotCarpetCount = 600;
+    talbotCarpet().write([](CarpetTable& rows, std::uint32_t& count) {
+        for (std::uint32_t i = 0; i < 600; ++i) rows[i] = test::deliveredRow(1);
+        count = 600;
+    });
     scene->setMode(TalbotCarpet);
     scene->drawFrame();
     TalbotCarpetScreen& s = scene->screen<TalbotCarpetScreen>();

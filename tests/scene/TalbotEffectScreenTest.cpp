@@ -62,26 +62,26 @@ TEST_F(TheTalbotScreen, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEnt
     screen().distributionCheckbox->selected = true;
     screen().showDistribution = true;
     screen().shadowIsFarField = true;
-    scene->talbotRow = std::make_unique<IntensityRow>();
-    scene->shadowRow = std::make_unique<IntensityRow>();
-    scene->shadowDue = true;
-    scene->shadowPending = true;
+    talbotSlot().put(std::make_unique<IntensityRow>());
+    shadowSlot().put(std::make_unique<IntensityRow>());
+    shadow().due = true;
+    shadow().pending = true;
     scene->setMode(Menu);
     calculationCalls.clear();
 
     clickOn(named(controlName::TalbotEffectOn));
     EXPECT_EQ(scene->mode(), TalbotEffect);
     EXPECT_THAT(calculationCalls, ElementsAre("start"));
-    EXPECT_TRUE(scene->shadowWanted);
-    EXPECT_FALSE(scene->shadowDue);
-    EXPECT_FALSE(scene->shadowPending);
+    EXPECT_TRUE(shadow().wanted);
+    EXPECT_FALSE(shadow().due);
+    EXPECT_FALSE(shadow().pending);
     EXPECT_FALSE(screen().farField);
     EXPECT_FALSE(screen().talbotScreenDistance->farFieldMode);
     EXPECT_FALSE(screen().shadowIsFarField);
     EXPECT_FALSE(screen().distributionCheckbox->selected);
     EXPECT_FALSE(screen().showDistribution) << "the check box reported as after a click";
-    EXPECT_EQ(scene->talbotRow, nullptr);
-    EXPECT_EQ(scene->shadowRow, nullptr);
+    EXPECT_EQ(talbotSlot().copy(), nullptr);
+    EXPECT_EQ(shadowSlot().copy(), nullptr);
     EXPECT_EQ(caption(), toFraunhofer);
     EXPECT_DOUBLE_EQ(screen().talbotWavelength->value, midWavelength);
     EXPECT_DOUBLE_EQ(screen().talbotGratingPeriod->value, widestPeriod);
@@ -154,8 +154,8 @@ TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsThe
     // The lecturer checked the box; a shadow row of the current set-up is due.
     clickOn(*screen().distributionCheckbox);
     ASSERT_TRUE(screen().showDistribution);
-    scene->talbotRow = test::deliveredRow(1);
-    scene->shadowDue = true;
+    talbotSlot().put(test::deliveredRow(1));
+    shadow().due = true;
     calculationCalls.clear();
 
     const std::wstring name = e.name;
@@ -187,9 +187,9 @@ TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsThe
     EXPECT_DOUBLE_EQ(scene->job().screenWidth, (e.toFarField ? 200 : 3) * static_cast<double>(6.4e-5f));
     if (e.startsAfresh) {
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
-        EXPECT_EQ(scene->talbotRow, nullptr);
-        EXPECT_TRUE(scene->shadowWanted) << "followed by its shadow";
-        EXPECT_FALSE(scene->shadowDue) << "the older row's shadow is not started";
+        EXPECT_EQ(talbotSlot().copy(), nullptr);
+        EXPECT_TRUE(shadow().wanted) << "followed by its shadow";
+        EXPECT_FALSE(shadow().due) << "the older row's shadow is not started";
         EXPECT_FALSE(screen().showDistribution) << "the check box is cleared";
         EXPECT_FALSE(screen().distributionCheckbox->selected);
         if (!e.toFarField) {
@@ -197,8 +197,8 @@ TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsThe
         }
     } else {
         EXPECT_THAT(calculationCalls, IsEmpty());
-        EXPECT_NE(scene->talbotRow, nullptr);
-        EXPECT_TRUE(scene->shadowDue) << "a due shadow is kept";
+        EXPECT_NE(talbotSlot().copy(), nullptr);
+        EXPECT_TRUE(shadow().due) << "a due shadow is kept";
     }
 }
 
@@ -265,45 +265,45 @@ TEST_F(TheTalbotScreen, StartsTheShadowAtTheFrameAfterTheDiffractionRowOnceTheWo
         scene->drawFrame();
         EXPECT_THAT(calculationCalls, IsEmpty()) << "no row has asked for its shadow";
 
-        scene->shadowWanted = true;
+        shadow().wanted = true;
         scene->rowComputed(test::deliveredRow(1), 0);
         scene->drawFrame();
         EXPECT_THAT(calculationCalls, ElementsAre("wait", "start"));
         EXPECT_EQ(scene->job().geometric, 1);
-        EXPECT_TRUE(scene->shadowPending) << "the next row is the shadow";
-        EXPECT_FALSE(scene->shadowDue);
+        EXPECT_TRUE(shadow().pending) << "the next row is the shadow";
+        EXPECT_FALSE(shadow().due);
         EXPECT_EQ(scene->screen<TalbotEffectScreen>().shadowIsFarField, farField);
 
         scene->drawFrame();
         EXPECT_EQ(calculationCalls.size(), 2u) << "one shadow per diffraction row";
         scene->rowComputed(test::deliveredRow(2), 0);
-        ASSERT_NE(scene->shadowRow, nullptr);
-        EXPECT_EQ(scene->shadowRow->samples[0], 2);
-        EXPECT_EQ(scene->talbotRow->samples[0], 1);
+        ASSERT_NE(shadowSlot().copy(), nullptr);
+        EXPECT_EQ(shadowSlot().copy()->samples[0], 2);
+        EXPECT_EQ(talbotSlot().copy()->samples[0], 1);
     }
 }
 
 TEST_F(TheTalbotScreen, StartsNoShadowOfAnOlderRowWhenAnEventArrivesBeforeTheNextFrame) {
     enter();
     scene->rowComputed(test::deliveredRow(1), 0);
-    ASSERT_TRUE(scene->shadowDue);
+    ASSERT_TRUE(shadow().due);
     // Before the frame that would start its shadow, the lecturer changes the wavelength.
     screen().talbotWavelength->setValue(6e-7);
     report(controlName::TalbotWavelength);
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start")) << "no frame waits for the new calculation";
-    EXPECT_FALSE(scene->shadowPending);
+    EXPECT_FALSE(shadow().pending);
 
     // The new diffraction row is filed as such, and only then is its shadow computed.
     scene->rowComputed(test::deliveredRow(2), 0);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start", "wait", "start"));
     scene->rowComputed(test::deliveredRow(3), 0);
-    ASSERT_NE(scene->talbotRow, nullptr);
-    ASSERT_NE(scene->shadowRow, nullptr);
-    EXPECT_EQ(scene->talbotRow->samples[0], 2) << "the diffraction pattern on the observation screen";
-    EXPECT_EQ(scene->shadowRow->samples[0], 3) << "the shadow on the grating";
+    ASSERT_NE(talbotSlot().copy(), nullptr);
+    ASSERT_NE(shadowSlot().copy(), nullptr);
+    EXPECT_EQ(talbotSlot().copy()->samples[0], 2) << "the diffraction pattern on the observation screen";
+    EXPECT_EQ(shadowSlot().copy()->samples[0], 3) << "the shadow on the grating";
 }
 
 TEST_F(TheTalbotScreen, KeepsNothingOfACalculationThatAnEventStopsWhenItDeliversAtTheWorstMoment) {
@@ -316,7 +316,7 @@ TEST_F(TheTalbotScreen, KeepsNothingOfACalculationThatAnEventStopsWhenItDelivers
             if (oldIsShadow) {
                 scene->rowComputed(test::deliveredRow(1), 0);
                 scene->drawFrame();
-                ASSERT_TRUE(scene->shadowPending);
+                ASSERT_TRUE(shadow().pending);
             }
             whileStopping = [&] {
                 stopUnderWay = duringTheJoin;
@@ -327,22 +327,22 @@ TEST_F(TheTalbotScreen, KeepsNothingOfACalculationThatAnEventStopsWhenItDelivers
             report(controlName::TalbotGratingPeriod);
             whileStopping = nullptr;
 
-            EXPECT_EQ(scene->talbotRow, nullptr);
-            EXPECT_EQ(scene->shadowRow, nullptr);
-            EXPECT_FALSE(scene->shadowDue);
-            EXPECT_FALSE(scene->shadowPending);
-            EXPECT_TRUE(scene->shadowWanted) << "the new calculation is followed by its shadow";
+            EXPECT_EQ(talbotSlot().copy(), nullptr);
+            EXPECT_EQ(shadowSlot().copy(), nullptr);
+            EXPECT_FALSE(shadow().due);
+            EXPECT_FALSE(shadow().pending);
+            EXPECT_TRUE(shadow().wanted) << "the new calculation is followed by its shadow";
 
             scene->rowComputed(test::deliveredRow(2), 0);
-            ASSERT_NE(scene->talbotRow, nullptr);
-            EXPECT_EQ(scene->talbotRow->samples[0], 2) << "the new diffraction row is not taken for a shadow";
-            EXPECT_EQ(scene->shadowRow, nullptr);
+            ASSERT_NE(talbotSlot().copy(), nullptr);
+            EXPECT_EQ(talbotSlot().copy()->samples[0], 2) << "the new diffraction row is not taken for a shadow";
+            EXPECT_EQ(shadowSlot().copy(), nullptr);
             calculationCalls.clear();
             scene->drawFrame();
             EXPECT_THAT(calculationCalls, ElementsAre("wait", "start"));
             scene->rowComputed(test::deliveredRow(3), 0);
-            ASSERT_NE(scene->shadowRow, nullptr);
-            EXPECT_EQ(scene->shadowRow->samples[0], 3);
+            ASSERT_NE(shadowSlot().copy(), nullptr);
+            EXPECT_EQ(shadowSlot().copy()->samples[0], 3);
         }
 }
 
@@ -356,25 +356,25 @@ TEST_F(TheTalbotScreen, LeavesNoShadowBehindWhenItsWorkerDeliversWhileBeingStopp
         calculationCalls.clear();
         whileStopping = [&] {
             stopUnderWay = duringTheJoin;
-            scene->shadowWanted = true; // as if the worker had read it before the screen cleared it
+            shadow().wanted = true; // as if the worker had read it before the screen cleared it
             scene->rowComputed(test::deliveredRow(9), 0);
             stopUnderWay = false;
         };
         report(controlName::MenuOn);
         whileStopping = nullptr;
         EXPECT_EQ(scene->mode(), Menu);
-        EXPECT_FALSE(scene->shadowPending);
-        EXPECT_FALSE(scene->shadowDue);
+        EXPECT_FALSE(shadow().pending);
+        EXPECT_FALSE(shadow().due);
         if (duringTheJoin) {
-            EXPECT_EQ(scene->shadowRow, nullptr) << "a stopped worker delivers nothing";
-            EXPECT_EQ(scene->talbotRow, nullptr) << "a stopped worker delivers nothing";
+            EXPECT_EQ(shadowSlot().copy(), nullptr) << "a stopped worker delivers nothing";
+            EXPECT_EQ(talbotSlot().copy(), nullptr) << "a stopped worker delivers nothing";
         }
         // The menu starts no shadow, and neither does the next visit before its own row.
         scene->drawFrame();
         report(controlName::TalbotEffectOn);
         scene->drawFrame();
-        EXPECT_EQ(scene->shadowRow, nullptr);
-        EXPECT_EQ(scene->talbotRow, nullptr);
+        EXPECT_EQ(shadowSlot().copy(), nullptr);
+        EXPECT_EQ(talbotSlot().copy(), nullptr);
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start")) << "leaving, then entering";
     }
 }
@@ -385,21 +385,21 @@ TEST_F(TheRowHandover, DropsEveryDeliveryOfAWorkerWhoseStopHasBeenAskedFor) {
         for (bool shadowPending : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "mode " << mode << (shadowPending ? ", shadow pending" : ""));
             scene->setMode(mode);
-            scene->shadowWanted = true;
-            scene->shadowPending = shadowPending;
-            scene->shadowDue = false;
-            scene->carpetRowDue = false;
+            shadow().wanted = true;
+            shadow().pending = shadowPending;
+            shadow().due = false;
+            carpetRowDue() = false;
             stopUnderWay = true;
             scene->rowComputed(test::deliveredRow(1), 0);
             stopUnderWay = false;
-            EXPECT_EQ(scene->singleSlitRow, nullptr);
-            EXPECT_EQ(scene->talbotRow, nullptr);
-            EXPECT_EQ(scene->shadowRow, nullptr);
-            EXPECT_EQ(scene->talbotCarpetCount, 0u);
-            EXPECT_TRUE(scene->shadowWanted) << "no follow-up is taken from it";
-            EXPECT_EQ(scene->shadowPending, shadowPending);
-            EXPECT_FALSE(scene->shadowDue);
-            EXPECT_FALSE(scene->carpetRowDue);
+            EXPECT_EQ(singleSlitSlot().copy(), nullptr);
+            EXPECT_EQ(talbotSlot().copy(), nullptr);
+            EXPECT_EQ(shadowSlot().copy(), nullptr);
+            EXPECT_EQ(talbotCarpet().count(), 0u);
+            EXPECT_TRUE(shadow().wanted) << "no follow-up is taken from it";
+            EXPECT_EQ(shadow().pending, shadowPending);
+            EXPECT_FALSE(shadow().due);
+            EXPECT_FALSE(carpetRowDue());
         }
     }
     EXPECT_FALSE(std::filesystem::exists("talbot_carpet.dat")) << "nothing saved";
@@ -416,7 +416,7 @@ TEST_F(TheTalbotScreen, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxi
         return r;
     };
     scene->setMode(TalbotEffect);
-    scene->talbotRow = row(false);
+    talbotSlot().put(row(false));
     auto green = [](test::Pixel p) { return p.g >= 100 && p.b < 60 && p.r < 160; };
     auto white = [](test::Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; };
 
@@ -428,7 +428,7 @@ TEST_F(TheTalbotScreen, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxi
         EXPECT_EQ(upper, 0) << "no grating band before the shadow row";
     }
 
-    scene->shadowRow = row(true);
+    shadowSlot().put(row(true));
     for (bool curve : {false, true}) {
         SCOPED_TRACE(curve ? "with the curve" : "without the curve");
         screen().showDistribution = curve;
@@ -471,8 +471,8 @@ TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsC
         for (std::uint32_t k = 0; k < 512; ++k) row->samples[k] = 1.0;
         return row;
     };
-    scene->talbotRow = bright();
-    scene->shadowRow = bright();
+    talbotSlot().put(bright());
+    shadowSlot().put(bright());
     scene->setMode(TalbotEffect);
     const test::OffscreenContext::Pixel light{145, 255, 0};
     auto isLight = [&](int x, int y) {
@@ -509,7 +509,7 @@ TEST_P(TalbotLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAn
             report(controlName::TalbotWavelength);
             report(controlName::GratingDiffraction);
         }
-        scene->talbotRow = test::deliveredRow(1);
+        talbotSlot().put(test::deliveredRow(1));
         scene->drawFrame();
         test::ShownAreas shown = {{"title", screen.talbotTitleLabel->bounds()},
                                   {"grating", screen.gratingLabel->bounds()},

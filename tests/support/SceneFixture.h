@@ -3,6 +3,10 @@
 #pragma once
 
 #include "scene/BlackScreen.h"
+#include "scene/DiffractionCarpetScreen.h"
+#include "scene/SingleSlitScreen.h"
+#include "scene/TalbotCarpetScreen.h"
+#include "scene/TalbotEffectScreen.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/RecordingCalculator.h"
@@ -86,6 +90,14 @@ protected:
         scene->mouseReleased(1, static_cast<std::uint32_t>(r.x + r.width / 2),
                              static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
     }
+    // What the screens keep of the calculation.
+    RowSlot& singleSlitSlot() { return scene->screen<SingleSlitScreen>().row(); }
+    RowSlot& talbotSlot() { return scene->screen<TalbotEffectScreen>().diffractionRow(); }
+    RowSlot& shadowSlot() { return scene->screen<TalbotEffectScreen>().shadowRow(); }
+    ShadowFollowUp& shadow() { return scene->screen<TalbotEffectScreen>().shadow(); }
+    CarpetStore& talbotCarpet() { return scene->screen<TalbotCarpetScreen>().carpet(); }
+    CarpetStore& diffractionCarpet() { return scene->screen<DiffractionCarpetScreen>().carpet(); }
+    std::atomic<bool>& carpetRowDue() { return scene->screen<TalbotCarpetScreen>().nextRowDue(); }
     // The sender reports as after a user's action, whatever the screen shown.
     void report(const std::wstring& name) { scene->controlChanged(named(name)); }
 };
