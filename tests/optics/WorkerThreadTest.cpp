@@ -1,9 +1,10 @@
+#include "optics/WorkerThread.h"
+
 #include "optics/CalculationJob.h"
 #include "optics/CalculationProcessor.h"
 #include "optics/IntensityRow.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
-#include "optics/WorkerThread.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
+#include "optics/PhasorSum.h"
+
 #include "optics/CalculationJob.h"
 #include "optics/IntensityIntegral.h"
 #include "optics/ParameterLimits.h"
-#include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
 
 #include <gtest/gtest.h>
