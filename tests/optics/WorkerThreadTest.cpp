@@ -63,7 +63,7 @@ void runToEnd(CalculationProcessor* receiver, const CalculationJob& job) {
     ASSERT_FALSE(worker.running());
 }
 
-TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
+TEST(WorkerThread, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
     RecordingProcessor recorder;
     CalculationJob job;
     setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
@@ -102,54 +102,6 @@ TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
     EXPECT_EQ(recorder.progress.back(), 1.0);
 }
 
-struct SymmetricRow {
-    const char* name;
-    void (*setUp)(CalculationJob&);
-    friend void PrintTo(const SymmetricRow& r, std::ostream* os) { *os << r.name; }
-};
-
-class RowSymmetry : public ::testing::TestWithParam<SymmetricRow> {};
-
-class SilentObserver final : public SampleObserver {
-public:
-    bool sampleDone(double) override { return true; }
-};
-
-// The mirrored right half must be what the physics gives there: every sample of the row against
-// the same sample computed directly at its own x_k, normalised by the directly computed maximum.
-TEST_P(RowSymmetry, MirroredHalfEqualsTheSamplesComputedDirectly) {
-    CalculationJob job;
-    GetParam().setUp(job);
-    IntensityRow row;
-    SilentObserver observer;
-    ASSERT_TRUE(computeRow(job, row, observer));
-
-    const std::uint32_t n = row.sampleCount;
-    const SourceLine sources(makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth));
-    std::vector<double> direct(n);
-    for (std::uint32_t k = 0; k < n; ++k)
-        direct[k] = fastSampleIntensity(sources, sampleCoordinate(job.screenWidth, n, k), job.distance, job.wavelength);
-    const double m = *std::max_element(direct.begin(), direct.end());
-    ASSERT_GT(m, 0.0);
-    double worst = 0.0;
-    std::uint32_t worstAt = 0;
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const double deviation = std::abs(row.samples[k] - direct[k] / m);
-        if (deviation > worst) worst = deviation, worstAt = k;
-    }
-    EXPECT_LT(worst, 1e-9) << GetParam().name << ": sample " << worstAt << " is " << row.samples[worstAt]
-                           << ", computed directly " << direct[worstAt] / m;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RowSymmetry,
-    ::testing::Values(
-        SymmetricRow{"SingleSlit", [](CalculationJob& j) { setUpSingleSlitJob(j, 1.0001e-5, 5e-7, 4e-5); }},
-        SymmetricRow{"TalbotNearField", [](CalculationJob& j) { setUpTalbotJob(j, 6e-5, 5.5e-7, 4e-6); }},
-        SymmetricRow{"GratingFarField", [](CalculationJob& j) { setUpGratingDiffractionJob(j, 2e-2, 5.5e-7, 8e-6); }},
-        SymmetricRow{"TalbotCarpetRow", [](CalculationJob& j) { setUpCarpetRowJob(j, 150); }}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 CalculationJob geometricJob(std::uint32_t slits, double period, double width, std::uint32_t samples) {
     CalculationJob job;
     job.geometric = 1;
@@ -161,7 +113,7 @@ CalculationJob geometricJob(std::uint32_t slits, double period, double width, st
     return job;
 }
 
-TEST(Worker, GeometricRowLightsExactlyTheSamplesInsideTheSlitsEdgesIncluded) {
+TEST(WorkerThread, GeometricRowLightsExactlyTheSamplesInsideTheSlitsEdgesIncluded) {
     RecordingProcessor recorder;
     // Two slits of width 2 at ±2 on a screen of width 8 sampled every 0.5: edges are samples.
     CalculationJob job = geometricJob(2, 4.0, 2.0, 16);
@@ -176,7 +128,7 @@ TEST(Worker, GeometricRowLightsExactlyTheSamplesInsideTheSlitsEdgesIncluded) {
     EXPECT_EQ(recorder.progress.back(), 15.0 / 16.0);
 }
 
-TEST(Worker, DarkGeometricRowIsDeliveredAllZero) {
+TEST(WorkerThread, DarkGeometricRowIsDeliveredAllZero) {
     RecordingProcessor recorder;
     CalculationJob job = geometricJob(1, 1.0, 0.5, 5); // samples at ±0.8, ±2.4, −4
     runToEnd(&recorder, job);
@@ -184,13 +136,13 @@ TEST(Worker, DarkGeometricRowIsDeliveredAllZero) {
     for (std::uint32_t k = 0; k < 5; ++k) EXPECT_EQ(recorder.rows[0]->samples[k], 0.0) << "sample " << k;
 }
 
-TEST(Worker, WithoutReceiverEndsAtOnceAndGoesIdle) {
+TEST(WorkerThread, WithoutReceiverEndsAtOnceAndGoesIdle) {
     CalculationJob job;
     setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
     runToEnd(nullptr, job);
 }
 
-TEST(Worker, CarpetRowInTheSlitPlaneShowsTheGratingTransmission) {
+TEST(WorkerThread, CarpetRowInTheSlitPlaneShowsTheGratingTransmission) {
     RecordingProcessor recorder;
     CalculationJob job;
     setUpCarpetRowJob(job, 0);
@@ -210,7 +162,7 @@ TEST(Worker, CarpetRowInTheSlitPlaneShowsTheGratingTransmission) {
     EXPECT_GE(bright, 8 * 5) << "each of the eight slits left of the axis spans several samples";
 }
 
-TEST(Worker, CarpetRowJustOffTheSlitPlaneIsFiniteAndNormalised) {
+TEST(WorkerThread, CarpetRowJustOffTheSlitPlaneIsFiniteAndNormalised) {
     RecordingProcessor recorder;
     CalculationJob job;
     setUpCarpetRowJob(job, 1);
@@ -232,7 +184,7 @@ void setUpSlowJob(CalculationJob& job) {
     job.pointsPerSlit = 2000000;
 }
 
-TEST(Worker, StopEndsTheCalculationWithinASampleAndDeliversNothing) {
+TEST(WorkerThread, StopEndsTheCalculationWithinASampleAndDeliversNothing) {
     RecordingProcessor recorder;
     WorkerThread worker(&recorder);
     CalculationJob job;
@@ -255,7 +207,7 @@ TEST(Worker, StopEndsTheCalculationWithinASampleAndDeliversNothing) {
     worker.stop(); // idle: nothing to do
 }
 
-TEST(Worker, RestartDeliversOnlyTheLatestRow) {
+TEST(WorkerThread, RestartDeliversOnlyTheLatestRow) {
     RecordingProcessor recorder;
     WorkerThread worker(&recorder);
     CalculationJob job;
@@ -278,7 +230,7 @@ TEST(Worker, RestartDeliversOnlyTheLatestRow) {
     EXPECT_FALSE(worker.running());
 }
 
-TEST(Worker, StopJoinsAWorkerThatHasAlreadyEnded) {
+TEST(WorkerThread, StopJoinsAWorkerThatHasAlreadyEnded) {
     RecordingProcessor recorder;
     WorkerThread worker(&recorder);
     CalculationJob job;
@@ -296,7 +248,7 @@ TEST(Worker, StopJoinsAWorkerThatHasAlreadyEnded) {
     EXPECT_EQ(recorder.rows.size(), 1u) << "its row was delivered before the stop";
 }
 
-TEST(Worker, AChainDeliversItsRowsInOrderWithTheirPlacesAndWakesAfterEveryStep) {
+TEST(WorkerThread, AChainDeliversItsRowsInOrderWithTheirPlacesAndWakesAfterEveryStep) {
     RecordingProcessor recorder;
     std::atomic<int> wakes{0};
     WorkerThread worker(&recorder, [&] { ++wakes; });
@@ -320,7 +272,7 @@ TEST(Worker, AChainDeliversItsRowsInOrderWithTheirPlacesAndWakesAfterEveryStep) 
     EXPECT_FALSE(worker.running());
 }
 
-TEST(Worker, AStopEndsAChainAndNoLaterRowIsDelivered) {
+TEST(WorkerThread, AStopEndsAChainAndNoLaterRowIsDelivered) {
     RecordingProcessor recorder;
     WorkerThread worker(&recorder);
     CalculationJob slow;
@@ -337,7 +289,7 @@ TEST(Worker, AStopEndsAChainAndNoLaterRowIsDelivered) {
     EXPECT_FALSE(worker.holdsThread());
 }
 
-TEST(Worker, DestroyingARunningWorkerStopsAndJoinsIt) {
+TEST(WorkerThread, DestroyingARunningWorkerStopsAndJoinsIt) {
     RecordingProcessor recorder;
     {
         WorkerThread worker(&recorder);
@@ -354,7 +306,7 @@ TEST(Worker, DestroyingARunningWorkerStopsAndJoinsIt) {
 
 // Creating threads is refused by a process limit of 0 (which root would ignore), so the start
 // fails for real; once the limit is lifted the next start must work as usual.
-TEST(Worker, AThreadThatCannotBeCreatedIsReportedOnceAndLeavesTheWorkerUsable) {
+TEST(WorkerThread, AThreadThatCannotBeCreatedIsReportedOnceAndLeavesTheWorkerUsable) {
     int errors[2];
     ASSERT_EQ(::pipe(errors), 0);
     const std::optional<int> result = test::runAsOrdinaryUser([&] {

@@ -13,18 +13,18 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheAuthorsScreen : public test::SceneTest {};
+class AuthorsScreenTest : public test::SceneTest {};
 
-TEST_F(TheAuthorsScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
+TEST_F(AuthorsScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
     EXPECT_THAT(routeNames(Authors), ElementsAre(controlName::MenuOn));
     EXPECT_THAT(scene->keyRoute(Authors), IsEmpty());
 }
 
-class TheAuthorsScreenWithoutAPicture : public test::SceneTest {
+class AuthorsScreenWithoutAPicture : public test::SceneTest {
     std::vector<std::string> missing() const override { return {"physics_3.bmp"}; }
 };
 
-TEST_F(TheAuthorsScreenWithoutAPicture, ReportsItAndStillWorks) {
+TEST_F(AuthorsScreenWithoutAPicture, ReportsItAndStillWorks) {
     ASSERT_EQ(system.boxes.size(), 1u);
     EXPECT_EQ(system.boxes[0].title, "Error");
     EXPECT_EQ(system.boxes[0].text, "Failed to open DIB file physics_3.bmp.\n");
@@ -35,9 +35,9 @@ TEST_F(TheAuthorsScreenWithoutAPicture, ReportsItAndStillWorks) {
     EXPECT_EQ(scene->mode(), Menu);
 }
 
-class AuthorsLayout : public test::SceneInBothEditions {};
+class AuthorsScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(AuthorsLayout, TextsStayOnScreenAndClearOfThePictures) {
+TEST_P(AuthorsScreenLayout, TextsStayOnScreenAndClearOfThePictures) {
     const AuthorsScreen& authors = scene->screen<AuthorsScreen>();
     const Letterhead& letterhead = scene->letterhead();
     test::expectInsideTheWindowAndClearOfThePictures({{"institution", letterhead.institutionLabel.get()},
@@ -55,7 +55,7 @@ TEST_P(AuthorsLayout, TextsStayOnScreenAndClearOfThePictures) {
                                                       authors.leftAuthorImage.get(), authors.rightAuthorImage.get()});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, AuthorsLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+INSTANTIATE_TEST_SUITE_P(BothEditions, AuthorsScreenLayout, ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 
 } // namespace

@@ -22,12 +22,12 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-class TheScene : public test::SceneTest {};
+class BlackScreenTest : public test::SceneTest {};
 
 // A mode that names no screen.
 constexpr std::int32_t noScreen = 7;
 
-TEST_F(TheScene, SwitchesTheDisplayFirstWhenInitialisedAndRestoresItAtShutdown) {
+TEST_F(BlackScreenTest, SwitchesTheDisplayFirstWhenInitialisedAndRestoresItAtShutdown) {
     ASSERT_FALSE(system.displayModes.empty());
     EXPECT_EQ(system.displayModes.front(), std::make_pair(1024, 768));
     scene->shutdown();
@@ -36,7 +36,7 @@ TEST_F(TheScene, SwitchesTheDisplayFirstWhenInitialisedAndRestoresItAtShutdown) 
     EXPECT_EQ(scene->mode(), Menu);
 }
 
-TEST_F(TheScene, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheScreens) {
+TEST_F(BlackScreenTest, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheScreens) {
     for (std::int32_t mode : {noScreen, Authors + 1, Menu - 1}) {
         EXPECT_EQ(scene->screenOf(mode), nullptr) << "mode " << mode;
         EXPECT_THAT(scene->mouseRoute(mode), IsEmpty()) << "mode " << mode;
@@ -53,7 +53,7 @@ TEST_F(TheScene, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheS
     EXPECT_THAT(calculationCalls, IsEmpty());
 }
 
-TEST_F(TheScene, FlipsReleasesWithTheDesignHeightAndHearsOnlyTheLeftButton) {
+TEST_F(BlackScreenTest, FlipsReleasesWithTheDesignHeightAndHearsOnlyTheLeftButton) {
     Rect r = named(controlName::Authors).bounds();
     const auto x = static_cast<std::uint32_t>(r.x + r.width / 2);
     const double top = r.y + r.height;
@@ -88,9 +88,9 @@ std::string transitionName(const Transition& t) {
 
 void PrintTo(const Transition& t, std::ostream* os) { *os << transitionName(t); }
 
-class SceneTransition : public test::SceneTest, public ::testing::WithParamInterface<Transition> {};
+class BlackScreenTransition : public test::SceneTest, public ::testing::WithParamInterface<Transition> {};
 
-TEST_P(SceneTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
+TEST_P(BlackScreenTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
     const Transition& t = GetParam();
     scene->setMode(t.from);
     shadow().wanted = true;
@@ -109,7 +109,7 @@ TEST_P(SceneTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SceneTransition,
+INSTANTIATE_TEST_SUITE_P(Table, BlackScreenTransition,
                          ::testing::Values(Transition{Menu, controlName::FresnelOn, SingleSlit, {"start"}},
                                            Transition{Menu, controlName::TalbotEffectOn, TalbotEffect, {"start"}},
                                            Transition{Menu, controlName::TalbotCarpetOn, TalbotCarpet, {"start"}},
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SceneTransition,
                                            Transition{noScreen, controlName::MenuOn, noScreen, {}}),
                          [](const auto& info) { return transitionName(info.param); });
 
-TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
+TEST_F(BlackScreenTest, FilesDeliveredRowsByTheScreenShown) {
     using test::deliveredRow;
     scene->setMode(SingleSlit);
     scene->rowComputed(deliveredRow(1), 0);
@@ -161,7 +161,7 @@ TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
     EXPECT_EQ(talbotCarpet().count(), 2u);
 }
 
-TEST_F(TheScene, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
+TEST_F(BlackScreenTest, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
     struct Bar {
         const char* what;
         ProgressBar* bar;
@@ -190,7 +190,7 @@ TEST_F(TheScene, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
     }
 }
 
-TEST_F(TheScene, RunsTheFollowUpsOfTheScreenShownOnly) {
+TEST_F(BlackScreenTest, RunsTheFollowUpsOfTheScreenShownOnly) {
     // Both follow-ups are due, but the menu is shown: a frame starts neither.
     shadow().due = true;
     carpetRowDue() = true;
@@ -208,7 +208,7 @@ TEST_F(TheScene, RunsTheFollowUpsOfTheScreenShownOnly) {
 
 // A scene test that shows the scene in other windows, and leaves the pixel scale and the GL state of the
 // 1024 x 768 window behind for the tests after it.
-class TheSceneInAnotherWindow : public test::SceneTest {
+class BlackScreenInAnotherWindow : public test::SceneTest {
 protected:
     void TearDown() override {
         scene->resize(1024, 768);
@@ -227,9 +227,9 @@ struct WindowView {
 
 void PrintTo(const WindowView& v, std::ostream* os) { *os << v.width << " x " << v.height; }
 
-class SceneView : public TheSceneInAnotherWindow, public ::testing::WithParamInterface<WindowView> {};
+class BlackScreenView : public BlackScreenInAnotherWindow, public ::testing::WithParamInterface<WindowView> {};
 
-TEST_P(SceneView, ShowsTheDesignSpaceScaledToFitCentredWithWidthsInWholePixels) {
+TEST_P(BlackScreenView, ShowsTheDesignSpaceScaledToFitCentredWithWidthsInWholePixels) {
     const WindowView& expected = GetParam();
     scene->resize(expected.width, expected.height);
     GLint viewport[4];
@@ -265,7 +265,7 @@ TEST_P(SceneView, ShowsTheDesignSpaceScaledToFitCentredWithWidthsInWholePixels) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Windows, SceneView,
+    Windows, BlackScreenView,
     ::testing::Values(WindowView{1024, 768, {0, 0, 1024, 768}, false, 1.0, 1, 3},
                       WindowView{1920, 1080, {240, 0, 1440, 1080}, true, 1.40625, 2, 5},
                       WindowView{1280, 1024, {0, 32, 1280, 960}, true, 1.25, 2, 4},
@@ -285,10 +285,10 @@ std::pair<std::uint32_t, std::uint32_t> windowPixelOf(const DesignView& view, in
             static_cast<std::uint32_t>(top + std::floor((yFromTop + 0.5) * view.height / 768.0))};
 }
 
-class ScaledReleases : public TheSceneInAnotherWindow,
-                       public ::testing::WithParamInterface<std::pair<std::uint32_t, std::uint32_t>> {};
+class BlackScreenScaledReleases : public BlackScreenInAnotherWindow,
+                                  public ::testing::WithParamInterface<std::pair<std::uint32_t, std::uint32_t>> {};
 
-TEST_P(ScaledReleases, ReachTheControlDrawnUnderThemAndNoneFromTheBars) {
+TEST_P(BlackScreenScaledReleases, ReachTheControlDrawnUnderThemAndNoneFromTheBars) {
     const auto [width, height] = GetParam();
     scene->resize(width, height);
     const DesignView& view = scene->view();
@@ -318,13 +318,13 @@ TEST_P(ScaledReleases, ReachTheControlDrawnUnderThemAndNoneFromTheBars) {
     EXPECT_EQ(scene->mode(), Menu) << "the picture's last pixel lies on \"Main menu\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ScaledReleases,
+INSTANTIATE_TEST_SUITE_P(Windows, BlackScreenScaledReleases,
                          ::testing::Values(std::pair{1024u, 768u}, std::pair{1920u, 1080u}, std::pair{1280u, 1024u}),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
-TEST_F(TheSceneInAnotherWindow, AWindowWithoutWidthOrHeightTakesNoRelease) {
+TEST_F(BlackScreenInAnotherWindow, AWindowWithoutWidthOrHeightTakesNoRelease) {
     scene->setMode(Authors);
     for (auto [width, height] : {std::pair{0u, 768u}, std::pair{1024u, 0u}, std::pair{0u, 0u}}) {
         scene->resize(width, height);
@@ -334,7 +334,7 @@ TEST_F(TheSceneInAnotherWindow, AWindowWithoutWidthOrHeightTakesNoRelease) {
     }
 }
 
-TEST_F(TheSceneInAnotherWindow, KeepsTheBarsBesideAScaledPictureBlackWhateverIsDrawn) {
+TEST_F(BlackScreenInAnotherWindow, KeepsTheBarsBesideAScaledPictureBlackWhateverIsDrawn) {
     // A window of 1024 x 600 in the lower rows of the 1024 x 768 buffer: the picture is 800 x 600 at x 112.
     scene->resize(1024, 600);
     scene->drawFrame();
@@ -368,7 +368,7 @@ TEST_F(TheSceneInAnotherWindow, KeepsTheBarsBesideAScaledPictureBlackWhateverIsD
     EXPECT_EQ(frame.at(111, 300), (test::Pixel{0, 0, 0})) << "and none beside it";
 }
 
-TEST_F(TheScene, ClearsEachFrameToTheColourOfTheScreenShown) {
+TEST_F(BlackScreenTest, ClearsEachFrameToTheColourOfTheScreenShown) {
     struct Background {
         std::int32_t screen;
         int r, g, b;
@@ -386,7 +386,7 @@ TEST_F(TheScene, ClearsEachFrameToTheColourOfTheScreenShown) {
     }
 }
 
-TEST(SceneFonts, AMissingBoldFontEndsTheStartWithStatusOneAfterTheRegularFonts) {
+TEST(BlackScreenFonts, AMissingBoldFontEndsTheStartWithStatusOneAfterTheRegularFonts) {
     test::FakeWindowSystem system;
     installWindowSystem(&system);
     test::OffscreenContext gl;
@@ -411,7 +411,7 @@ TEST(SceneFonts, AMissingBoldFontEndsTheStartWithStatusOneAfterTheRegularFonts) 
     EXPECT_NE(scene.largeFont().font, nullptr) << "the regular fonts were created first";
 }
 
-TEST(SceneDisplay, WithoutAModeOfTheDesignSizeTheWindowCoversTheDisplayAndTheMenuFillsItsHeightBetweenBlackBars) {
+TEST(BlackScreenDisplay, WithoutAModeOfTheDesignSizeTheWindowCoversTheDisplayAndTheMenuFillsItsHeightBetweenBlackBars) {
     test::FakeWindowSystem system;
     system.failing.insert("changeDisplayMode");
     system.display = {1920, 1080};

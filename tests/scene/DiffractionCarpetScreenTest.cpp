@@ -17,7 +17,7 @@ using test::PixelFrame;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheDiffractionCarpetScreen : public test::SceneTest {
+class DiffractionCarpetScreenTest : public test::SceneTest {
 protected:
     DiffractionCarpetScreen& screen() { return scene->screen<DiffractionCarpetScreen>(); }
     // The carpet that the build stages for the programs.
@@ -37,12 +37,12 @@ protected:
     }
 };
 
-TEST_F(TheDiffractionCarpetScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
+TEST_F(DiffractionCarpetScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
     EXPECT_THAT(routeNames(DiffractionCarpet), ElementsAre(controlName::MenuOn));
     EXPECT_THAT(scene->keyRoute(DiffractionCarpet), IsEmpty());
 }
 
-TEST_F(TheDiffractionCarpetScreen, ComputesNothingAndChangesNeitherCarpetWhileShown) {
+TEST_F(DiffractionCarpetScreenTest, ComputesNothingAndChangesNeitherCarpetWhileShown) {
     const std::uint32_t talbotRows = talbotCarpet().count();
     const std::uint32_t diffractionRows = diffractionCarpet().count();
     carpetRowDue() = true;
@@ -58,7 +58,7 @@ TEST_F(TheDiffractionCarpetScreen, ComputesNothingAndChangesNeitherCarpetWhileSh
     EXPECT_EQ(screen().diffractionCarpetProgressBar->value, 0.0) << "no progress is shown here";
 }
 
-TEST(FresnelZoneNumber, CountsTheHalfWaveZonesOverHalfTheSlit) {
+TEST(DiffractionCarpetScreenFresnelZoneNumber, CountsTheHalfWaveZonesOverHalfTheSlit) {
     struct Case {
         double distance, slitWidth, wavelength, zones, within;
     };
@@ -75,9 +75,9 @@ struct MarksCase {
     std::optional<std::uint32_t> fraunhoferRow;
 };
 
-class ZoneMarksOfACarpet : public ::testing::TestWithParam<MarksCase> {};
+class DiffractionCarpetScreenZoneMarks : public ::testing::TestWithParam<MarksCase> {};
 
-TEST_P(ZoneMarksOfACarpet, LieAtTheFirstRowsReachingThemInDrawingOrder) {
+TEST_P(DiffractionCarpetScreenZoneMarks, LieAtTheFirstRowsReachingThemInDrawingOrder) {
     const MarksCase& c = GetParam();
     const ZoneMarks marks = findZoneMarks(c.zoneNumbers);
     for (std::size_t m = 0; m < 3; ++m)
@@ -88,7 +88,7 @@ TEST_P(ZoneMarksOfACarpet, LieAtTheFirstRowsReachingThemInDrawingOrder) {
 constexpr std::nullopt_t none = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ZoneMarksOfACarpet,
+    Table, DiffractionCarpetScreenZoneMarks,
     ::testing::Values(MarksCase{"Falling", {4.3, 3.0, 2.5, 1.0, 0.3, 0.2}, {3u, 3u, 1u}, 4u},
                       MarksCase{"RisingAgainAfterAMark", {2.5, 1.5, 2.5, 3.5, 0.9, 1.5, 0.25}, {4u, 1u, 0u}, 6u},
                       MarksCase{"SkippingMarksInOneRow", {5.0, 0.1}, {1u, 1u, 1u}, 1u},
@@ -112,7 +112,7 @@ std::unique_ptr<IntensityRow> rowOfZoneNumber(double zones) {
     return row;
 }
 
-TEST_F(TheDiffractionCarpetScreen, DrawsTheZoneLinesAndNumbersAtTheFirstRowsReachingThreeTwoAndOneZones) {
+TEST_F(DiffractionCarpetScreenTest, DrawsTheZoneLinesAndNumbersAtTheFirstRowsReachingThreeTwoAndOneZones) {
     // Falling by 0.01 a row from 3.5: 3 zones at row 50, 2 at row 150, 1 at row 250, 0.3 at row 320; rows 160
     // to 170 rise above 2 again and fall back through it at row 171, which marks nothing.
     diffractionCarpet().write([](CarpetTable& rows, std::uint32_t& count) {
@@ -157,7 +157,7 @@ TEST_F(TheDiffractionCarpetScreen, DrawsTheZoneLinesAndNumbersAtTheFirstRowsReac
     }
 }
 
-TEST_F(TheDiffractionCarpetScreen, ShowsOnlyItsControlsTheArrowsAndTheLabelsAtTheBottomWithoutACarpet) {
+TEST_F(DiffractionCarpetScreenTest, ShowsOnlyItsControlsTheArrowsAndTheLabelsAtTheBottomWithoutACarpet) {
     ASSERT_EQ(diffractionCarpet().count(), 0u) << "no file in the folder";
     show();
     const PixelFrame frame;
@@ -186,7 +186,7 @@ TEST_F(TheDiffractionCarpetScreen, ShowsOnlyItsControlsTheArrowsAndTheLabelsAtTh
     EXPECT_EQ(ink, 0) << "no label higher up";
 }
 
-TEST_F(TheDiffractionCarpetScreen, MarksTheFiveDistancesAndShowsTheCarpetsOwnValuesOnceARowExists) {
+TEST_F(DiffractionCarpetScreenTest, MarksTheFiveDistancesAndShowsTheCarpetsOwnValuesOnceARowExists) {
     loadStagedCarpet();
     show();
     const PixelFrame frame;
@@ -241,10 +241,10 @@ struct CarpetCase {
 
 void PrintTo(const CarpetCase& c, std::ostream* os) { *os << c.name; }
 
-class TheDiffractionCarpetFromItsImage : public TheDiffractionCarpetScreen,
-                                         public ::testing::WithParamInterface<CarpetCase> {};
+class DiffractionCarpetScreenFromItsImage : public DiffractionCarpetScreenTest,
+                                            public ::testing::WithParamInterface<CarpetCase> {};
 
-TEST_P(TheDiffractionCarpetFromItsImage, HasThePixelsOfOneCallPerPointWithTheMarksAfterEveryRow) {
+TEST_P(DiffractionCarpetScreenFromItsImage, HasThePixelsOfOneCallPerPointWithTheMarksAfterEveryRow) {
     const CarpetCase& c = GetParam();
     if (c.zoneNumbers.empty())
         loadStagedCarpet();
@@ -269,7 +269,7 @@ TEST_P(TheDiffractionCarpetFromItsImage, HasThePixelsOfOneCallPerPointWithTheMar
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Carpets, TheDiffractionCarpetFromItsImage,
+    Carpets, DiffractionCarpetScreenFromItsImage,
     ::testing::Values(
         CarpetCase{"Staged", {}, 800},
         CarpetCase{"ZonesCloseTogetherAndNearTheEnd", steps(300, {{0, 3.5}, {5, 2.5}, {9, 1.5}, {290, 0.5}}), 800},
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         CarpetCase{"EveryFifthRowPointByPoint", steps(400, {{0, 3.5}, {32, 2.5}, {201, 1.5}, {388, 0.5}}), 800, 507}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MarksOverACarpet, AreDrawnAfterEveryZoneRowAndTheLastSeventeenRowsOfEachRunBetweenThem) {
+TEST(DiffractionCarpetScreenMarks, AreDrawnAfterEveryZoneRowAndTheLastSeventeenRowsOfEachRunBetweenThem) {
     auto rows = [](std::uint32_t first, std::uint32_t last) {
         std::vector<std::uint32_t> r;
         for (std::uint32_t i = first; i < last; ++i) r.push_back(i);
@@ -302,9 +302,9 @@ TEST(MarksOverACarpet, AreDrawnAfterEveryZoneRowAndTheLastSeventeenRowsOfEachRun
     EXPECT_EQ(marksDrawnAfter(100, marks), rows(83, 100)) << "a zone row beyond the carpet";
 }
 
-class DiffractionCarpetLayout : public test::SceneInBothEditions {};
+class DiffractionCarpetScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(DiffractionCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
+TEST_P(DiffractionCarpetScreenLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     {
         bool complete = false;
         diffractionCarpet().write([&](CarpetTable& rows, std::uint32_t& count) {
@@ -344,7 +344,7 @@ TEST_P(DiffractionCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     test::expectApart(texts, inks);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, DiffractionCarpetLayout,
+INSTANTIATE_TEST_SUITE_P(BothEditions, DiffractionCarpetScreenLayout,
                          ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 

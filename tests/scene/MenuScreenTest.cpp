@@ -13,9 +13,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheMenu : public test::SceneTest {};
+class MenuScreenTest : public test::SceneTest {};
 
-TEST_F(TheMenu, RoutesReleasesToItsSixButtonsInOrderAndKeysToNothing) {
+TEST_F(MenuScreenTest, RoutesReleasesToItsSixButtonsInOrderAndKeysToNothing) {
     EXPECT_THAT(routeNames(Menu),
                 ElementsAre(controlName::FresnelOn, controlName::TalbotEffectOn, controlName::TalbotCarpetOn,
                             controlName::DiffractionCarpetOn, controlName::Authors, controlName::Exit));
@@ -25,16 +25,16 @@ TEST_F(TheMenu, RoutesReleasesToItsSixButtonsInOrderAndKeysToNothing) {
     EXPECT_THAT(calculationCalls, IsEmpty());
 }
 
-TEST_F(TheMenu, SendsTheCloseRequestOnExitAndStartsNothing) {
+TEST_F(MenuScreenTest, SendsTheCloseRequestOnExitAndStartsNothing) {
     clickOn(named(controlName::Exit));
     EXPECT_EQ(std::count(system.calls.begin(), system.calls.end(), "sendCloseRequest"), 1);
     EXPECT_EQ(scene->mode(), Menu);
     EXPECT_THAT(calculationCalls, IsEmpty());
 }
 
-class MenuLayout : public test::SceneInBothEditions {};
+class MenuScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(MenuLayout, TextsAndButtonsStayOnScreenAndClearOfThePictures) {
+TEST_P(MenuScreenLayout, TextsAndButtonsStayOnScreenAndClearOfThePictures) {
     const MenuScreen& menu = scene->screen<MenuScreen>();
     const Letterhead& letterhead = scene->letterhead();
     test::expectInsideTheWindowAndClearOfThePictures({{"title", menu.titleLabel.get()},
@@ -53,7 +53,7 @@ TEST_P(MenuLayout, TextsAndButtonsStayOnScreenAndClearOfThePictures) {
                                                      {letterhead.leftLogoImage.get(), letterhead.rightLogoImage.get()});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, MenuLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+INSTANTIATE_TEST_SUITE_P(BothEditions, MenuScreenLayout, ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 
 } // namespace

@@ -22,7 +22,7 @@ const double narrowestSlit = static_cast<double>(1e-5f);
 // Shown widths are this many times the computed ones.
 const double widthScale = static_cast<double>(std::sqrt(100000.0f));
 
-class TheSingleSlitScreen : public test::SceneTest {
+class SingleSlitScreenTest : public test::SceneTest {
 protected:
     SingleSlitScreen& screen() { return scene->screen<SingleSlitScreen>(); }
     void enter() {
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(TheSingleSlitScreen, RoutesReleasesToMainMenuTheSlidersAndTheCheckBoxesAndKeysToTheSliders) {
+TEST_F(SingleSlitScreenTest, RoutesReleasesToMainMenuTheSlidersAndTheCheckBoxesAndKeysToTheSliders) {
     EXPECT_THAT(routeNames(SingleSlit),
                 ElementsAre(controlName::MenuOn, controlName::FresnelScreenDistance, controlName::FresnelWavelength,
                             controlName::FresnelSlitWidth, controlName::PlotSwitcher, controlName::SlitSwitcher));
@@ -58,7 +58,7 @@ TEST_F(TheSingleSlitScreen, RoutesReleasesToMainMenuTheSlidersAndTheCheckBoxesAn
                                       controlName::FresnelSlitWidth));
 }
 
-TEST_F(TheSingleSlitScreen, StartsFromTheStartingValuesWithNoOldRowsWhenEntered) {
+TEST_F(SingleSlitScreenTest, StartsFromTheStartingValuesWithNoOldRowsWhenEntered) {
     singleSlitSlot().put(std::make_unique<IntensityRow>());
     talbotSlot().put(std::make_unique<IntensityRow>());
     shadowSlot().put(std::make_unique<IntensityRow>());
@@ -92,7 +92,7 @@ TEST_F(TheSingleSlitScreen, StartsFromTheStartingValuesWithNoOldRowsWhenEntered)
     EXPECT_EQ(scene->job().geometric, 0);
 }
 
-TEST_F(TheSingleSlitScreen, ShowsEachRangeAndStartingValueScaledInItsUnit) {
+TEST_F(SingleSlitScreenTest, ShowsEachRangeAndStartingValueScaledInItsUnit) {
     enter();
     scene->drawFrame();
     struct Shown {
@@ -113,7 +113,7 @@ TEST_F(TheSingleSlitScreen, ShowsEachRangeAndStartingValueScaledInItsUnit) {
     EXPECT_EQ(screen().fresnelScreenDistance->caption.text, L"Distance to the screen:");
 }
 
-TEST_F(TheSingleSlitScreen, MovesAValueByOneHundredthOfItsRangePerArrowClickAndClampsATypedNumberInItsUnit) {
+TEST_F(SingleSlitScreenTest, MovesAValueByOneHundredthOfItsRangePerArrowClickAndClampsATypedNumberInItsUnit) {
     enter();
     EnhancedScrollbar& wavelength = *screen().fresnelWavelength;
     clickBar(wavelength, 0.97); // the right arrow
@@ -155,9 +155,9 @@ void PrintTo(const Event& e, std::ostream* os) {
     for (const wchar_t* c = e.name; *c; ++c) *os << static_cast<char>(*c);
 }
 
-class SingleSlitEvent : public TheSingleSlitScreen, public ::testing::WithParamInterface<Event> {};
+class SingleSlitScreenEvent : public SingleSlitScreenTest, public ::testing::WithParamInterface<Event> {};
 
-TEST_P(SingleSlitEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
+TEST_P(SingleSlitScreenEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
     const Event& e = GetParam();
     enter();
     // Sliders moved without a report: any event takes their values into the job.
@@ -189,7 +189,7 @@ TEST_P(SingleSlitEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SingleSlitEvent,
+INSTANTIATE_TEST_SUITE_P(Table, SingleSlitScreenEvent,
                          ::testing::Values(Event{controlName::MenuOn, {"stop"}, false},
                                            Event{controlName::FresnelScreenDistance, {"stop", "start"}, true},
                                            Event{controlName::FresnelWavelength, {"stop", "start"}, true},
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SingleSlitEvent,
                              return name;
                          });
 
-TEST_F(TheSingleSlitScreen, NeverKeepsARowOfTheSettingBeforeASliderEvent) {
+TEST_F(SingleSlitScreenTest, NeverKeepsARowOfTheSettingBeforeASliderEvent) {
     // The old worker delivers at the worst moments: just before the stop is asked for, after the rows
     // would have been emptied in the plain order; and while it is being joined.
     for (bool duringTheJoin : {false, true}) {
@@ -225,7 +225,7 @@ TEST_F(TheSingleSlitScreen, NeverKeepsARowOfTheSettingBeforeASliderEvent) {
     }
 }
 
-TEST(FresnelZones, CountTheHalfWaveZonesOverTheHalfSlitAndNameTheRegime) {
+TEST(SingleSlitScreenFresnelZones, CountTheHalfWaveZonesOverTheHalfSlitAndNameTheRegime) {
     struct Case {
         double z, w, lambda;
         double zones;
@@ -250,7 +250,7 @@ TEST(FresnelZones, CountTheHalfWaveZonesOverTheHalfSlitAndNameTheRegime) {
     EXPECT_EQ(regimeOf(std::nextafter(static_cast<double>(0.3f), 0.0)), TextId::FraunhoferRegime);
 }
 
-TEST_F(TheSingleSlitScreen, WritesTheZoneNumberAndRegimeOfTheSlidersEveryFrameWithOrWithoutARow) {
+TEST_F(SingleSlitScreenTest, WritesTheZoneNumberAndRegimeOfTheSlidersEveryFrameWithOrWithoutARow) {
     enter();
     scene->drawFrame();
     EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 4.29");
@@ -285,7 +285,7 @@ bool near(test::Pixel got, test::Pixel expected, int tolerance = 1) {
            std::abs(got.b - expected.b) <= tolerance;
 }
 
-TEST_F(TheSingleSlitScreen, DrawsTheRowAsABandLiftedByTheExponentWithItsCurveAndTheSlitsEdgesWhenAskedFor) {
+TEST_F(SingleSlitScreenTest, DrawsTheRowAsABandLiftedByTheExponentWithItsCurveAndTheSlitsEdgesWhenAskedFor) {
     enter();
     singleSlitSlot().put(halfLitRow());
     // 550 nm is (145, 255, 0); 0.1 lifted by the exponent 0.3 is 0.501.
@@ -335,9 +335,9 @@ TEST_F(TheSingleSlitScreen, DrawsTheRowAsABandLiftedByTheExponentWithItsCurveAnd
         }
 }
 
-class SingleSlitLayout : public test::SceneInBothEditions {};
+class SingleSlitScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(SingleSlitLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAndOfTheBand) {
+TEST_P(SingleSlitScreenLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAndOfTheBand) {
     SingleSlitScreen& screen = scene->screen<SingleSlitScreen>();
     report(controlName::FresnelOn);
     singleSlitSlot().put(test::deliveredRow(1));
@@ -365,7 +365,8 @@ TEST_P(SingleSlitLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, SingleSlitLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+INSTANTIATE_TEST_SUITE_P(BothEditions, SingleSlitScreenLayout,
+                         ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 
 } // namespace

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 // The scene initialised in a folder with a Talbot carpet file of a given number of rows; the worker
 // is replaced by a record of the rows it was asked for.
-class CarpetFileResume : public ::testing::Test {
+class TalbotCarpetScreenResumeTest : public ::testing::Test {
 protected:
     std::vector<double> startedRows; // the job's distance at each start, in carpet rows
     test::CalculationRecord calculation;
@@ -92,9 +92,9 @@ struct Resume {
     friend void PrintTo(const Resume& r, std::ostream* os) { *os << r.rowsInFile << " rows in the file"; }
 };
 
-class CarpetResume : public CarpetFileResume, public ::testing::WithParamInterface<Resume> {};
+class TalbotCarpetScreenResume : public TalbotCarpetScreenResumeTest, public ::testing::WithParamInterface<Resume> {};
 
-TEST_P(CarpetResume, StartsAtTheFirstMissingRowAndGoesOnWithTheNext) {
+TEST_P(TalbotCarpetScreenResume, StartsAtTheFirstMissingRowAndGoesOnWithTheNext) {
     startWithRowsInFile(GetParam().rowsInFile);
     enterTheCarpetScreen();
     scene->rowComputed(computedRow(GetParam().rowsInFile), 0);
@@ -107,13 +107,13 @@ TEST_P(CarpetResume, StartsAtTheFirstMissingRowAndGoesOnWithTheNext) {
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), 4u + 8257u * (GetParam().rowsInFile + 1)) << "the new row is saved";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CarpetResume,
+INSTANTIATE_TEST_SUITE_P(Table, TalbotCarpetScreenResume,
                          ::testing::Values(Resume{0, {0, 1}}, Resume{250, {250, 251}},
                                            // The last row completes the carpet: nothing follows it.
                                            Resume{599, {599}}),
                          [](const auto& info) { return std::to_string(info.param.rowsInFile) + "RowsInTheFile"; });
 
-TEST_F(CarpetFileResume, TheProgressOfARowFillsItsBarFromTheLeft) {
+TEST_F(TalbotCarpetScreenResumeTest, TheProgressOfARowFillsItsBarFromTheLeft) {
     startWithRowsInFile(0);
     enterTheCarpetScreen();
     struct Probe {

@@ -20,7 +20,7 @@ using test::PixelRegion;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheTalbotCarpetScreen : public test::SceneTest {
+class TalbotCarpetScreenTest : public test::SceneTest {
 protected:
     // The table holds count rows as the worker delivers them.
     void fillCarpet(std::uint32_t count) {
@@ -38,12 +38,12 @@ protected:
     TalbotCarpetScreen& screen() { return scene->screen<TalbotCarpetScreen>(); }
 };
 
-TEST_F(TheTalbotCarpetScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
+TEST_F(TalbotCarpetScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
     EXPECT_THAT(routeNames(TalbotCarpet), ElementsAre(controlName::MenuOn));
     EXPECT_THAT(scene->keyRoute(TalbotCarpet), IsEmpty());
 }
 
-TEST_F(TheTalbotCarpetScreen, StartsNothingWhenEnteredWithAFullCarpetAndLeavesItsProgressBarAsItWas) {
+TEST_F(TalbotCarpetScreenTest, StartsNothingWhenEnteredWithAFullCarpetAndLeavesItsProgressBarAsItWas) {
     fillCarpet(600);
     carpetRowDue() = true;
     screen().talbotCarpetProgressBar->value = 0.25;
@@ -57,7 +57,7 @@ TEST_F(TheTalbotCarpetScreen, StartsNothingWhenEnteredWithAFullCarpetAndLeavesIt
     EXPECT_EQ(talbotCarpet().count(), 600u);
 }
 
-TEST_F(TheTalbotCarpetScreen, StartsTheNextRowAtTheFrameAfterADelivery) {
+TEST_F(TalbotCarpetScreenTest, StartsTheNextRowAtTheFrameAfterADelivery) {
     clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
     scene->drawFrame();
@@ -72,7 +72,7 @@ TEST_F(TheTalbotCarpetScreen, StartsTheNextRowAtTheFrameAfterADelivery) {
     }
 }
 
-TEST_F(TheTalbotCarpetScreen, ResumesAfterTheRowsPresentAndContinuesWhereItStoppedWhenEnteredAgain) {
+TEST_F(TalbotCarpetScreenTest, ResumesAfterTheRowsPresentAndContinuesWhereItStoppedWhenEnteredAgain) {
     fillCarpet(250);
     clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
@@ -105,7 +105,7 @@ std::uint32_t storedCount(const std::string& file) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
-TEST_F(TheTalbotCarpetScreen, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) {
+TEST_F(TalbotCarpetScreenTest, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) {
     // A large carpet makes each save take a while: long enough to be seen from here if the flag came first.
     fillCarpet(400);
     scene->setMode(TalbotCarpet);
@@ -122,7 +122,7 @@ TEST_F(TheTalbotCarpetScreen, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) 
     }
 }
 
-TEST_F(TheTalbotCarpetScreen, ComputesTheGratingsShareAndSeventeenBarsAroundSixteenSlits) {
+TEST_F(TalbotCarpetScreenTest, ComputesTheGratingsShareAndSeventeenBarsAroundSixteenSlits) {
     const double share = gratingShare(*test::deliveredRow(1));
     EXPECT_DOUBLE_EQ(share, 0.5) << "16 slits of period 4 um over 128 um";
     const auto bars = gratingBars(share);
@@ -148,7 +148,7 @@ int runsAlong(const PixelFrame& frame, int y, int x0, int x1, Matches matches) {
     return runs;
 }
 
-TEST_F(TheTalbotCarpetScreen, ShowsTheMarksButNoGratingAndNoValuesBeforeTheFirstRow) {
+TEST_F(TalbotCarpetScreenTest, ShowsTheMarksButNoGratingAndNoValuesBeforeTheFirstRow) {
     scene->setMode(TalbotCarpet);
     scene->drawFrame();
     const PixelFrame frame;
@@ -173,7 +173,7 @@ TEST_F(TheTalbotCarpetScreen, ShowsTheMarksButNoGratingAndNoValuesBeforeTheFirst
     EXPECT_EQ(white, 0) << "no values on the bottom line";
 }
 
-TEST_F(TheTalbotCarpetScreen, DrawsTheGratingWithSixteenSlitsAndTicksAtTheirEdgesUnderTheCarpet) {
+TEST_F(TalbotCarpetScreenTest, DrawsTheGratingWithSixteenSlitsAndTicksAtTheirEdgesUnderTheCarpet) {
     fillCarpet(1);
     scene->setMode(TalbotCarpet);
     scene->drawFrame();
@@ -191,7 +191,7 @@ TEST_F(TheTalbotCarpetScreen, DrawsTheGratingWithSixteenSlitsAndTicksAtTheirEdge
     EXPECT_NEAR(ticks.y + ticks.height, 86, 1) << "ticks reach 6 pixels above the edge";
 }
 
-TEST_F(TheTalbotCarpetScreen, ReadsTheCarpetsOwnWavelengthPeriodAndTalbotDistanceOnTheBottomLine) {
+TEST_F(TalbotCarpetScreenTest, ReadsTheCarpetsOwnWavelengthPeriodAndTalbotDistanceOnTheBottomLine) {
     fillCarpet(3);
     scene->setMode(TalbotCarpet);
     scene->drawFrame();
@@ -213,7 +213,7 @@ TEST_F(TheTalbotCarpetScreen, ReadsTheCarpetsOwnWavelengthPeriodAndTalbotDistanc
     EXPECT_GT(test::readOutMismatches(frame, *s.carpetTalbotLengthValue, 5.77), 20);
 }
 
-TEST_F(TheTalbotCarpetScreen, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCallPerPoint) {
+TEST_F(TalbotCarpetScreenTest, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCallPerPoint) {
     scene->setMode(TalbotCarpet);
     for (std::uint32_t samples : {800u, 512u, 1024u}) {
         SCOPED_TRACE(::testing::Message() << samples << " samples a row");
@@ -243,9 +243,9 @@ TEST_F(TheTalbotCarpetScreen, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCall
     }
 }
 
-class TalbotCarpetLayout : public test::SceneInBothEditions {};
+class TalbotCarpetScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
+TEST_P(TalbotCarpetScreenLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     talbotCarpet().write([](CarpetTable& rows, std::uint32_t& count) {
         for (std::uint32_t i = 0; i < 600; ++i) rows[i] = test::deliveredRow(1);
         count = 600;
@@ -273,7 +273,8 @@ TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     test::expectApart(texts, inks);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, TalbotCarpetLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+INSTANTIATE_TEST_SUITE_P(BothEditions, TalbotCarpetScreenLayout,
+                         ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 
 } // namespace

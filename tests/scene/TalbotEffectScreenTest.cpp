@@ -15,9 +15,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheRowHandover : public test::SceneTest {};
+class TalbotEffectScreenRowHandover : public test::SceneTest {};
 
-class TheTalbotScreen : public test::SceneTest {
+class TalbotEffectScreenTest : public test::SceneTest {
 protected:
     TalbotEffectScreen& screen() { return scene->screen<TalbotEffectScreen>(); }
     void enter() {
@@ -41,7 +41,7 @@ const double widestPeriod = static_cast<double>(8e-6f);
 const std::wstring toFraunhofer = L"Transition to the zone of Fraunhofer diffraction";
 const std::wstring toFresnel = L"Transition to the zone of Fresnel diffraction";
 
-TEST_F(TheTalbotScreen, RoutesReleasesToMainMenuTheSlidersTheButtonAndTheCheckBoxAndKeysToTheSliders) {
+TEST_F(TalbotEffectScreenTest, RoutesReleasesToMainMenuTheSlidersTheButtonAndTheCheckBoxAndKeysToTheSliders) {
     EXPECT_THAT(routeNames(TalbotEffect),
                 ElementsAre(controlName::MenuOn, controlName::TalbotScreenDistance, controlName::TalbotWavelength,
                             controlName::TalbotGratingPeriod, controlName::GratingDiffraction,
@@ -52,7 +52,7 @@ TEST_F(TheTalbotScreen, RoutesReleasesToMainMenuTheSlidersTheButtonAndTheCheckBo
                                       controlName::TalbotGratingPeriod));
 }
 
-TEST_F(TheTalbotScreen, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEntered) {
+TEST_F(TalbotEffectScreenTest, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEntered) {
     // Whatever the last visit left: the far field at another wavelength and period, a checked box, rows
     // and a shadow on its way.
     enter();
@@ -95,7 +95,7 @@ TEST_F(TheTalbotScreen, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEnt
     EXPECT_EQ(scene->job().geometric, 0);
 }
 
-TEST_F(TheTalbotScreen, ShowsItsRangesTheStartingValuesAndTheDistanceInTalbotDistances) {
+TEST_F(TalbotEffectScreenTest, ShowsItsRangesTheStartingValuesAndTheDistanceInTalbotDistances) {
     enter();
     scene->drawFrame();
     struct Shown {
@@ -142,9 +142,9 @@ struct TalbotEvent {
 
 void PrintTo(const TalbotEvent& e, std::ostream* os) { *os << e.what; }
 
-class TalbotEventTable : public TheTalbotScreen, public ::testing::WithParamInterface<TalbotEvent> {};
+class TalbotEffectScreenEvents : public TalbotEffectScreenTest, public ::testing::WithParamInterface<TalbotEvent> {};
 
-TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsTheTableSays) {
+TEST_P(TalbotEffectScreenEvents, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsTheTableSays) {
     const TalbotEvent& e = GetParam();
     enter();
     if (e.fromFarField) report(controlName::GratingDiffraction);
@@ -203,7 +203,7 @@ TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsThe
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, TalbotEventTable,
+    Table, TalbotEffectScreenEvents,
     ::testing::Values(
         TalbotEvent{"NearToFarByTheButton", false, controlName::GratingDiffraction, true, 100, true},
         TalbotEvent{"FarToNearByTheButton", true, controlName::GratingDiffraction, false, 1, true},
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         TalbotEvent{"FarKeepsItsRowsByTheCheckBox", true, controlName::DistributionCheckbox, true, 100, false}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(TheTalbotScreen, ReturnsToExactlyOneTalbotDistanceAfterTheButtonTwiceWhateverTheDistanceWas) {
+TEST_F(TalbotEffectScreenTest, ReturnsToExactlyOneTalbotDistanceAfterTheButtonTwiceWhateverTheDistanceWas) {
     enter();
     scene->drawFrame();
     clickBar(*screen().talbotScreenDistance, 0.8);
@@ -227,7 +227,7 @@ TEST_F(TheTalbotScreen, ReturnsToExactlyOneTalbotDistanceAfterTheButtonTwiceWhat
     EXPECT_FALSE(screen().farField);
 }
 
-TEST_F(TheTalbotScreen, KeepsTheFarFieldDistanceWhenTheWavelengthChangesSoTheMultipleFollows) {
+TEST_F(TalbotEffectScreenTest, KeepsTheFarFieldDistanceWhenTheWavelengthChangesSoTheMultipleFollows) {
     enter();
     report(controlName::GratingDiffraction);
     const double farDistance = screen().talbotScreenDistance->value;
@@ -239,7 +239,7 @@ TEST_F(TheTalbotScreen, KeepsTheFarFieldDistanceWhenTheWavelengthChangesSoTheMul
         << "100 old Talbot distances in new ones: 100 x 700 / 550";
 }
 
-TEST_F(TheTalbotScreen, CountsTheSlitsThatFitIntoTheGratingAtThePeriod) {
+TEST_F(TalbotEffectScreenTest, CountsTheSlitsThatFitIntoTheGratingAtThePeriod) {
     enter();
     struct Case {
         double period;
@@ -253,7 +253,7 @@ TEST_F(TheTalbotScreen, CountsTheSlitsThatFitIntoTheGratingAtThePeriod) {
     }
 }
 
-TEST_F(TheTalbotScreen, StartsTheShadowAtTheFrameAfterTheDiffractionRowOnceTheWorkerHasEnded) {
+TEST_F(TalbotEffectScreenTest, StartsTheShadowAtTheFrameAfterTheDiffractionRowOnceTheWorkerHasEnded) {
     for (bool farField : {false, true}) {
         SCOPED_TRACE(farField ? "far field" : "near field");
         calculationCalls.clear();
@@ -283,7 +283,7 @@ TEST_F(TheTalbotScreen, StartsTheShadowAtTheFrameAfterTheDiffractionRowOnceTheWo
     }
 }
 
-TEST_F(TheTalbotScreen, StartsNoShadowOfAnOlderRowWhenAnEventArrivesBeforeTheNextFrame) {
+TEST_F(TalbotEffectScreenTest, StartsNoShadowOfAnOlderRowWhenAnEventArrivesBeforeTheNextFrame) {
     enter();
     scene->rowComputed(test::deliveredRow(1), 0);
     ASSERT_TRUE(shadow().due);
@@ -306,7 +306,7 @@ TEST_F(TheTalbotScreen, StartsNoShadowOfAnOlderRowWhenAnEventArrivesBeforeTheNex
     EXPECT_EQ(shadowSlot().copy()->samples[0], 3) << "the shadow on the grating";
 }
 
-TEST_F(TheTalbotScreen, KeepsNothingOfACalculationThatAnEventStopsWhenItDeliversAtTheWorstMoment) {
+TEST_F(TalbotEffectScreenTest, KeepsNothingOfACalculationThatAnEventStopsWhenItDeliversAtTheWorstMoment) {
     for (bool oldIsShadow : {false, true})
         for (bool duringTheJoin : {false, true}) {
             SCOPED_TRACE(::testing::Message()
@@ -346,7 +346,7 @@ TEST_F(TheTalbotScreen, KeepsNothingOfACalculationThatAnEventStopsWhenItDelivers
         }
 }
 
-TEST_F(TheTalbotScreen, LeavesNoShadowBehindWhenItsWorkerDeliversWhileBeingStopped) {
+TEST_F(TalbotEffectScreenTest, LeavesNoShadowBehindWhenItsWorkerDeliversWhileBeingStopped) {
     for (bool duringTheJoin : {false, true}) {
         SCOPED_TRACE(duringTheJoin ? "delivered while being joined" : "delivered before the stop was asked for");
         enter();
@@ -379,7 +379,7 @@ TEST_F(TheTalbotScreen, LeavesNoShadowBehindWhenItsWorkerDeliversWhileBeingStopp
     }
 }
 
-TEST_F(TheRowHandover, DropsEveryDeliveryOfAWorkerWhoseStopHasBeenAskedFor) {
+TEST_F(TalbotEffectScreenRowHandover, DropsEveryDeliveryOfAWorkerWhoseStopHasBeenAskedFor) {
     for (std::int32_t mode :
          {std::int32_t{SingleSlit}, std::int32_t{TalbotEffect}, std::int32_t{TalbotCarpet}, std::int32_t{Menu}}) {
         for (bool shadowPending : {false, true}) {
@@ -405,7 +405,7 @@ TEST_F(TheRowHandover, DropsEveryDeliveryOfAWorkerWhoseStopHasBeenAskedFor) {
     EXPECT_FALSE(std::filesystem::exists("talbot_carpet.dat")) << "nothing saved";
 }
 
-TEST_F(TheTalbotScreen, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxisMarkAndTheCurveWhenAsked) {
+TEST_F(TalbotEffectScreenTest, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxisMarkAndTheCurveWhenAsked) {
     // The diffraction row at half brightness everywhere; the shadow lit on every other run of 32 samples.
     auto row = [](bool shadow) {
         auto r = std::make_unique<IntensityRow>();
@@ -462,7 +462,7 @@ TEST_F(TheTalbotScreen, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxi
     }
 }
 
-TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsColour) {
+TEST_F(TalbotEffectScreenTest, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsColour) {
     // Both rows bright everywhere: in the near field the grating band is lit across its width.
     auto bright = [] {
         auto row = std::make_unique<IntensityRow>();
@@ -496,9 +496,9 @@ TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsC
     }
 }
 
-class TalbotLayout : public test::SceneInBothEditions {};
+class TalbotEffectScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(TalbotLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAndOfTheBands) {
+TEST_P(TalbotEffectScreenLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAndOfTheBands) {
     TalbotEffectScreen& screen = scene->screen<TalbotEffectScreen>();
     report(controlName::TalbotEffectOn);
     for (bool farField : {false, true}) {
@@ -528,7 +528,8 @@ TEST_P(TalbotLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, TalbotLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+INSTANTIATE_TEST_SUITE_P(BothEditions, TalbotEffectScreenLayout,
+                         ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 
 } // namespace
