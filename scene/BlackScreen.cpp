@@ -1,3 +1,10 @@
+// Index of this file:
+// [SECTION] Screen table
+// [SECTION] Lifecycle: construction, initialisation, shutdown, resize
+// [SECTION] Input: routes, releases, control reports, switching screens
+// [SECTION] Worker deliveries: rows and progress
+// [SECTION] Frames
+
 #include "scene/BlackScreen.h"
 
 #include "optics/WorkerThread.h"
@@ -21,6 +28,10 @@
 #include <optional>
 
 namespace wd {
+
+//-----------------------------------------------------------------------------
+// [SECTION] Screen table
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -51,6 +62,10 @@ constexpr bool inModeOrder() {
 static_assert(inModeOrder(), "the screen table lists every mode once, in order");
 
 } // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Lifecycle: construction, initialisation, shutdown, resize
+//-----------------------------------------------------------------------------
 
 BlackScreen::BlackScreen() : BlackScreen(nullptr) {}
 
@@ -127,6 +142,10 @@ void BlackScreen::resize(std::uint32_t width, std::uint32_t height) {
     setPointSize(1);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Input: routes, releases, control reports, switching screens
+//-----------------------------------------------------------------------------
+
 Screen* BlackScreen::screenOf(std::int32_t screen) const {
     if (screen < 0 || screen >= static_cast<std::int32_t>(screens.size())) return nullptr;
     return screens[static_cast<std::size_t>(screen)].get();
@@ -179,6 +198,10 @@ void BlackScreen::switchTo(ScreenMode next) {
     if (Screen* entered = screenOf(next)) entered->enter();
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Worker deliveries: rows and progress
+//-----------------------------------------------------------------------------
+
 void BlackScreen::emptyRows() {
     for (const std::unique_ptr<Screen>& screen : screens) screen->emptyRows();
 }
@@ -201,6 +224,10 @@ void BlackScreen::progressChanged(double fraction) {
     Screen* shown = screenOf(mode());
     if (ProgressBar* bar = shown ? shown->progressBar() : nullptr) bar->value = std::clamp(fraction, 0.0, 1.0);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Frames
+//-----------------------------------------------------------------------------
 
 bool BlackScreen::changesWithoutInput() {
     Screen* shown = screenOf(mode());

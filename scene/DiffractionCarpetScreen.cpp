@@ -1,3 +1,10 @@
+// Index of this file:
+// [SECTION] Constants and line helpers
+// [SECTION] Zone marks and the drawings of the marks kept
+// [SECTION] Set-up and events
+// [SECTION] The overlay of marks
+// [SECTION] Frames
+
 #include "scene/DiffractionCarpetScreen.h"
 
 #include "scene/BlackScreen.h"
@@ -12,6 +19,10 @@
 #include <cmath>
 
 namespace wd {
+
+//-----------------------------------------------------------------------------
+// [SECTION] Constants and line helpers
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -73,6 +84,10 @@ void appendSegment(std::vector<float>& ends, double x1, double y1, double x2, do
 
 } // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Zone marks and the drawings of the marks kept
+//-----------------------------------------------------------------------------
+
 ZoneMarks findZoneMarks(const std::vector<double>& zoneNumbers) {
     ZoneMarks marks;
     for (std::uint32_t i = 0; i < zoneNumbers.size(); ++i) {
@@ -116,6 +131,10 @@ std::vector<std::uint32_t> marksDrawnAfter(std::uint32_t count, const ZoneMarks&
     }
     return after;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Set-up and events
+//-----------------------------------------------------------------------------
 
 DiffractionCarpetScreen::DiffractionCarpetScreen(BlackScreen& scene) : scene(scene) {
     const double W = scene.designWidth();
@@ -161,6 +180,10 @@ void DiffractionCarpetScreen::initialize() {
 }
 
 void DiffractionCarpetScreen::leave() { scene.calculator().stop(); }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The overlay of marks
+//-----------------------------------------------------------------------------
 
 void DiffractionCarpetScreen::prepareOverlay(double h) {
     const Box& box = picture.box();
@@ -271,6 +294,10 @@ void DiffractionCarpetScreen::drawIncidentLight() const {
     }
     setLineWidth(1);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Frames
+//-----------------------------------------------------------------------------
 
 void DiffractionCarpetScreen::draw() {
     ZoneMarks marks;
