@@ -25,7 +25,7 @@ using ::testing::IsEmpty;
 class BlackScreenTest : public test::SceneTest {};
 
 // A mode that names no screen.
-constexpr std::int32_t noScreen = 7;
+constexpr std::int32_t noScreen = ScreenCount + 1;
 
 TEST_F(BlackScreenTest, SwitchesTheDisplayFirstWhenInitialisedAndRestoresItAtShutdown) {
     ASSERT_FALSE(system.displayModes.empty());
@@ -37,7 +37,7 @@ TEST_F(BlackScreenTest, SwitchesTheDisplayFirstWhenInitialisedAndRestoresItAtShu
 }
 
 TEST_F(BlackScreenTest, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheScreens) {
-    for (std::int32_t mode : {noScreen, Authors + 1, Menu - 1}) {
+    for (std::int32_t mode : {noScreen, static_cast<std::int32_t>(ScreenCount), Menu - 1}) {
         EXPECT_EQ(scene->screenOf(mode), nullptr) << "mode " << mode;
         EXPECT_THAT(scene->mouseRoute(mode), IsEmpty()) << "mode " << mode;
         EXPECT_THAT(scene->keyRoute(mode), IsEmpty()) << "mode " << mode;

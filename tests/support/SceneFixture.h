@@ -74,7 +74,7 @@ protected:
 
     // The interactive control of that name, on whichever screen routes releases to it.
     Control& named(const std::wstring& name) {
-        for (std::int32_t screen = Menu; screen <= Authors; ++screen)
+        for (std::int32_t screen = Menu; screen < ScreenCount; ++screen)
             for (Control* control : scene->mouseRoute(screen))
                 if (control->name == name) return *control;
         throw std::runtime_error("no control of that name");
