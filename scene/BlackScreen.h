@@ -58,7 +58,8 @@ public:
     void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override;
     void progressChanged(double fraction) override;
 
-    // ControlProcessor: handed by name to the screen shown.
+    // ControlProcessor: handed by name to the screen shown; then "Main menu" takes every screen but the menu
+    // back to the menu.
     void controlChanged(Control& sender) override;
 
     // The screen of a mode, or none for a value outside the table.
