@@ -9,11 +9,6 @@ namespace wd {
 
 namespace {
 
-WorkerState& processWorkerState() {
-    static WorkerState* const state = new WorkerState; // never freed: the worker may outlive main
-    return *state;
-}
-
 void setUpTalbotGrating(CalculationJob& job, double distance, double wavelength, double period) {
     const ParameterLimits& limits = ParameterLimits::instance();
     job.wavelength = wavelength;
@@ -28,13 +23,12 @@ void setUpTalbotGrating(CalculationJob& job, double distance, double wavelength,
 
 } // namespace
 
-CalculationJob::CalculationJob(CalculationProcessor* receiver, double f1, double f2, double f3, double f4)
-    : workerState(&processWorkerState()), receiver(receiver) {
+CalculationJob::CalculationJob(const RangeFractions& at) {
     const ParameterLimits& limits = ParameterLimits::instance();
-    wavelength = limits.atFraction(Quantity::Wavelength, f1);
-    period = limits.atFraction(Quantity::GratingPeriod, f2);
-    distance = limits.atFraction(Quantity::SingleSlitDistance, f3);
-    slitWidth = limits.atFraction(Quantity::SingleSlitWidth, f4);
+    wavelength = limits.atFraction(Quantity::Wavelength, at.wavelength);
+    period = limits.atFraction(Quantity::GratingPeriod, at.period);
+    distance = limits.atFraction(Quantity::SingleSlitDistance, at.distance);
+    slitWidth = limits.atFraction(Quantity::SingleSlitWidth, at.slitWidth);
 }
 
 void setUpSingleSlitJob(CalculationJob& job, double distance, double wavelength, double slitWidth) {

@@ -1,40 +1,45 @@
-// Parameters of the next calculation, their set-up per demonstration, the rows they describe, the one worker thread.
+// Parameters of the next calculation, their set-up per demonstration and the rows they describe.
 #pragma once
 
-#include <pthread.h>
-
-#include <atomic>
 #include <cstdint>
 
 namespace wd {
 
-class CalculationProcessor;
 struct IntensityRow;
 
-// The process-wide worker record; the flags are all the two threads coordinate through.
-struct WorkerState {
-    std::uint32_t threadId = 0; // serial number of the last started worker
-    pthread_t thread{};
-    bool hasThread = false;            // a started thread not yet joined
-    bool startFailureReported = false; // a thread that could not be created is reported once
-    std::atomic<bool> running{false};
-    std::atomic<bool> stop{false};
-};
-
-struct CalculationJob {
-    // Places wavelength, period, distance and slit width at the given fractions of their ranges.
-    CalculationJob(CalculationProcessor* receiver, double f1, double f2, double f3, double f4);
-
-    WorkerState* workerState = nullptr;
-    CalculationProcessor* receiver = nullptr;
+// Where the starting quantities lie in their ranges: 0 at the minimum, 1 at the maximum.
+struct RangeFractions {
     double wavelength = 0.0;
     double period = 0.0;
     double distance = 0.0;
     double slitWidth = 0.0;
+};
+
+// The parameters of one row: the light, the grating, the distance to the observation screen and how the
+// screen is sampled. Plain values, copied to the worker when a calculation starts.
+struct CalculationJob {
+    // Places wavelength, period, distance and slit width at the given fractions of their ranges
+    // (Quantity::Wavelength, GratingPeriod, SingleSlitDistance and SingleSlitWidth).
+    explicit CalculationJob(const RangeFractions& at = {});
+
+    // Wavelength of the light, in metres.
+    double wavelength = 0.0;
+    // Distance from one slit's centre to the next, in metres.
+    double period = 0.0;
+    // Distance from the grating to the observation screen, in metres.
+    double distance = 0.0;
+    // Width of each slit, in metres.
+    double slitWidth = 0.0;
+    // Width of the sampled part of the observation screen, centred on the axis, in metres.
     double screenWidth = 0.0;
+    // 1: the row is the grating's geometric shadow (1 inside a slit, edges included, 0 elsewhere); 0: the
+    // diffraction pattern.
     std::uint8_t geometric = 0;
+    // Number of slits of the grating.
     std::uint32_t slitCount = 1;
+    // Point sources placed across each slit for the diffraction sum.
     std::uint32_t pointsPerSlit = 128;
+    // Samples across the observation screen (at most kMaxSampleCount are kept).
     std::uint32_t sampleCount = 0;
 };
 
@@ -51,21 +56,5 @@ void describeRow(const CalculationJob& job, IntensityRow& row);
 // Whether a computed or stored row is what computeRow makes of this job: every field but the
 // samples and the sampling flag, bit for bit.
 bool rowDescribesJob(const IntensityRow& row, const CalculationJob& job);
-
-// Stops and joins any running worker, then starts a new one on a private copy of the job. A thread
-// that cannot be created delivers nothing and leaves the state idle; the first such failure of
-// the process is reported on standard error.
-void startCalculation(CalculationJob& job);
-// Sets the stop flag if a worker runs and joins it; the stopped worker delivers nothing. A worker
-// that has already ended is joined as well, so no finished thread lingers.
-void stopCalculation(CalculationJob& job);
-// True from the moment stopCalculation asks the running worker to stop until it has joined it; a row that
-// worker delivers meanwhile belongs to a calculation that has been given up.
-bool stopRequested(const CalculationJob& job);
-// Joins the worker without asking it to stop (it has already delivered), leaving the state idle.
-void waitForWorker(CalculationJob& job);
-
-// Body of the worker thread; computes, normalises and delivers one row.
-void calculationThread(const CalculationJob& parameters);
 
 } // namespace wd

@@ -9,7 +9,7 @@ struct IntensityRow;
 
 class CalculationProcessor {
 public:
-    // Ownership of the finished row passes to the receiver; rowIndex is always 0.
+    // Ownership of the finished row passes to the receiver; rowIndex is the row's place in its chain, from 0.
     virtual void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) = 0;
     virtual void progressChanged(double fraction) = 0;
 

@@ -394,7 +394,7 @@ void decodeIntensityRow(std::span<const unsigned char, kRowRecordBytes> record, 
 }
 
 bool isOwnTalbotRow(std::uint32_t index, const IntensityRow& row) {
-    CalculationJob job(nullptr, 0, 0, 0, 0);
+    CalculationJob job;
     setUpCarpetRowJob(job, index);
     return rowDescribesJob(row, job);
 }

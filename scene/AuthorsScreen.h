@@ -1,7 +1,8 @@
-// The authors screen: their pictures and names under the menu's institution lines and pictures.
+// The authors screen: their pictures and names over the letterhead.
 #pragma once
 
 #include "scene/Screen.h"
+#include "scene/ScreenMode.h"
 #include "widgets/Image.h"
 #include "widgets/Label.h"
 
@@ -10,24 +11,20 @@
 namespace wd {
 
 class BlackScreen;
-class MenuScreen;
 
 class AuthorsScreen final : public Screen {
 public:
-    // The menu lends its pictures and institution lines, which this screen shows unchanged.
-    AuthorsScreen(BlackScreen& scene, MenuScreen& menu);
+    static constexpr ScreenMode kMode = Authors;
+    explicit AuthorsScreen(BlackScreen& scene);
 
     // The texts, then the two pictures of the authors.
     void initialize() override;
     void enter() override {}
     // Nothing can be calculating here, so leaving stops nothing.
     void leave() override {}
-    // "Main menu" alone.
-    std::vector<Control*> mouseRoute() override;
-    void controlChanged(const std::wstring& name) override;
-    void draw() override;
     Colour background() const override;
     bool changesWithoutInput() const override { return false; }
+    bool showsLetterhead() const override { return true; }
 
     std::unique_ptr<Label> authorsHeadingLabel;
     std::unique_ptr<Label> lecturersLabel;
@@ -40,7 +37,6 @@ public:
 
 private:
     BlackScreen& scene;
-    MenuScreen& menu;
 };
 
 } // namespace wd

@@ -1,10 +1,20 @@
+// Index of this file:
+// [SECTION] Screen table
+// [SECTION] Lifecycle: construction, initialisation, shutdown, resize
+// [SECTION] Input: routes, releases, control reports, switching screens
+// [SECTION] Worker deliveries: rows and progress
+// [SECTION] Frames
+
 #include "scene/BlackScreen.h"
 
+#include "optics/WorkerThread.h"
 #include "platform/WindowSystem.h"
 #include "scene/AuthorsScreen.h"
+#include "scene/ControlNames.h"
 #include "scene/ControlSetup.h"
 #include "scene/DiffractionCarpetScreen.h"
 #include "scene/MenuScreen.h"
+#include "scene/ScreenState.h"
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotCarpetScreen.h"
 #include "scene/TalbotEffectScreen.h"
@@ -19,30 +29,53 @@
 
 namespace wd {
 
-BlackScreen::BlackScreen()
-    : job(this, 0.0, 0.0, 0.0, 0.0),
-      talbotCarpetRows(std::make_unique<CarpetTable>()),
-      diffractionCarpetRows(std::make_unique<CarpetTable>()),
-      designWidth(1024.0),
-      designHeight(768.0),
-      view(fitDesign(1024, 768, designWidth, designHeight)) {
-    menuOnButton = place<Button>(designWidth, 0, Anchor::Right, Anchor::Bottom);
+//-----------------------------------------------------------------------------
+// [SECTION] Screen table
+//-----------------------------------------------------------------------------
 
-    menuScreen = std::make_unique<MenuScreen>(*this);
-    singleSlitScreen = std::make_unique<SingleSlitScreen>(*this);
-    talbotEffectScreen = std::make_unique<TalbotEffectScreen>(*this);
-    talbotCarpetScreen = std::make_unique<TalbotCarpetScreen>(*this);
-    diffractionCarpetScreen = std::make_unique<DiffractionCarpetScreen>(*this);
-    authorsScreen = std::make_unique<AuthorsScreen>(*this, *menuScreen);
+namespace {
 
-    screens[Menu] = menuScreen.get();
-    screens[SingleSlit] = singleSlitScreen.get();
-    screens[TalbotEffect] = talbotEffectScreen.get();
-    screens[TalbotCarpet] = talbotCarpetScreen.get();
-    screens[DiffractionCarpet] = diffractionCarpetScreen.get();
-    screens[Authors] = authorsScreen.get();
+// The screen table: one line per mode, in the order of the modes, Menu to the last before ScreenCount.
+using ScreenFactory = std::unique_ptr<Screen> (*)(BlackScreen&);
+struct ScreenEntry {
+    ScreenMode mode;
+    ScreenFactory make;
+};
+template <typename S>
+std::unique_ptr<Screen> make(BlackScreen& scene) {
+    return std::make_unique<S>(scene);
+}
+constexpr auto screenTable = std::to_array<ScreenEntry>({
+    {MenuScreen::kMode, make<MenuScreen>},
+    {SingleSlitScreen::kMode, make<SingleSlitScreen>},
+    {TalbotEffectScreen::kMode, make<TalbotEffectScreen>},
+    {TalbotCarpetScreen::kMode, make<TalbotCarpetScreen>},
+    {DiffractionCarpetScreen::kMode, make<DiffractionCarpetScreen>},
+    {AuthorsScreen::kMode, make<AuthorsScreen>},
+});
+static_assert(screenTable.size() == ScreenCount, "every mode before ScreenCount has one line in the screen table");
+constexpr bool inModeOrder() {
+    for (std::size_t i = 0; i < screenTable.size(); ++i)
+        if (screenTable[i].mode != static_cast<ScreenMode>(i) || !screenTable[i].make) return false;
+    return true;
+}
+static_assert(inModeOrder(), "the screen table lists every mode once, in order");
 
-    mode = Menu;
+} // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Lifecycle: construction, initialisation, shutdown, resize
+//-----------------------------------------------------------------------------
+
+BlackScreen::BlackScreen() : BlackScreen(nullptr) {}
+
+BlackScreen::BlackScreen(std::unique_ptr<Calculator> calculator)
+    : designView(fitDesign(1024, 768, kDesignWidth, kDesignHeight)) {
+    mainMenuButton = place<Button>(kDesignWidth, 0, Anchor::Right, Anchor::Bottom);
+    sharedLetterhead = std::make_unique<Letterhead>(kDesignWidth, kDesignHeight);
+    for (const ScreenEntry& entry : screenTable) screens[entry.mode] = entry.make(*this);
+    shownMode = Menu;
+    calculation = calculator ? std::move(calculator) : std::make_unique<WorkerThread>(this);
 }
 
 BlackScreen::~BlackScreen() = default;
@@ -50,19 +83,20 @@ BlackScreen::~BlackScreen() = default;
 void BlackScreen::initialize() {
     WindowSystem& system = windowSystem();
     // Where the display offers no mode of the design size, the picture is shown scaled on the whole display.
-    if (!system.changeDisplayMode(static_cast<int>(designWidth), static_cast<int>(designHeight))) system.coverDisplay();
+    if (!system.changeDisplayMode(static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight)))
+        system.coverDisplay();
 
-    createFont(mainFont, "arial.ttf", 24, 16.0);
-    createFont(smallFont, "arial.ttf", 12, 16.0);
-    createFont(largeFont, "arial.ttf", 30, 16.0);
-    createFont(titleFont, "arial_bold.ttf", 40, 16.0);
+    createFont(fonts.main, "arial.ttf", 24, 16.0);
+    createFont(fonts.small, "arial.ttf", 12, 16.0);
+    createFont(fonts.large, "arial.ttf", 30, 16.0);
+    createFont(fonts.title, "arial_bold.ttf", 40, 16.0);
 
-    // The menu's pictures, texts and buttons, then the button the other screens share, then the rest in
-    // the order of their modes.
-    menuScreen->initialize();
-    setUpButton(*menuOnButton, mainFont, TextId::MainMenuButton, L"MenuOn", *this);
-    for (Screen* screen : screens)
-        if (screen != menuScreen.get()) screen->initialize();
+    // The letterhead and the menu, then the button the other screens share, then the rest in the order of
+    // their modes.
+    sharedLetterhead->initialize(fonts.main);
+    screens[Menu]->initialize();
+    setUpButton(*mainMenuButton, fonts.main, TextId::MainMenuButton, controlName::MenuOn, *this);
+    for (std::size_t mode = Menu + 1; mode < screens.size(); ++mode) screens[mode]->initialize();
 
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -77,13 +111,7 @@ void BlackScreen::initialize() {
     if (window.width > 0 && window.height > 0)
         resize(static_cast<std::uint32_t>(window.width), static_cast<std::uint32_t>(window.height));
     else
-        resize(static_cast<std::uint32_t>(designWidth), static_cast<std::uint32_t>(designHeight));
-
-    {
-        std::lock_guard<std::mutex> lock(rowsLock);
-        loadCarpet("talbot_carpet.dat", CarpetKind::Talbot, talbotCarpetCount, *talbotCarpetRows);
-        loadCarpet("diffraction_carpet.dat", CarpetKind::Diffraction, diffractionCarpetCount, *diffractionCarpetRows);
-    }
+        resize(static_cast<std::uint32_t>(kDesignWidth), static_cast<std::uint32_t>(kDesignHeight));
 }
 
 void BlackScreen::shutdown() {
@@ -93,7 +121,8 @@ void BlackScreen::shutdown() {
 
 void BlackScreen::resize(std::uint32_t width, std::uint32_t height) {
     if (height == 0) height = 1;
-    view = fitDesign(width, height, designWidth, designHeight);
+    designView = fitDesign(width, height, kDesignWidth, kDesignHeight);
+    const DesignView& view = designView;
     glViewport(view.x, view.y, view.width, view.height);
     // Wide lines and large points may reach past the viewport; the bars stay black.
     glScissor(view.x, view.y, view.width, view.height);
@@ -103,7 +132,7 @@ void BlackScreen::resize(std::uint32_t width, std::uint32_t height) {
         glEnable(GL_SCISSOR_TEST);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0.0, designWidth, 0.0, designHeight);
+    gluOrtho2D(0.0, kDesignWidth, 0.0, kDesignHeight);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     setPixelScale(view.scale);
@@ -113,14 +142,22 @@ void BlackScreen::resize(std::uint32_t width, std::uint32_t height) {
     setPointSize(1);
 }
 
-Screen* BlackScreen::screenOf(std::int32_t screen) {
+//-----------------------------------------------------------------------------
+// [SECTION] Input: routes, releases, control reports, switching screens
+//-----------------------------------------------------------------------------
+
+Screen* BlackScreen::screenOf(std::int32_t screen) const {
     if (screen < 0 || screen >= static_cast<std::int32_t>(screens.size())) return nullptr;
-    return screens[static_cast<std::size_t>(screen)];
+    return screens[static_cast<std::size_t>(screen)].get();
 }
 
 std::vector<Control*> BlackScreen::mouseRoute(std::int32_t screen) {
     Screen* shown = screenOf(screen);
-    return shown ? shown->mouseRoute() : std::vector<Control*>{};
+    if (!shown) return {};
+    std::vector<Control*> route;
+    if (screen != Menu) route.push_back(mainMenuButton.get());
+    route.insert(route.end(), shown->mouseRoute().begin(), shown->mouseRoute().end());
+    return route;
 }
 
 std::vector<Control*> BlackScreen::keyRoute(std::int32_t screen) {
@@ -130,98 +167,78 @@ std::vector<Control*> BlackScreen::keyRoute(std::int32_t screen) {
 
 void BlackScreen::mouseReleased(int button, std::uint32_t x, std::uint32_t y) {
     if (button != 1) return;
-    const std::optional<DesignPixel> at = windowToDesign(view, x, y, designWidth, designHeight);
+    const std::optional<DesignPixel> at = windowToDesign(designView, x, y, kDesignWidth, kDesignHeight);
     if (!at) return;
     // The layout is fixed to the design size, so the flip uses it rather than the window's height.
-    const double flipped = std::trunc(designHeight - static_cast<double>(at->y));
+    const double flipped = std::trunc(kDesignHeight - static_cast<double>(at->y));
     // Chosen once: a control that changes the screen does not change who else hears this release.
-    for (Control* control : mouseRoute(mode)) control->mouseReleased(1, static_cast<double>(at->x), flipped);
+    for (Control* control : mouseRoute(mode())) control->mouseReleased(1, static_cast<double>(at->x), flipped);
 }
 
 void BlackScreen::keyReleased(int pressed, std::uint32_t keyCode) {
     if (pressed != 0) return;
-    for (Control* control : keyRoute(mode)) control->keyReleased(0, static_cast<int>(keyCode));
+    for (Control* control : keyRoute(mode())) control->keyReleased(0, static_cast<int>(keyCode));
 }
 
 void BlackScreen::controlChanged(Control& sender) {
-    if (Screen* shown = screenOf(mode)) shown->controlChanged(sender.name);
+    Screen* shown = screenOf(mode());
+    if (!shown) return;
+    // Heard by the screen first, as every report is, so a screen that sets its job up on every report does
+    // so before it is left.
+    shown->controlChanged(sender.name);
+    if (&sender == mainMenuButton.get() && mode() != Menu) switchTo(Menu);
 }
 
 void BlackScreen::switchTo(ScreenMode next) {
-    Screen* left = screenOf(mode);
+    Screen* left = screenOf(mode());
     // The mode changes first, so a row delivered before the left screen's worker stops is filed for the
     // next screen: back at the menu, where no screen shows it.
-    mode = next;
+    shownMode = next;
     if (left) left->leave();
     if (Screen* entered = screenOf(next)) entered->enter();
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Worker deliveries: rows and progress
+//-----------------------------------------------------------------------------
+
 void BlackScreen::emptyRows() {
-    std::lock_guard<std::mutex> lock(rowsLock);
-    singleSlitRow.reset();
-    talbotRow.reset();
-    shadowRow.reset();
+    for (const std::unique_ptr<Screen>& screen : screens) screen->emptyRows();
 }
 
 void BlackScreen::stopAndEmptyRows() {
-    calculation.stop(job);
+    calculation->stop();
     emptyRows();
 }
 
 void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
-    std::unique_ptr<IntensityRow> replaced;
-    bool save = false;
-    bool moreRows = false;
-    {
-        std::lock_guard<std::mutex> lock(rowsLock);
-        // Checked where the row would be filed: a stopped worker's row and its follow-up are never filed.
-        if (calculation.stopRequested(job)) return;
-        if (shadowPending) {
-            replaced = std::move(shadowRow);
-            shadowRow = std::move(row);
-            shadowPending = false;
-            return;
-        }
-        if (mode == SingleSlit) {
-            replaced = std::move(singleSlitRow);
-            singleSlitRow = std::move(row);
-        } else if (mode == TalbotCarpet) {
-            if (talbotCarpetCount < talbotCarpetRows->size()) {
-                (*talbotCarpetRows)[talbotCarpetCount] = std::move(row);
-                ++talbotCarpetCount;
-                save = true;
-            }
-            moreRows = talbotCarpetCount < talbotCarpetRows->size();
-        } else {
-            replaced = std::move(talbotRow);
-            talbotRow = std::move(row);
-        }
-    }
-    // Only this thread appends, so the rows and count read by the save cannot change under it.
-    if (save) saveTalbotCarpet();
-    // Only now, so the frame that starts the next row never waits for this worker's save.
-    if (moreRows) carpetRowDue = true;
-    if (shadowWanted.exchange(false)) shadowDue = true;
+    // A stopped worker's row and its follow-up are never filed: the main thread empties the rows only after
+    // it has joined the worker, so a row filed before the stop was asked for is emptied then.
+    if (calculation->stopRequested()) return;
+    Screen* shown = screenOf(mode());
+    if (RowSink* sink = shown ? shown->rowSink() : nullptr) sink->rowDelivered(std::move(row));
 }
 
-void BlackScreen::saveTalbotCarpet() { saveCarpet("talbot_carpet.dat", talbotCarpetCount, *talbotCarpetRows); }
-
 void BlackScreen::progressChanged(double fraction) {
-    calculationProgress = fraction;
-    Screen* shown = screenOf(mode);
+    lastProgress = fraction;
+    Screen* shown = screenOf(mode());
     if (ProgressBar* bar = shown ? shown->progressBar() : nullptr) bar->value = std::clamp(fraction, 0.0, 1.0);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Frames
+//-----------------------------------------------------------------------------
+
 bool BlackScreen::changesWithoutInput() {
-    Screen* shown = screenOf(mode);
+    Screen* shown = screenOf(mode());
     return shown && shown->changesWithoutInput();
 }
 
 void BlackScreen::drawFrame() {
-    Screen* shown = screenOf(mode);
+    Screen* shown = screenOf(mode());
     const Colour background = shown ? shown->background() : black;
     GLbitfield pictureBuffers = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-    if (!view.fillsWindow()) {
+    if (!designView.fillsWindow()) {
         // The whole window black, bars and depth buffer alike; then the picture alone in its background.
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -236,7 +253,10 @@ void BlackScreen::drawFrame() {
     glLoadIdentity();
     if (!shown) return;
     shown->startFollowUps();
+    if (shown->showsLetterhead()) sharedLetterhead->draw();
     shown->draw();
+    shown->drawControls();
+    if (mode() != Menu) mainMenuButton->draw();
 }
 
 } // namespace wd

@@ -3,8 +3,9 @@
 
 #include "optics/CalculationJob.h"
 #include "optics/CalculationProcessor.h"
-#include "optics/CarpetFile.h"
+#include "optics/Calculator.h"
 #include "optics/IntensityRow.h"
+#include "scene/Letterhead.h"
 #include "scene/Scene.h"
 #include "scene/Screen.h"
 #include "scene/ScreenMode.h"
@@ -16,24 +17,19 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace wd {
 
-class MenuScreen;
-class SingleSlitScreen;
-class TalbotEffectScreen;
-class TalbotCarpetScreen;
-class DiffractionCarpetScreen;
-class AuthorsScreen;
-
-// Keeps the fonts, the job, the rows with their lock, the carpet tables, the mode and the "Main menu"
-// button, and hands input, control events, follow-ups and drawing to the screen of the current mode
-// (see scene/Screen.h for what runs on which thread).
+// Keeps the fonts, the job, the view, the mode, the screen table, the calculator, the letterhead and the
+// "Main menu" button, and hands input, control events, delivered rows, follow-ups and drawing to the screen
+// of the current mode (see scene/Screen.h for what runs on which thread).
 class BlackScreen : public Scene, public CalculationProcessor, public ControlProcessor {
 public:
+    // Calculates on its own worker thread.
     BlackScreen();
+    // Calculates with the given calculator; none: the worker thread.
+    explicit BlackScreen(std::unique_ptr<Calculator> calculator);
     ~BlackScreen();
 
     // Scene
@@ -56,85 +52,85 @@ public:
     // Nothing calculates on the menu and the authors screen: only input changes them.
     bool changesWithoutInput() override;
 
-    // CalculationProcessor, on the worker thread: rows are filed by mode, a row delivered while the menu
-    // is shown as a Talbot row that no screen draws. A delivery from a worker whose stop has been asked for
-    // is dropped, row and follow-up alike.
+    // CalculationProcessor, on the worker thread: a row goes to the sink of the screen shown (chosen by
+    // mode; a screen without one, the menu say, drops it). A delivery from a worker whose stop has been
+    // asked for is dropped, row and follow-up alike.
     void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override;
     void progressChanged(double fraction) override;
 
-    // ControlProcessor: handed by name to the screen shown.
+    // ControlProcessor: handed by name to the screen shown; then "Main menu" takes every screen but the menu
+    // back to the menu.
     void controlChanged(Control& sender) override;
 
-    // The screen of a mode, or none for a value outside Menu to Authors.
-    Screen* screenOf(std::int32_t screen);
-    // The controls that receive the mouse and key releases of a screen, in call order.
+    // The screen of a mode, or none for a value outside the table.
+    Screen* screenOf(std::int32_t screen) const;
+    // The screen of its class's mode, for tests and benchmarks; a class whose mode lies past the table does
+    // not compile.
+    template <typename S>
+    S& screen() {
+        static_assert(S::kMode >= 0 && S::kMode < ScreenCount, "the screen's mode lies outside the screen table");
+        return static_cast<S&>(*screens[S::kMode]);
+    }
+    // The controls that receive the mouse and key releases of a screen, in call order: on every screen but
+    // the menu "Main menu" first.
     std::vector<Control*> mouseRoute(std::int32_t screen);
     std::vector<Control*> keyRoute(std::int32_t screen);
+
+    // The screen shown; read by the worker thread too.
+    std::int32_t mode() const { return shownMode.load(); }
+    // Sets the mode without leaving or entering a screen (tests and benchmarks).
+    void setMode(std::int32_t next) { shownMode = next; }
+
+    // What the screens share: the fonts, the design size, the job of the next calculation, the calculator,
+    // the "Main menu" button and the letterhead; main thread.
+    FontCell& mainFont() { return fonts.main; }
+    FontCell& titleFont() { return fonts.title; }
+    FontCell& smallFont() { return fonts.small; }
+    FontCell& largeFont() { return fonts.large; }
+    double designWidth() const { return kDesignWidth; }
+    double designHeight() const { return kDesignHeight; }
+    // Where the last resize put the design space in the window.
+    const DesignView& view() const { return designView; }
+    CalculationJob& job() { return nextJob; }
+    // How the scene starts, stops and waits for the calculation and asks whether a stop is under way.
+    Calculator& calculator() { return *calculation; }
+    Button& menuOnButton() { return *mainMenuButton; }
+    Letterhead& letterhead() { return *sharedLetterhead; }
 
     // Main thread, from a screen's event handling: mode becomes next first, then the screen left
     // stops what it started, then the next screen takes its starting steps.
     void switchTo(ScreenMode next);
-    // Releases the three row fields under the lock.
+    // Every screen forgets the rows of earlier calculations it shows (Screen::emptyRows).
     void emptyRows();
-    // Stops and joins a running worker, then empties the row fields, so that the calculation started next
-    // is the only one whose row can be shown: a row the old worker delivers while its stop is being asked
-    // for is dropped by rowComputed, and one it filed before is emptied here, after the join.
+    // Stops and joins a running worker, then empties the rows, so that the calculation started next is the
+    // only one whose row can be shown: a row the old worker delivers while its stop is being asked for is
+    // dropped by rowComputed, and one it filed before is emptied here, after the join.
     void stopAndEmptyRows();
-
-    CalculationJob job;
-    // How the scene starts, stops and waits for the worker and asks whether a stop is under way; tests
-    // replace these to watch the scene alone.
-    struct CalculationCalls {
-        void (*start)(CalculationJob&) = startCalculation;
-        void (*stop)(CalculationJob&) = stopCalculation;
-        void (*wait)(CalculationJob&) = waitForWorker;
-        bool (*stopRequested)(const CalculationJob&) = wd::stopRequested;
-    } calculation;
-    std::atomic<double> calculationProgress{0.0};
-    // Guards the row fields, the carpet tables and their counts between the worker and the main thread.
-    // Never held while the main thread waits for the worker to end.
-    std::mutex rowsLock;
-    std::unique_ptr<IntensityRow> singleSlitRow;
-    std::unique_ptr<IntensityRow> talbotRow;
-    std::unique_ptr<IntensityRow> shadowRow;
-    std::unique_ptr<CarpetTable> talbotCarpetRows;
-    std::unique_ptr<CarpetTable> diffractionCarpetRows;
-    std::uint32_t diffractionCarpetCount = 0;
-    std::uint32_t talbotCarpetCount = 0;
-
-    FontCell mainFont;
-    FontCell titleFont;
-    FontCell smallFont;
-    FontCell largeFont;
-
-    double designWidth;
-    double designHeight;
-    // Where the last resize put the design space in the window.
-    DesignView view;
-    std::atomic<std::int32_t> mode{Menu};
-
-    // The follow-ups that a delivered row asks for, shared with the worker.
-    std::atomic<bool> shadowWanted{false};
-    std::atomic<bool> shadowPending{false};
-    std::atomic<bool> shadowDue{false};
-    std::atomic<bool> carpetRowDue{false};
-
-    // Every screen but the menu
-    std::unique_ptr<Button> menuOnButton;
-
-    std::unique_ptr<MenuScreen> menuScreen;
-    std::unique_ptr<SingleSlitScreen> singleSlitScreen;
-    std::unique_ptr<TalbotEffectScreen> talbotEffectScreen;
-    std::unique_ptr<TalbotCarpetScreen> talbotCarpetScreen;
-    std::unique_ptr<DiffractionCarpetScreen> diffractionCarpetScreen;
-    std::unique_ptr<AuthorsScreen> authorsScreen;
+    // The last progress the worker reported, as given (the bars show it clamped to 0 to 1).
+    double calculationProgress() const { return lastProgress.load(); }
 
 private:
-    void saveTalbotCarpet();
+    static constexpr double kDesignWidth = 1024.0;
+    static constexpr double kDesignHeight = 768.0;
+    struct Fonts {
+        FontCell main;
+        FontCell title;
+        FontCell small;
+        FontCell large;
+    } fonts;
+    DesignView designView;
+    CalculationJob nextJob;
+    std::atomic<std::int32_t> shownMode{Menu};
+    std::atomic<double> lastProgress{0.0};
+    // Every screen but the menu.
+    std::unique_ptr<Button> mainMenuButton;
+    std::unique_ptr<Letterhead> sharedLetterhead;
+    // The screen of each mode, made from the screen table; set by the constructor, never changed, so the
+    // worker may read it.
+    std::array<std::unique_ptr<Screen>, ScreenCount> screens;
 
-    // The screen of each mode, Menu to Authors; set by the constructor, never changed, so the worker may
-    // read it.
-    std::array<Screen*, Authors + 1> screens{};
+    // Last, so that it is destroyed first: its worker, joined then, delivers to the screens.
+    std::unique_ptr<Calculator> calculation;
 };
 
 } // namespace wd

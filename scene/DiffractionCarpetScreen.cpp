@@ -1,6 +1,14 @@
+// Index of this file:
+// [SECTION] Constants and line helpers
+// [SECTION] Zone marks and the drawings of the marks kept
+// [SECTION] Set-up and events
+// [SECTION] The overlay of marks
+// [SECTION] Frames
+
 #include "scene/DiffractionCarpetScreen.h"
 
 #include "scene/BlackScreen.h"
+#include "scene/ControlNames.h"
 #include "scene/ControlSetup.h"
 #include "scene/Drawing.h"
 #include "widgets/PixelScale.h"
@@ -11,6 +19,10 @@
 #include <cmath>
 
 namespace wd {
+
+//-----------------------------------------------------------------------------
+// [SECTION] Constants and line helpers
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -72,6 +84,10 @@ void appendSegment(std::vector<float>& ends, double x1, double y1, double x2, do
 
 } // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Zone marks and the drawings of the marks kept
+//-----------------------------------------------------------------------------
+
 ZoneMarks findZoneMarks(const std::vector<double>& zoneNumbers) {
     ZoneMarks marks;
     for (std::uint32_t i = 0; i < zoneNumbers.size(); ++i) {
@@ -116,18 +132,22 @@ std::vector<std::uint32_t> marksDrawnAfter(std::uint32_t count, const ZoneMarks&
     return after;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Set-up and events
+//-----------------------------------------------------------------------------
+
 DiffractionCarpetScreen::DiffractionCarpetScreen(BlackScreen& scene) : scene(scene) {
-    const double W = scene.designWidth;
-    const double H = scene.designHeight;
+    const double W = scene.designWidth();
+    const double H = scene.designHeight();
     using A = Anchor;
-    diffractionCarpetTitleLabel = place<Label>(W / 2, H - 20, A::Centre, A::Top);
-    diffractionCarpetAxisLabel = place<Label>(880, 80, A::Centre, A::Top);
-    zoneCountLabel = place<Label>(5, 80, A::Left, A::Top);
+    diffractionCarpetTitleLabel = add(place<Label>(W / 2, H - 20, A::Centre, A::Top), Drawn);
+    diffractionCarpetAxisLabel = add(place<Label>(880, 80, A::Centre, A::Top), Drawn);
+    zoneCountLabel = add(place<Label>(5, 80, A::Left, A::Top), Drawn);
     // The region and zone labels and the distance marks are placed by every frame.
     for (auto& label : zoneNumberLabels) label = place<Label>(0, 0, A::Left, A::Bottom);
     for (auto& label : fraunhoferRegionLabels) label = place<Label>(0, 0, A::Left, A::Centre);
     for (auto& label : fresnelRegionLabels) label = place<Label>(0, 0, A::Left, A::Centre);
-    diffractionCarpetProgressBar = place<ProgressBar>(0, 0, A::Left, A::Bottom);
+    diffractionCarpetProgressBar = add(place<ProgressBar>(0, 0, A::Left, A::Bottom), Drawn);
     for (std::size_t i = 0; i < distanceTicks.size(); ++i)
         distanceTicks[i] = place<MeasuredValue>(905, 80 + 150.0 * i, A::Left, A::Bottom);
     diffractionWavelengthValue = place<MeasuredValue>(10, 10, A::Left, A::Bottom);
@@ -136,35 +156,34 @@ DiffractionCarpetScreen::DiffractionCarpetScreen(BlackScreen& scene) : scene(sce
 
 void DiffractionCarpetScreen::initialize() {
     const TextTable& texts = TextTable::instance();
-    setLabel(*diffractionCarpetTitleLabel, scene.largeFont, TextId::DiffractionCarpetTitle, white);
-    setLabel(*zoneCountLabel, scene.mainFont, TextId::ZoneCount, red);
-    setLabel(*diffractionCarpetAxisLabel, scene.mainFont, TextId::ScreenDistance, white);
-    setLabel(*fraunhoferRegionLabels[0], scene.mainFont, TextId::FraunhoferRegionFirstLine, red);
-    setLabel(*fraunhoferRegionLabels[1], scene.mainFont, TextId::FraunhoferRegionSecondLine, red);
-    setLabel(*fresnelRegionLabels[0], scene.mainFont, TextId::FresnelRegionFirstLine, red);
-    setLabel(*fresnelRegionLabels[1], scene.mainFont, TextId::FresnelRegionSecondLine, red);
+    setLabel(*diffractionCarpetTitleLabel, scene.largeFont(), TextId::DiffractionCarpetTitle, white);
+    setLabel(*zoneCountLabel, scene.mainFont(), TextId::ZoneCount, red);
+    setLabel(*diffractionCarpetAxisLabel, scene.mainFont(), TextId::ScreenDistance, white);
+    setLabel(*fraunhoferRegionLabels[0], scene.mainFont(), TextId::FraunhoferRegionFirstLine, red);
+    setLabel(*fraunhoferRegionLabels[1], scene.mainFont(), TextId::FraunhoferRegionSecondLine, red);
+    setLabel(*fresnelRegionLabels[0], scene.mainFont(), TextId::FresnelRegionFirstLine, red);
+    setLabel(*fresnelRegionLabels[1], scene.mainFont(), TextId::FresnelRegionSecondLine, red);
     const wchar_t* const zoneNames[] = {L"1", L"2", L"3"};
     for (std::size_t m = 0; m < zoneNumberLabels.size(); ++m) {
-        zoneNumberLabels[m]->font = &scene.mainFont;
+        zoneNumberLabels[m]->font = &scene.mainFont();
         zoneNumberLabels[m]->text = zoneNames[m];
         zoneNumberLabels[m]->colour = red;
     }
     setUpProgressBar(*diffractionCarpetProgressBar);
     for (std::size_t i = 0; i < distanceTicks.size(); ++i) {
-        setUpReadOut(*distanceTicks[i], scene.mainFont, L"", 0, white);
+        setUpReadOut(*distanceTicks[i], scene.mainFont(), L"", 0, white);
         distanceTicks[i]->value = 0.5 * i;
     }
-    setUpReadOut(*diffractionWavelengthValue, scene.mainFont, texts.getText(TextId::Wavelength) + L":", 1, white);
-    setUpReadOut(*diffractionSlitWidthValue, scene.mainFont, texts.getText(TextId::SlitWidth) + L":", 1, white);
+    setUpReadOut(*diffractionWavelengthValue, scene.mainFont(), texts.getText(TextId::Wavelength) + L":", 1, white);
+    setUpReadOut(*diffractionSlitWidthValue, scene.mainFont(), texts.getText(TextId::SlitWidth) + L":", 1, white);
+    store.load();
 }
 
-void DiffractionCarpetScreen::leave() { scene.calculation.stop(scene.job); }
+void DiffractionCarpetScreen::leave() { scene.calculator().stop(); }
 
-std::vector<Control*> DiffractionCarpetScreen::mouseRoute() { return {scene.menuOnButton.get()}; }
-
-void DiffractionCarpetScreen::controlChanged(const std::wstring& name) {
-    if (name == L"MenuOn") scene.switchTo(Menu);
-}
+//-----------------------------------------------------------------------------
+// [SECTION] The overlay of marks
+//-----------------------------------------------------------------------------
 
 void DiffractionCarpetScreen::prepareOverlay(double h) {
     const Box& box = picture.box();
@@ -276,6 +295,10 @@ void DiffractionCarpetScreen::drawIncidentLight() const {
     setLineWidth(1);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Frames
+//-----------------------------------------------------------------------------
+
 void DiffractionCarpetScreen::draw() {
     ZoneMarks marks;
     // What the bottom line shows of row 0, once a row exists.
@@ -284,10 +307,8 @@ void DiffractionCarpetScreen::draw() {
         double slitWidth;
     };
     std::optional<FirstRow> first;
-    {
-        std::lock_guard<std::mutex> lock(scene.rowsLock);
-        const CarpetTable& rows = *scene.diffractionCarpetRows;
-        picture.update(rows, scene.diffractionCarpetCount);
+    store.read([&](const CarpetTable& rows, std::uint32_t rowCount) {
+        picture.update(rows, rowCount);
         const std::uint32_t count = picture.rowsHeld();
         std::vector<double> zoneNumbers;
         zoneNumbers.reserve(count);
@@ -310,7 +331,7 @@ void DiffractionCarpetScreen::draw() {
                 drawMarksOverRow(i, marks);
             }
         }
-    }
+    });
 
     const double fraunhoferHeight = heightOf(marks.fraunhoferRow);
     for (std::size_t line = 0; line < 2; ++line) {
@@ -328,11 +349,6 @@ void DiffractionCarpetScreen::draw() {
         zoneNumberLabels[m]->draw();
     }
 
-    diffractionCarpetTitleLabel->draw();
-    diffractionCarpetAxisLabel->draw();
-    zoneCountLabel->draw();
-    diffractionCarpetProgressBar->draw();
-    scene.menuOnButton->draw();
     drawIncidentLight();
 
     if (first) {

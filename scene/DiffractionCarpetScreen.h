@@ -4,6 +4,8 @@
 #include "optics/FresnelZones.h"
 #include "scene/CarpetPicture.h"
 #include "scene/Screen.h"
+#include "scene/ScreenMode.h"
+#include "scene/ScreenState.h"
 #include "widgets/Label.h"
 #include "widgets/MeasuredValue.h"
 #include "widgets/ProgressBar.h"
@@ -38,20 +40,21 @@ inline constexpr std::uint32_t kMarksConverge = 17;
 
 class DiffractionCarpetScreen final : public Screen {
 public:
+    static constexpr ScreenMode kMode = DiffractionCarpet;
     explicit DiffractionCarpetScreen(BlackScreen& scene);
 
+    // The controls' texts, then the carpet its file holds.
     void initialize() override;
     // Shows the carpet loaded at start-up; nothing is computed.
     void enter() override {}
     // Stops the calculation, as leaving every demonstration does.
     void leave() override;
-    std::vector<Control*> mouseRoute() override;
-    void controlChanged(const std::wstring& name) override;
     // The carpet row by row with its marks over each, the region and zone labels, the incident light and,
     // once a row exists, the distance marks and the carpet's own values.
     void draw() override;
     Colour background() const override;
     bool changesWithoutInput() const override { return false; }
+    CarpetStore& carpet() { return store; }
 
     std::unique_ptr<Label> diffractionCarpetTitleLabel;
     std::unique_ptr<Label> diffractionCarpetAxisLabel;
@@ -82,6 +85,7 @@ private:
     void drawIncidentLight() const;
 
     BlackScreen& scene;
+    CarpetStore store{"diffraction_carpet.dat", CarpetKind::Diffraction};
 
     // The overlay as line ends, in drawing order: the slit edges; the right edge; the axis; the distances.
     std::vector<float> slitEdges;

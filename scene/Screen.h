@@ -3,6 +3,7 @@
 
 #include "widgets/Colour.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,23 +11,31 @@ namespace wd {
 
 class Control;
 class ProgressBar;
+class RowSink;
 
-// BlackScreen owns one screen per mode and forwards to the screen of the current mode; a screen keeps a
-// reference to the scene for what the screens share (fonts, job, calculation calls, rows and their lock,
-// carpet tables, follow-up flags, the "Main menu" button). A screen creates its own controls in its
-// constructor, with the scene as their processor: the scene hands every report to the screen shown.
+// BlackScreen owns one screen per mode, made from its screen table, and forwards to the screen of the
+// current mode; a screen keeps a reference to the scene for what the screens share (fonts, design size, job,
+// calculator, letterhead) and owns everything else it shows. A screen creates its own controls in its
+// constructor, with the scene as their processor: the scene hands every report to the screen shown. A
+// screen reaches no other screen.
 //
-// Threads. Every operation but progressBar runs on the main thread and is called by BlackScreen alone.
-// The worker thread never calls into a screen except progressBar, and never touches a screen's own
-// fields, so a screen's flags and controls need no guarding. What the worker does touch is the scene's:
-// it reads mode; under rowsLock it replaces the row fields and appends to the Talbot carpet table;
-// it writes the atomic flags shadowWanted, shadowPending, shadowDue, carpetRowDue and
-// calculationProgress; and it writes the value of the progress bar that progressBar names.
-// A screen therefore reads the row fields, the carpet tables and their counts only while it holds
-// rowsLock, and never holds rowsLock while it waits for the worker (calculation.stop, calculation.wait,
-// or calculation.start, which stops a running worker first): the worker may be waiting for the lock.
+// Threads. Every operation but progressBar and rowSink runs on the main thread and is called by BlackScreen
+// alone. The worker thread never calls into a screen except those two, and then only into what the sink
+// itself exposes (the row slots, carpet stores and follow-up flags of scene/ScreenState.h, each with its own
+// lock or atomics), and writes the value of the progress bar that progressBar names. A screen therefore reads
+// its slots and carpets only through their locked calls, and never waits for the worker inside one
+// (calculator().stop, wait, or start, which stops a running worker first): the worker may be waiting for the
+// lock.
+//
+// Controls. A screen registers each of its controls once, with where it belongs (add): drawn by every frame
+// after the screen's own pictures, reached by left-button releases, reached by key releases, each list in the
+// order of registration. A control drawn only on some frames, or placed anew by each, is registered without
+// Drawn and drawn by draw(). The shared "Main menu" button is the scene's: it routes, draws and handles it on
+// every screen but the menu.
 class Screen {
 public:
+    virtual ~Screen() = default;
+
     // Once, from the scene's initialize, after the fonts exist: gives the screen's controls their fonts,
     // texts, names, colours and pictures. Screens are initialised in the order of their modes, from the
     // menu to the authors screen; the shared "Main menu" button is set up right after the menu.
@@ -35,25 +44,29 @@ public:
     // The screen has just become the shown one: mode already holds it. Its starting steps, in order.
     virtual void enter() = 0;
     // The screen has just stopped being shown: mode already holds the next screen, so a row delivered
-    // meanwhile is filed for that one. Stops what this screen started; the worker may still be running.
+    // meanwhile goes to that one's sink. Stops what this screen started; the worker may still be running.
     virtual void leave() {}
 
     // The controls that a left-button release reaches while this screen is shown, in call order, and
     // those that a key release reaches. Read once per release, before the first control hears it.
-    virtual std::vector<Control*> mouseRoute() = 0;
-    virtual std::vector<Control*> keyRoute() { return {}; }
+    const std::vector<Control*>& mouseRoute() const { return mouseControls; }
+    const std::vector<Control*>& keyRoute() const { return keyControls; }
 
     // A control reported while this screen is shown; name is the sender's control name. Compare it with
-    // every name the screen handles, in order; other names change nothing. Leaving is
-    // scene.switchTo(Menu), which calls leave() before it returns.
-    virtual void controlChanged(const std::wstring& name) = 0;
+    // every name the screen handles, in order; other names change nothing. "Main menu" is heard here too,
+    // before the scene leaves the screen (leave() follows).
+    virtual void controlChanged(const std::wstring&) {}
 
     // At the start of every frame while the screen is shown, before draw: the calculations that a
     // delivered row asked for (a shadow, the next carpet row).
     virtual void startFollowUps() {}
-    // Draws the screen's part of the frame; the scene has already cleared to background() and loaded
-    // the identity modelview matrix.
-    virtual void draw() = 0;
+    // Draws the screen's own pictures and the controls it draws itself; the scene has already cleared to
+    // background(), loaded the identity modelview matrix and drawn the letterhead if the screen shows it.
+    virtual void draw() {}
+    // The controls registered as drawn, in order: after draw, on every frame.
+    void drawControls() const;
+    // Whether the emblems and institution lines of the scene's letterhead are shown under this screen.
+    virtual bool showsLetterhead() const { return false; }
     virtual Colour background() const = 0;
     // Whether the screen's picture can change while no message arrives (rows and progress of a
     // calculation); one that cannot is drawn again only after a message where the main loop paces.
@@ -62,10 +75,30 @@ public:
     // Worker thread: the bar that progressChanged fills while this screen is shown, or none. It must
     // name the same bar on every call (a control created with the screen) and do nothing else.
     virtual ProgressBar* progressBar() { return nullptr; }
+    // Worker thread: where the rows delivered while this screen is shown go, or none (they are dropped). The
+    // same on every call, and nothing else.
+    virtual RowSink* rowSink() { return nullptr; }
+    // Main thread, from the scene's emptyRows: forgets the rows of earlier calculations that the screen shows
+    // (not its carpet).
+    virtual void emptyRows() {}
 
 protected:
-    // Screens are destroyed only as their own classes.
-    ~Screen() = default;
+    // Where a registered control belongs; combined with |.
+    enum Place : unsigned { Drawn = 1u, MouseRoute = 2u, KeyRoute = 4u };
+    // Registers the control where it belongs and hands it back, so that it is placed, kept and registered in
+    // one statement.
+    template <typename T>
+    std::unique_ptr<T> add(std::unique_ptr<T> control, unsigned where) {
+        addControl(*control, where);
+        return control;
+    }
+
+private:
+    void addControl(Control& control, unsigned where);
+
+    std::vector<Control*> drawnControls;
+    std::vector<Control*> mouseControls;
+    std::vector<Control*> keyControls;
 };
 
 } // namespace wd

@@ -12,6 +12,9 @@ enum ScreenMode : std::int32_t {
     TalbotCarpet = 3,
     DiffractionCarpet = 4,
     Authors = 5,
+    // Ends the modes: the size of the scene's screen table. A new mode goes before it, with its line in the
+    // table (scene/BlackScreen.cpp).
+    ScreenCount,
 };
 
 } // namespace wd

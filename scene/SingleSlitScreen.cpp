@@ -2,6 +2,7 @@
 
 #include "optics/ParameterLimits.h"
 #include "scene/BlackScreen.h"
+#include "scene/ControlNames.h"
 #include "scene/ControlSetup.h"
 #include "scene/Drawing.h"
 #include "widgets/NumberText.h"
@@ -27,45 +28,47 @@ TextId regimeOf(double zoneNumber) {
 }
 
 SingleSlitScreen::SingleSlitScreen(BlackScreen& scene) : scene(scene) {
-    const double W = scene.designWidth;
-    const double H = scene.designHeight;
+    const double W = scene.designWidth();
+    const double H = scene.designHeight();
     using A = Anchor;
-    fresnelTitleLabel = place<Label>(W / 2, H - 20, A::Centre, A::Top);
-    fresnelScreenDistance = place<EnhancedScrollbar>(20, 600, A::Left, A::Bottom);
-    fresnelWavelength = place<EnhancedScrollbar>(20, 450, A::Left, A::Bottom);
-    fresnelSlitWidth = place<EnhancedScrollbar>(20, 300, A::Left, A::Bottom);
+    const unsigned slider = Drawn | MouseRoute | KeyRoute;
+    fresnelTitleLabel = add(place<Label>(W / 2, H - 20, A::Centre, A::Top), Drawn);
+    fresnelScreenDistance = add(place<EnhancedScrollbar>(20, 600, A::Left, A::Bottom), slider);
+    fresnelWavelength = add(place<EnhancedScrollbar>(20, 450, A::Left, A::Bottom), slider);
+    fresnelSlitWidth = add(place<EnhancedScrollbar>(20, 300, A::Left, A::Bottom), slider);
+    plotSwitcher = add(place<CheckBox>(400, 100, A::Left, A::Bottom), Drawn | MouseRoute);
+    slitSwitcher = add(place<CheckBox>(400, 50, A::Left, A::Bottom), Drawn | MouseRoute);
+    fresnelProgressBar = add(place<ProgressBar>(512, 182, A::Left, A::Bottom), Drawn);
+    // Written anew by every frame, which draws them.
     fresnelZonesLabel = place<Label>(20, 200, A::Left, A::Bottom);
     fresnelRegimeLabel = place<Label>(20, 150, A::Left, A::Bottom);
-    fresnelProgressBar = place<ProgressBar>(512, 182, A::Left, A::Bottom);
-    plotSwitcher = place<CheckBox>(400, 100, A::Left, A::Bottom);
-    slitSwitcher = place<CheckBox>(400, 50, A::Left, A::Bottom);
 }
 
 void SingleSlitScreen::initialize() {
     const ParameterLimits& limits = ParameterLimits::instance();
-    setLabel(*fresnelTitleLabel, scene.largeFont, TextId::SingleSlitTitle, white);
-    setLabel(*fresnelZonesLabel, scene.mainFont, TextId::FresnelZoneCount, white);
+    setLabel(*fresnelTitleLabel, scene.largeFont(), TextId::SingleSlitTitle, white);
+    setLabel(*fresnelZonesLabel, scene.mainFont(), TextId::FresnelZoneCount, white);
     fresnelZonesLabel->text += L":";
     // Until the first frame names the regime.
-    setLabel(*fresnelRegimeLabel, scene.mainFont, TextId::SingleSlitTitle, {1.0, 1.0, 0.0});
+    setLabel(*fresnelRegimeLabel, scene.mainFont(), TextId::SingleSlitTitle, {1.0, 1.0, 0.0});
 
     const double zMin = limits.minimum(Quantity::SingleSlitDistance);
     const double wMin = limits.minimum(Quantity::SingleSlitWidth);
-    setUpSlider(*fresnelScreenDistance, scene.mainFont,
-                {L"FresnelScreenDistance", TextId::ScreenDistance, zMin, limits.maximum(Quantity::SingleSlitDistance),
-                 distanceDisplayScale, 1, arrowStep, zMin},
+    setUpSlider(*fresnelScreenDistance, scene.mainFont(),
+                {controlName::FresnelScreenDistance, TextId::ScreenDistance, zMin,
+                 limits.maximum(Quantity::SingleSlitDistance), distanceDisplayScale, 1, arrowStep, zMin},
                 scene);
-    setUpSlider(*fresnelWavelength, scene.mainFont,
-                {L"FresnelWavelength", TextId::Wavelength, limits.minimum(Quantity::Wavelength),
+    setUpSlider(*fresnelWavelength, scene.mainFont(),
+                {controlName::FresnelWavelength, TextId::Wavelength, limits.minimum(Quantity::Wavelength),
                  limits.maximum(Quantity::Wavelength), 1.0, 0, arrowStep, limits.wavelengthMidpoint()},
                 scene);
-    setUpSlider(*fresnelSlitWidth, scene.mainFont,
-                {L"FresnelSlitWidth", TextId::SlitWidth, wMin, limits.maximum(Quantity::SingleSlitWidth),
+    setUpSlider(*fresnelSlitWidth, scene.mainFont(),
+                {controlName::FresnelSlitWidth, TextId::SlitWidth, wMin, limits.maximum(Quantity::SingleSlitWidth),
                  widthDisplayScale, 1, arrowStep, wMin},
                 scene);
 
-    setUpCheckBox(*plotSwitcher, scene.mainFont, TextId::IntensityDistribution, L"PlotSwitcher", scene);
-    setUpCheckBox(*slitSwitcher, scene.mainFont, TextId::ShowSlit, L"SlitSwitcher", scene);
+    setUpCheckBox(*plotSwitcher, scene.mainFont(), TextId::IntensityDistribution, controlName::PlotSwitcher, scene);
+    setUpCheckBox(*slitSwitcher, scene.mainFont(), TextId::ShowSlit, controlName::SlitSwitcher, scene);
     setUpProgressBar(*fresnelProgressBar);
 
     const TextTable& texts = TextTable::instance();
@@ -82,7 +85,7 @@ void SingleSlitScreen::setStartingValues() {
 }
 
 void SingleSlitScreen::setUpJob() {
-    setUpSingleSlitJob(scene.job, fresnelScreenDistance->value, fresnelWavelength->value, fresnelSlitWidth->value);
+    setUpSingleSlitJob(scene.job(), fresnelScreenDistance->value, fresnelWavelength->value, fresnelSlitWidth->value);
 }
 
 void SingleSlitScreen::enter() {
@@ -93,36 +96,28 @@ void SingleSlitScreen::enter() {
     plotSwitcher->setSelected(false);
     slitSwitcher->setSelected(false);
     // The screen left has stopped its worker, so nothing of an earlier calculation can be filed now.
-    scene.calculation.start(scene.job);
+    scene.calculator().start(scene.job());
 }
 
-void SingleSlitScreen::leave() { scene.calculation.stop(scene.job); }
-
-std::vector<Control*> SingleSlitScreen::mouseRoute() {
-    return {scene.menuOnButton.get(), fresnelScreenDistance.get(), fresnelWavelength.get(),
-            fresnelSlitWidth.get(),   plotSwitcher.get(),          slitSwitcher.get()};
-}
-
-std::vector<Control*> SingleSlitScreen::keyRoute() {
-    return {fresnelScreenDistance.get(), fresnelWavelength.get(), fresnelSlitWidth.get()};
-}
+void SingleSlitScreen::leave() { scene.calculator().stop(); }
 
 void SingleSlitScreen::controlChanged(const std::wstring& name) {
     // A slider reports after taking its new value, so the job carries it.
     setUpJob();
-    if (name == L"MenuOn") scene.switchTo(Menu);
-    if (name == L"FresnelScreenDistance" || name == L"FresnelWavelength" || name == L"FresnelSlitWidth") {
+    if (name == controlName::FresnelScreenDistance || name == controlName::FresnelWavelength ||
+        name == controlName::FresnelSlitWidth) {
         scene.stopAndEmptyRows();
-        scene.calculation.start(scene.job);
+        scene.calculator().start(scene.job());
     }
-    if (name == L"PlotSwitcher") showPlot = plotSwitcher->selected;
-    if (name == L"SlitSwitcher") showSlit = slitSwitcher->selected;
+    if (name == controlName::PlotSwitcher) showPlot = plotSwitcher->selected;
+    if (name == controlName::SlitSwitcher) showSlit = slitSwitcher->selected;
 }
 
+void SingleSlitScreen::rowDelivered(std::unique_ptr<IntensityRow> row) { shownRow.put(std::move(row)); }
+
 void SingleSlitScreen::draw() {
-    {
-        std::lock_guard<std::mutex> lock(scene.rowsLock);
-        if (const IntensityRow* row = scene.singleSlitRow.get()) {
+    shownRow.read([&](const IntensityRow* row) {
+        if (row) {
             const Box box{512, 192, 512, 384};
             // The exponent lifts the faint fringes; it is the single-precision value of 0.3.
             drawRowBands(*row, box, static_cast<double>(0.3f));
@@ -141,18 +136,9 @@ void SingleSlitScreen::draw() {
                 setLineWidth(1);
             }
         }
-    }
-    fresnelTitleLabel->draw();
-    scene.menuOnButton->draw();
-    fresnelScreenDistance->draw();
-    fresnelWavelength->draw();
-    fresnelSlitWidth->draw();
-    plotSwitcher->draw();
-    slitSwitcher->draw();
-    fresnelProgressBar->draw();
-
+    });
     // From the sliders' set-up, with or without a row.
-    const double zones = fresnelZoneNumber(scene.job.distance, scene.job.slitWidth, scene.job.wavelength);
+    const double zones = fresnelZoneNumber(scene.job().distance, scene.job().slitWidth, scene.job().wavelength);
     fresnelZonesLabel->text = zonesCaption + formatFixed(zones, 2);
     fresnelZonesLabel->draw();
     fresnelRegimeLabel->text = regimeTexts[regimeOf(zones)];

@@ -3,6 +3,8 @@
 
 #include "optics/FresnelZones.h"
 #include "scene/Screen.h"
+#include "scene/ScreenMode.h"
+#include "scene/ScreenState.h"
 #include "widgets/CheckBox.h"
 #include "widgets/EnhancedScrollbar.h"
 #include "widgets/Label.h"
@@ -21,8 +23,9 @@ class BlackScreen;
 // diffraction from 0.3 to 20 inclusive.
 TextId regimeOf(double zoneNumber);
 
-class SingleSlitScreen final : public Screen {
+class SingleSlitScreen final : public Screen, private RowSink {
 public:
+    static constexpr ScreenMode kMode = SingleSlit;
     explicit SingleSlitScreen(BlackScreen& scene);
 
     // Texts, the three sliders at their starting values, the two check boxes, the bar.
@@ -31,17 +34,19 @@ public:
     void enter() override;
     // Stops the calculation.
     void leave() override;
-    // "MenuOn", the three sliders, the two check boxes; keys to the three sliders.
-    std::vector<Control*> mouseRoute() override;
-    std::vector<Control*> keyRoute() override;
     // Every name first sets the job up from the three sliders. A slider starts the calculation afresh; a
     // check box only changes what the next frame draws.
     void controlChanged(const std::wstring& name) override;
-    // The band of singleSlitRow, with its curve and the slit's edges when they are switched on, the
-    // controls, then the zone number and the regime of the sliders' set-up.
+    // The band of the row, with its curve and the slit's edges when they are switched on, then the zone
+    // number and the regime of the sliders' set-up.
     void draw() override;
     Colour background() const override;
     ProgressBar* progressBar() override { return fresnelProgressBar.get(); }
+    // The rows go to the slot.
+    RowSink* rowSink() override { return this; }
+    void emptyRows() override { shownRow.clear(); }
+    // The row shown.
+    RowSlot& row() { return shownRow; }
 
     std::unique_ptr<Label> fresnelTitleLabel;
     std::unique_ptr<Label> fresnelZonesLabel;
@@ -58,6 +63,7 @@ public:
     bool showSlit = false;
 
 private:
+    void rowDelivered(std::unique_ptr<IntensityRow> row) override;
     void setUpJob();
     void setStartingValues();
 
@@ -65,6 +71,7 @@ private:
     // The texts the frame writes, looked up once by initialize.
     std::wstring zonesCaption;
     std::map<TextId, std::wstring> regimeTexts;
+    RowSlot shownRow;
 };
 
 } // namespace wd

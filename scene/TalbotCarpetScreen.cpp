@@ -1,6 +1,7 @@
 #include "scene/TalbotCarpetScreen.h"
 
 #include "scene/BlackScreen.h"
+#include "scene/ControlNames.h"
 #include "scene/ControlSetup.h"
 #include "scene/Drawing.h"
 #include "widgets/PixelScale.h"
@@ -56,15 +57,16 @@ std::array<GratingBar, 17> gratingBars(double share) {
 }
 
 TalbotCarpetScreen::TalbotCarpetScreen(BlackScreen& scene) : scene(scene) {
-    const double W = scene.designWidth;
-    const double H = scene.designHeight;
+    const double W = scene.designWidth();
+    const double H = scene.designHeight();
     using A = Anchor;
-    talbotCarpetTitleLabel = place<Label>(W / 2, H - 5, A::Centre, A::Top);
-    talbotCarpetAxisLabel = place<Label>(905, 275, A::Left, A::Centre);
-    talbotCarpetSubtitleLabel = place<Label>(W / 2, H - 35, A::Centre, A::Top);
-    talbotCarpetProgressBar = place<ProgressBar>(0, 0, A::Left, A::Bottom);
+    talbotCarpetTitleLabel = add(place<Label>(W / 2, H - 5, A::Centre, A::Top), Drawn);
+    talbotCarpetSubtitleLabel = add(place<Label>(W / 2, H - 35, A::Centre, A::Top), Drawn);
+    talbotCarpetAxisLabel = add(place<Label>(905, 275, A::Left, A::Centre), Drawn);
+    talbotCarpetProgressBar = add(place<ProgressBar>(0, 0, A::Left, A::Bottom), Drawn);
     for (std::size_t i = 0; i < talbotCarpetTicks.size(); ++i)
-        talbotCarpetTicks[i] = place<TalbotDistanceLabel>(805, 80 + 150.0 * i, A::Left, A::Bottom);
+        talbotCarpetTicks[i] = add(place<TalbotDistanceLabel>(805, 80 + 150.0 * i, A::Left, A::Bottom), Drawn);
+    // The carpet's own values, drawn once its first row exists.
     carpetTalbotSymbol = place<TalbotDistanceLabel>(600, 10, A::Left, A::Bottom);
     carpetWavelengthValue = place<MeasuredValue>(10, 10, A::Left, A::Bottom);
     carpetPeriodValue = place<MeasuredValue>(300, 10, A::Left, A::Bottom);
@@ -73,56 +75,52 @@ TalbotCarpetScreen::TalbotCarpetScreen(BlackScreen& scene) : scene(scene) {
 
 void TalbotCarpetScreen::initialize() {
     const TextTable& texts = TextTable::instance();
-    setLabel(*talbotCarpetTitleLabel, scene.largeFont, TextId::TalbotCarpetTitle, white);
-    setLabel(*talbotCarpetSubtitleLabel, scene.largeFont, TextId::TalbotCarpetSubtitle, white);
-    setLabel(*talbotCarpetAxisLabel, scene.mainFont, TextId::ScreenDistance, white);
+    setLabel(*talbotCarpetTitleLabel, scene.largeFont(), TextId::TalbotCarpetTitle, white);
+    setLabel(*talbotCarpetSubtitleLabel, scene.largeFont(), TextId::TalbotCarpetSubtitle, white);
+    setLabel(*talbotCarpetAxisLabel, scene.mainFont(), TextId::ScreenDistance, white);
     // Turned a quarter turn counter-clockwise: it reads upwards beside the distance axis.
     talbotCarpetAxisLabel->angle = 90;
     setUpProgressBar(*talbotCarpetProgressBar);
     auto setUpSymbol = [&](TalbotDistanceLabel& symbol, double multiplier) {
         symbol.multiplier = multiplier;
-        symbol.mainLabel.font = &scene.mainFont;
+        symbol.mainLabel.font = &scene.mainFont();
         symbol.mainLabel.colour = white;
-        symbol.subscriptLabel.font = &scene.smallFont;
+        symbol.subscriptLabel.font = &scene.smallFont();
         symbol.subscriptLabel.colour = white;
     };
     for (std::size_t i = 0; i < talbotCarpetTicks.size(); ++i) setUpSymbol(*talbotCarpetTicks[i], 0.5 * i);
     setUpSymbol(*carpetTalbotSymbol, 1.0);
-    setUpReadOut(*carpetTalbotLengthValue, scene.mainFont, L" = ", 2, white);
-    setUpReadOut(*carpetWavelengthValue, scene.mainFont, texts.getText(TextId::Wavelength) + L":", 1, white);
-    setUpReadOut(*carpetPeriodValue, scene.mainFont, texts.getText(TextId::GratingPeriod) + L":", 2, white);
+    setUpReadOut(*carpetTalbotLengthValue, scene.mainFont(), L" = ", 2, white);
+    setUpReadOut(*carpetWavelengthValue, scene.mainFont(), texts.getText(TextId::Wavelength) + L":", 1, white);
+    setUpReadOut(*carpetPeriodValue, scene.mainFont(), texts.getText(TextId::GratingPeriod) + L":", 2, white);
+    store.load();
+}
+
+void TalbotCarpetScreen::rowDelivered(std::unique_ptr<IntensityRow> row) {
+    // Only once the row is saved, so the frame that starts the next row never waits for this worker's save.
+    if (store.append(std::move(row))) rowDue = true;
 }
 
 std::uint32_t TalbotCarpetScreen::setUpNextRow() {
-    std::uint32_t count;
-    {
-        std::lock_guard<std::mutex> lock(scene.rowsLock);
-        count = scene.talbotCarpetCount;
-    }
-    setUpCarpetRowJob(scene.job, count);
+    const std::uint32_t count = store.count();
+    setUpCarpetRowJob(scene.job(), count);
     return count;
 }
 
 void TalbotCarpetScreen::enter() {
     // The row started here is the one a delivery before leaving had marked as due.
-    scene.carpetRowDue = false;
+    rowDue = false;
     const std::uint32_t count = setUpNextRow();
-    if (count != scene.talbotCarpetRows->size()) scene.calculation.start(scene.job);
+    if (count != store.capacity()) scene.calculator().start(scene.job());
 }
 
-void TalbotCarpetScreen::leave() { scene.calculation.stop(scene.job); }
-
-std::vector<Control*> TalbotCarpetScreen::mouseRoute() { return {scene.menuOnButton.get()}; }
-
-void TalbotCarpetScreen::controlChanged(const std::wstring& name) {
-    if (name == L"MenuOn") scene.switchTo(Menu);
-}
+void TalbotCarpetScreen::leave() { scene.calculator().stop(); }
 
 void TalbotCarpetScreen::startFollowUps() {
-    if (!scene.carpetRowDue) return;
+    if (!rowDue) return;
     setUpNextRow();
-    scene.carpetRowDue = false;
-    scene.calculation.start(scene.job);
+    rowDue = false;
+    scene.calculator().start(scene.job());
 }
 
 void TalbotCarpetScreen::drawOverlay() const {
@@ -165,23 +163,14 @@ void TalbotCarpetScreen::drawGrating(double share) const {
 
 void TalbotCarpetScreen::draw() {
     std::optional<FirstRow> first;
-    {
-        std::lock_guard<std::mutex> lock(scene.rowsLock);
-        const CarpetTable& rows = *scene.talbotCarpetRows;
-        picture.update(rows, scene.talbotCarpetCount);
+    store.read([&](const CarpetTable& rows, std::uint32_t count) {
+        picture.update(rows, count);
         picture.draw(rows, 0, picture.rowsHeld());
         if (picture.rowsHeld() > 0)
             first = FirstRow{rows[0]->wavelength, rows[0]->grating.period, gratingShare(*rows[0])};
-    }
+    });
     drawOverlay();
     if (first) drawGrating(first->gratingShare);
-
-    talbotCarpetTitleLabel->draw();
-    talbotCarpetSubtitleLabel->draw();
-    talbotCarpetAxisLabel->draw();
-    talbotCarpetProgressBar->draw();
-    scene.menuOnButton->draw();
-    for (const auto& tick : talbotCarpetTicks) tick->draw();
 
     if (first) {
         carpetWavelengthValue->value = first->wavelength;

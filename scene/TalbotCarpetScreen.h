@@ -4,12 +4,15 @@
 #include "optics/IntensityRow.h"
 #include "scene/CarpetPicture.h"
 #include "scene/Screen.h"
+#include "scene/ScreenMode.h"
+#include "scene/ScreenState.h"
 #include "widgets/Label.h"
 #include "widgets/MeasuredValue.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/TalbotDistanceLabel.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -29,23 +32,28 @@ struct GratingBar {
 double gratingShare(const IntensityRow& row);
 std::array<GratingBar, 17> gratingBars(double share);
 
-class TalbotCarpetScreen final : public Screen {
+class TalbotCarpetScreen final : public Screen, private RowSink {
 public:
+    static constexpr ScreenMode kMode = TalbotCarpet;
     explicit TalbotCarpetScreen(BlackScreen& scene);
 
+    // The controls' texts, then the carpet its file holds.
     void initialize() override;
     // Resumes the carpet at the row after those present, unless it is complete.
     void enter() override;
     // Stops the calculation; the row in progress is lost, the rows delivered stay.
     void leave() override;
-    std::vector<Control*> mouseRoute() override;
-    void controlChanged(const std::wstring& name) override;
     // The next row, once the previous one has been delivered and saved.
     void startFollowUps() override;
     // The carpet, its marks, the grating under it and the bottom line of the carpet's own values.
     void draw() override;
     Colour background() const override;
     ProgressBar* progressBar() override { return talbotCarpetProgressBar.get(); }
+    // A delivered row is appended to the carpet and saved; the next row is then due while one fits.
+    RowSink* rowSink() override { return this; }
+    CarpetStore& carpet() { return store; }
+    // Set by the worker once a delivered row is saved and another fits; the next frame starts that row.
+    std::atomic<bool>& nextRowDue() { return rowDue; }
 
     std::unique_ptr<Label> talbotCarpetTitleLabel;
     std::unique_ptr<Label> talbotCarpetAxisLabel;
@@ -62,12 +70,15 @@ public:
     CarpetPicture picture{Box{0, 80, 800, 600}};
 
 private:
+    void rowDelivered(std::unique_ptr<IntensityRow> row) override;
     // Sets up the job for the row after those present and returns how many are present.
     std::uint32_t setUpNextRow();
     void drawOverlay() const;
     void drawGrating(double share) const;
 
     BlackScreen& scene;
+    CarpetStore store{"talbot_carpet.dat", CarpetKind::Talbot};
+    std::atomic<bool> rowDue{false};
 };
 
 } // namespace wd

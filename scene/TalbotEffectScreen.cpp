@@ -2,6 +2,7 @@
 
 #include "optics/ParameterLimits.h"
 #include "scene/BlackScreen.h"
+#include "scene/ControlNames.h"
 #include "scene/ControlSetup.h"
 #include "scene/Drawing.h"
 
@@ -10,19 +11,21 @@
 namespace wd {
 
 TalbotEffectScreen::TalbotEffectScreen(BlackScreen& scene) : scene(scene) {
-    const double W = scene.designWidth;
-    const double H = scene.designHeight;
+    const double W = scene.designWidth();
+    const double H = scene.designHeight();
     using A = Anchor;
-    talbotTitleLabel = place<Label>(W / 2, H - 20, A::Centre, A::Top);
-    gratingLabel = place<Label>(3 * W / 4, 3 * H / 4 + 70, A::Centre, A::Bottom);
-    observationScreenLabel = place<Label>(3 * W / 4, H / 4 + 50, A::Centre, A::Top);
+    const unsigned slider = Drawn | MouseRoute | KeyRoute;
+    talbotTitleLabel = add(place<Label>(W / 2, H - 20, A::Centre, A::Top), Drawn);
+    talbotScreenDistance = add(place<EnhancedScrollbar>(20, 600, A::Left, A::Bottom), slider);
+    talbotWavelength = add(place<EnhancedScrollbar>(20, 450, A::Left, A::Bottom), slider);
+    talbotGratingPeriod = add(place<EnhancedScrollbar>(20, 300, A::Left, A::Bottom), slider);
+    talbotProgressBar = add(place<ProgressBar>(512, 182, A::Left, A::Bottom), Drawn);
+    gratingLabel = add(place<Label>(3 * W / 4, 3 * H / 4 + 70, A::Centre, A::Bottom), Drawn);
+    observationScreenLabel = add(place<Label>(3 * W / 4, H / 4 + 50, A::Centre, A::Top), Drawn);
+    gratingDiffractionButton = add(place<Button>(20, 20, A::Left, A::Bottom), Drawn | MouseRoute);
+    distributionCheckbox = add(place<CheckBox>(450, 150, A::Left, A::Bottom), Drawn | MouseRoute);
+    // Drawn once a row exists, with its slit count.
     slitCountLabel = place<Label>(20, 200, A::Left, A::Bottom);
-    talbotWavelength = place<EnhancedScrollbar>(20, 450, A::Left, A::Bottom);
-    talbotGratingPeriod = place<EnhancedScrollbar>(20, 300, A::Left, A::Bottom);
-    talbotScreenDistance = place<EnhancedScrollbar>(20, 600, A::Left, A::Bottom);
-    talbotProgressBar = place<ProgressBar>(512, 182, A::Left, A::Bottom);
-    gratingDiffractionButton = place<Button>(20, 20, A::Left, A::Bottom);
-    distributionCheckbox = place<CheckBox>(450, 150, A::Left, A::Bottom);
 }
 
 void TalbotEffectScreen::initialize() {
@@ -32,31 +35,33 @@ void TalbotEffectScreen::initialize() {
     toFraunhoferCaption = texts.getText(TextId::ToFraunhoferZone);
     toFresnelCaption = texts.getText(TextId::ToFresnelZone);
 
-    setLabel(*talbotTitleLabel, scene.largeFont, TextId::TalbotEffectTitle, white);
-    setLabel(*gratingLabel, scene.mainFont, TextId::GratingCaption, white);
-    setLabel(*observationScreenLabel, scene.mainFont, TextId::ObservationScreenCaption, white);
-    setLabel(*slitCountLabel, scene.mainFont, TextId::SlitCount, white);
+    setLabel(*talbotTitleLabel, scene.largeFont(), TextId::TalbotEffectTitle, white);
+    setLabel(*gratingLabel, scene.mainFont(), TextId::GratingCaption, white);
+    setLabel(*observationScreenLabel, scene.mainFont(), TextId::ObservationScreenCaption, white);
+    setLabel(*slitCountLabel, scene.mainFont(), TextId::SlitCount, white);
     slitCountLabel->text = slitCountCaption;
-    setUpCheckBox(*distributionCheckbox, scene.mainFont, TextId::IntensityDistribution, L"DistributionCheckbox", scene);
-    setUpButton(*gratingDiffractionButton, scene.mainFont, TextId::ToFraunhoferZone, L"GratingDiffraction", scene);
+    setUpCheckBox(*distributionCheckbox, scene.mainFont(), TextId::IntensityDistribution,
+                  controlName::DistributionCheckbox, scene);
+    setUpButton(*gratingDiffractionButton, scene.mainFont(), TextId::ToFraunhoferZone, controlName::GratingDiffraction,
+                scene);
 
     const double zMin = limits.talbotDistanceMinimum();
-    setUpSlider(*talbotScreenDistance, scene.mainFont,
-                {L"TalbotScreenDistance", TextId::ScreenDistance, zMin, limits.talbotDistanceMaximum(),
+    setUpSlider(*talbotScreenDistance, scene.mainFont(),
+                {controlName::TalbotScreenDistance, TextId::ScreenDistance, zMin, limits.talbotDistanceMaximum(),
                  distanceDisplayScale, 1, 1.0f / 11.0f, zMin},
                 scene);
-    setUpSlider(*talbotWavelength, scene.mainFont,
-                {L"TalbotWavelength", TextId::Wavelength, limits.minimum(Quantity::Wavelength),
+    setUpSlider(*talbotWavelength, scene.mainFont(),
+                {controlName::TalbotWavelength, TextId::Wavelength, limits.minimum(Quantity::Wavelength),
                  limits.maximum(Quantity::Wavelength), 1.0, 0, 0.01f, limits.wavelengthMidpoint()},
                 scene);
     const double dMax = limits.maximum(Quantity::GratingPeriod);
-    setUpSlider(*talbotGratingPeriod, scene.mainFont,
-                {L"TalbotGratingPeriod", TextId::GratingPeriod, limits.minimum(Quantity::GratingPeriod), dMax,
+    setUpSlider(*talbotGratingPeriod, scene.mainFont(),
+                {controlName::TalbotGratingPeriod, TextId::GratingPeriod, limits.minimum(Quantity::GratingPeriod), dMax,
                  widthDisplayScale, 2, 0.0125f, dMax},
                 scene);
     // From here on the distance is also shown, and can be typed, in Talbot distances; it starts at one.
-    talbotScreenDistance->attachTalbotDistance(talbotGratingPeriod.get(), talbotWavelength.get(), &scene.mainFont,
-                                               &scene.smallFont);
+    talbotScreenDistance->attachTalbotDistance(talbotGratingPeriod.get(), talbotWavelength.get(), &scene.mainFont(),
+                                               &scene.smallFont());
     setUpProgressBar(*talbotProgressBar);
 }
 
@@ -65,9 +70,9 @@ void TalbotEffectScreen::setUpJob() {
     const double lambda = talbotWavelength->value;
     const double d = talbotGratingPeriod->value;
     if (farField)
-        setUpGratingDiffractionJob(scene.job, z, lambda, d);
+        setUpGratingDiffractionJob(scene.job(), z, lambda, d);
     else
-        setUpTalbotJob(scene.job, z, lambda, d);
+        setUpTalbotJob(scene.job(), z, lambda, d);
 }
 
 void TalbotEffectScreen::reportTheCheckBox() { distributionCheckbox->setSelected(false); }
@@ -75,7 +80,7 @@ void TalbotEffectScreen::reportTheCheckBox() { distributionCheckbox->setSelected
 void TalbotEffectScreen::startAfresh() {
     // Stopped before the rows are emptied: a row the old worker delivers while it is being stopped is
     // dropped, and one it filed before is emptied after the join.
-    scene.calculation.stop(scene.job);
+    scene.calculator().stop();
     startWithNoOldRows();
 }
 
@@ -83,10 +88,10 @@ void TalbotEffectScreen::startWithNoOldRows() {
     scene.emptyRows();
     // After the join no old worker can set these any more: a shadow asked for by an older row, or one
     // still being computed, would otherwise be taken for this calculation's.
-    scene.shadowDue = false;
-    scene.shadowPending = false;
-    scene.shadowWanted = true;
-    scene.calculation.start(scene.job);
+    followUp.due = false;
+    followUp.pending = false;
+    followUp.wanted = true;
+    scene.calculator().start(scene.job());
 }
 
 void TalbotEffectScreen::enter() {
@@ -107,28 +112,16 @@ void TalbotEffectScreen::enter() {
 void TalbotEffectScreen::leave() {
     // Cleared before the worker stops, so no shadow is started once the screen is left, and again after the
     // join, in case the worker asked for one while it was being stopped.
-    scene.shadowWanted = false;
-    scene.shadowPending = false;
-    scene.shadowDue = false;
-    scene.calculation.stop(scene.job);
-    scene.shadowPending = false;
-    scene.shadowDue = false;
-}
-
-std::vector<Control*> TalbotEffectScreen::mouseRoute() {
-    return {scene.menuOnButton.get(),  talbotScreenDistance.get(),     talbotWavelength.get(),
-            talbotGratingPeriod.get(), gratingDiffractionButton.get(), distributionCheckbox.get()};
-}
-
-std::vector<Control*> TalbotEffectScreen::keyRoute() {
-    return {talbotScreenDistance.get(), talbotWavelength.get(), talbotGratingPeriod.get()};
+    followUp.forget();
+    scene.calculator().stop();
+    followUp.pending = false;
+    followUp.due = false;
 }
 
 void TalbotEffectScreen::controlChanged(const std::wstring& name) {
     setUpJob();
-    if (name == L"MenuOn") scene.switchTo(Menu);
-    if (name == L"DistributionCheckbox") showDistribution = distributionCheckbox->selected;
-    if (name == L"GratingDiffraction") {
+    if (name == controlName::DistributionCheckbox) showDistribution = distributionCheckbox->selected;
+    if (name == controlName::GratingDiffraction) {
         reportTheCheckBox();
         if (farField) {
             // Back to the near field at exactly one Talbot distance.
@@ -145,7 +138,7 @@ void TalbotEffectScreen::controlChanged(const std::wstring& name) {
         setUpJob();
         startAfresh();
     }
-    if (name == L"TalbotScreenDistance") {
+    if (name == controlName::TalbotScreenDistance) {
         // The slider has left its far-field mode by itself; the screen follows it to the near field.
         reportTheCheckBox();
         if (farField) gratingDiffractionButton->setText(toFraunhoferCaption);
@@ -155,7 +148,7 @@ void TalbotEffectScreen::controlChanged(const std::wstring& name) {
         setUpJob();
         startAfresh();
     }
-    if (name == L"TalbotWavelength" || name == L"TalbotGratingPeriod") {
+    if (name == controlName::TalbotWavelength || name == controlName::TalbotGratingPeriod) {
         reportTheCheckBox();
         startAfresh();
     }
@@ -163,12 +156,12 @@ void TalbotEffectScreen::controlChanged(const std::wstring& name) {
 
 void TalbotEffectScreen::startFollowUps() {
     // The shadow follows the diffraction row once that row has been delivered.
-    if (!scene.shadowDue) return;
-    scene.shadowPending = true;
-    scene.shadowDue = false;
-    scene.calculation.wait(scene.job);
-    scene.job.geometric = 1;
-    scene.calculation.start(scene.job);
+    if (!followUp.due) return;
+    followUp.pending = true;
+    followUp.due = false;
+    scene.calculator().wait();
+    scene.job().geometric = 1;
+    scene.calculator().start(scene.job());
     if (farField) shadowIsFarField = true;
 }
 
@@ -183,17 +176,33 @@ void drawVerticalLine(double x, double y0, double y1) {
 
 } // namespace
 
+void TalbotEffectScreen::rowDelivered(std::unique_ptr<IntensityRow> row) {
+    if (followUp.pending.exchange(false)) {
+        gratingShadowRow.put(std::move(row));
+        return;
+    }
+    observedRow.put(std::move(row));
+    followUp.diffractionRowDelivered();
+}
+
+void TalbotEffectScreen::emptyRows() {
+    observedRow.clear();
+    gratingShadowRow.clear();
+}
+
 void TalbotEffectScreen::draw() {
     bool haveRow = false;
     std::uint32_t slitCount = 0;
-    {
-        std::lock_guard<std::mutex> lock(scene.rowsLock);
-        if (const IntensityRow* talbotRow = scene.talbotRow.get()) {
+    // The diffraction row's lock, then the shadow's: the worker holds at most one of them at a time.
+    observedRow.read([&](const IntensityRow* talbotRow) {
+        if (!talbotRow) return;
+        {
             haveRow = true;
             slitCount = talbotRow->slitCount;
             const Box lower{512, 242, 512, 192};
             drawRowBands(*talbotRow, lower);
-            if (const IntensityRow* shadowRow = scene.shadowRow.get()) {
+            gratingShadowRow.read([&](const IntensityRow* shadowRow) {
+                if (!shadowRow) return;
                 const Box upper{512, 444, 512, 192};
                 const Colour light = wavelengthToColour(talbotRow->wavelength);
                 if (shadowIsFarField) {
@@ -212,19 +221,9 @@ void TalbotEffectScreen::draw() {
                     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
                     drawVerticalLine(axis.x + axis.width * 0.5, axis.y + axis.height * 0.4, axis.y + axis.height * 0.6);
                 }
-            }
+            });
         }
-    }
-    talbotTitleLabel->draw();
-    scene.menuOnButton->draw();
-    talbotScreenDistance->draw();
-    talbotWavelength->draw();
-    talbotGratingPeriod->draw();
-    talbotProgressBar->draw();
-    gratingLabel->draw();
-    observationScreenLabel->draw();
-    gratingDiffractionButton->draw();
-    distributionCheckbox->draw();
+    });
     if (haveRow) {
         slitCountLabel->text = slitCountCaption + std::to_wstring(slitCount);
         slitCountLabel->draw();

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "scene/Screen.h"
+#include "scene/ScreenMode.h"
+#include "scene/ScreenState.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/EnhancedScrollbar.h"
@@ -20,8 +22,9 @@ class BlackScreen;
 // the distance chosen, and the wavelength and period sliders keep the setting. Every calculation started
 // here is followed by the geometric shadow of the same set-up, started by the frame once the diffraction
 // row has been delivered.
-class TalbotEffectScreen final : public Screen {
+class TalbotEffectScreen final : public Screen, private RowSink {
 public:
+    static constexpr ScreenMode kMode = TalbotEffect;
     explicit TalbotEffectScreen(BlackScreen& scene);
 
     // Labels, check box, button, the three sliders with the distance linked to z_T, the bar.
@@ -31,18 +34,23 @@ public:
     void enter() override;
     // Forgets the shadow follow-up, stops the calculation, and forgets what its worker asked for meanwhile.
     void leave() override;
-    // "MenuOn", the three sliders, the button, the check box; keys to the three sliders.
-    std::vector<Control*> mouseRoute() override;
-    std::vector<Control*> keyRoute() override;
     // Every name first sets the job up for the current setting; see the class comment.
     void controlChanged(const std::wstring& name) override;
     // The shadow of a delivered diffraction row.
     void startFollowUps() override;
-    // The observation band of talbotRow, the grating band of shadowRow above it once both exist, the curve,
-    // the axis mark, the controls and the slit count.
+    // The observation band of the diffraction row, the grating band of the shadow above it once both exist, the curve,
+    // the axis mark and the slit count.
     void draw() override;
     Colour background() const override;
     ProgressBar* progressBar() override { return talbotProgressBar.get(); }
+    // A row while the shadow is pending is the shadow; any other is the diffraction row, whose shadow then
+    // becomes due if it was wanted.
+    RowSink* rowSink() override { return this; }
+    void emptyRows() override;
+    // The diffraction row on the observation screen, the shadow on the grating, and the shadow's follow-up.
+    RowSlot& diffractionRow() { return observedRow; }
+    RowSlot& shadowRow() { return gratingShadowRow; }
+    ShadowFollowUp& shadow() { return followUp; }
 
     std::unique_ptr<Label> talbotTitleLabel;
     std::unique_ptr<Label> gratingLabel;
@@ -63,6 +71,7 @@ public:
     bool showDistribution = false;
 
 private:
+    void rowDelivered(std::unique_ptr<IntensityRow> row) override;
     void setUpJob();
     // Clears the check box as a click would, which clears showDistribution.
     void reportTheCheckBox();
@@ -76,6 +85,9 @@ private:
     std::wstring slitCountCaption;
     std::wstring toFraunhoferCaption;
     std::wstring toFresnelCaption;
+    RowSlot observedRow;
+    RowSlot gratingShadowRow;
+    ShadowFollowUp followUp;
 };
 
 } // namespace wd

@@ -26,9 +26,6 @@ struct GLWindow {
     std::wstring title = L"Physics demonstration";
 };
 
-// The window record of the process, set before the window is created.
-extern GLWindow* theWindow;
-
 // Opens the window, makes its rendering context current and initialises the scene.
 // A failing step shows its message after releasing what was obtained, and the result is false.
 bool createGLWindow(GLWindow& window, WindowSystem& system);

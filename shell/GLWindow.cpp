@@ -2,8 +2,6 @@
 
 namespace wd {
 
-GLWindow* theWindow = nullptr;
-
 namespace {
 
 constexpr const char* startupTitle = "ERROR";

@@ -23,7 +23,6 @@ int main() {
 
     static auto* const window = new wd::GLWindow();
     window->application = application;
-    wd::theWindow = window;
     application->window = window;
 
     // The window and its context are gone after a start-up failure, so no frame can be drawn.

@@ -36,7 +36,7 @@ const char* kindName(Kind kind) {
 
 CalculationJob jobOf(Kind kind) {
     const ParameterLimits& limits = ParameterLimits::instance();
-    CalculationJob job(nullptr, 0, 0, 0, 0);
+    CalculationJob job;
     const double lambda = limits.wavelengthMidpoint();
     const double d = limits.maximum(Quantity::GratingPeriod);
     switch (kind) {

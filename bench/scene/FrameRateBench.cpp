@@ -22,29 +22,30 @@ WindowedScene* shared = nullptr;
 
 // A full Talbot carpet as the worker delivers it; the samples vary across and up the carpet.
 void fillTalbotCarpet(BlackScreen& scene) {
-    std::lock_guard<std::mutex> lock(scene.rowsLock);
-    for (std::uint32_t i = 0; i < kCarpetCapacity; ++i) {
-        auto row = std::make_unique<IntensityRow>();
-        row->sampleCount = 800;
-        row->wavelength = 5.5e-7;
-        row->screenWidth = 1.28e-4;
-        row->slitCount = 16;
-        row->slitWidth = 1e-6;
-        row->grating = describeSlitGrating(16, 512, 4e-6, 1e-6);
-        for (std::uint32_t k = 0; k < 800; ++k) {
-            const double c = std::cos(0.0785 * k * (1 + i % 7)) * std::cos(0.01 * i);
-            row->samples[k] = c * c;
+    scene.screen<TalbotCarpetScreen>().carpet().write([](CarpetTable& rows, std::uint32_t& count) {
+        for (std::uint32_t i = 0; i < kCarpetCapacity; ++i) {
+            auto row = std::make_unique<IntensityRow>();
+            row->sampleCount = 800;
+            row->wavelength = 5.5e-7;
+            row->screenWidth = 1.28e-4;
+            row->slitCount = 16;
+            row->slitWidth = 1e-6;
+            row->grating = describeSlitGrating(16, 512, 4e-6, 1e-6);
+            for (std::uint32_t k = 0; k < 800; ++k) {
+                const double c = std::cos(0.0785 * k * (1 + i % 7)) * std::cos(0.01 * i);
+                row->samples[k] = c * c;
+            }
+            rows[i] = std::move(row);
         }
-        (*scene.talbotCarpetRows)[i] = std::move(row);
-    }
-    scene.talbotCarpetCount = kCarpetCapacity;
+        count = kCarpetCapacity;
+    });
 }
 
 // Back at the menu, then into the screen by its menu button, then until its calculations are done.
 bool enter(WindowedScene& windowed, ScreenMode screen) {
     BlackScreen& scene = windowed.scene();
-    if (scene.mode != Menu) windowed.click(*scene.menuOnButton);
-    MenuScreen& menu = *scene.menuScreen;
+    if (scene.mode() != Menu) windowed.click(scene.menuOnButton());
+    MenuScreen& menu = scene.screen<MenuScreen>();
     Button* button = nullptr;
     switch (screen) {
     case SingleSlit:
@@ -66,7 +67,7 @@ bool enter(WindowedScene& windowed, ScreenMode screen) {
         break;
     }
     if (button) windowed.click(*button);
-    return scene.mode == screen && windowed.settle();
+    return scene.mode() == screen && windowed.settle();
 }
 
 void frames(benchmark::State& state, ScreenMode screen, PointSubmission submission) {
@@ -75,8 +76,8 @@ void frames(benchmark::State& state, ScreenMode screen, PointSubmission submissi
         return;
     }
     BlackScreen& scene = shared->scene();
-    scene.talbotCarpetScreen->picture.submission = submission;
-    scene.diffractionCarpetScreen->picture.submission = submission;
+    scene.screen<TalbotCarpetScreen>().picture.submission = submission;
+    scene.screen<DiffractionCarpetScreen>().picture.submission = submission;
     if (!enter(*shared, screen)) {
         state.SkipWithError("the screen did not come up or its calculation did not end");
         return;
@@ -85,9 +86,9 @@ void frames(benchmark::State& state, ScreenMode screen, PointSubmission submissi
     for (auto _ : state) shared->runFrames(1);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (screen == TalbotCarpet || screen == DiffractionCarpet) {
-        std::lock_guard<std::mutex> lock(scene.rowsLock);
-        state.counters["rows"] =
-            screen == TalbotCarpet ? scene.talbotCarpetCount : static_cast<double>(scene.diffractionCarpetCount);
+        state.counters["rows"] = screen == TalbotCarpet
+                                     ? scene.screen<TalbotCarpetScreen>().carpet().count()
+                                     : static_cast<double>(scene.screen<DiffractionCarpetScreen>().carpet().count());
     }
 }
 
@@ -100,14 +101,15 @@ void talbotCarpetAlone(benchmark::State& state, PointSubmission submission) {
     }
     BlackScreen& scene = shared->scene();
     shared->runFrames(2);
-    CarpetPicture& picture = scene.talbotCarpetScreen->picture;
+    CarpetPicture& picture = scene.screen<TalbotCarpetScreen>().picture;
     picture.submission = submission;
-    std::lock_guard<std::mutex> lock(scene.rowsLock);
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        picture.draw(*scene.talbotCarpetRows, 0, picture.rowsHeld());
-        glFinish();
-    }
+    scene.screen<TalbotCarpetScreen>().carpet().read([&](const CarpetTable& rows, std::uint32_t) {
+        for (auto _ : state) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            picture.draw(rows, 0, picture.rowsHeld());
+            glFinish();
+        }
+    });
     state.counters["points"] = 800.0 * picture.rowsHeld();
 }
 
@@ -148,7 +150,7 @@ int main(int argc, char** argv) {
     if (windowed.ready()) {
         benchmark::AddCustomContext("renderer", windowed.renderer());
         // The window covers a display without a 1024 x 768 mode and shows the design space scaled.
-        const wd::DesignView& view = windowed.scene().view;
+        const wd::DesignView& view = windowed.scene().view();
         benchmark::AddCustomContext("window", std::to_string(view.windowWidth) + " x " +
                                                   std::to_string(view.windowHeight) + ", pixel scale " +
                                                   std::to_string(view.scale));

@@ -3,6 +3,7 @@
 // smallest period (16 slits of 512 sources), near and far field, and the Talbot screen's shadow after it.
 #include "optics/ParameterLimits.h"
 #include "scene/BlackScreen.h"
+#include "scene/ControlNames.h"
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotEffectScreen.h"
 #include "tests/support/FakeWindowSystem.h"
@@ -31,13 +32,12 @@ BlackScreen& sharedScene() {
     return *scene;
 }
 
-// Spins until the row field holds a row, calling the frame's follow-ups between looks as the main loop does.
-void waitForRow(BlackScreen& scene, const std::unique_ptr<IntensityRow>& field, Screen* followUps = nullptr) {
+// Spins until the slot holds a row, calling the frame's follow-ups between looks as the main loop does.
+void waitForRow(const RowSlot& slot, Screen* followUps = nullptr) {
     for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(scene.rowsLock);
-            if (field) return;
-        }
+        bool filled = false;
+        slot.read([&](const IntensityRow* row) { filled = row != nullptr; });
+        if (filled) return;
         if (followUps) followUps->startFollowUps();
         std::this_thread::yield();
     }
@@ -52,13 +52,13 @@ void enter(BlackScreen& scene, const wchar_t* button) {
 // Each iteration is one click's worth: the wavelength moves between two values and the slider reports.
 void singleSlitRow(benchmark::State& state) {
     BlackScreen& scene = sharedScene();
-    enter(scene, L"FresnelOn");
-    EnhancedScrollbar& wavelength = *scene.singleSlitScreen->fresnelWavelength;
+    enter(scene, controlName::FresnelOn);
+    EnhancedScrollbar& wavelength = *scene.screen<SingleSlitScreen>().fresnelWavelength;
     bool up = false;
     for (auto _ : state) {
         wavelength.setValue((up = !up) ? 5.53e-7 : 5.5e-7);
         scene.controlChanged(wavelength);
-        waitForRow(scene, scene.singleSlitRow);
+        waitForRow(scene.screen<SingleSlitScreen>().row());
     }
     scene.switchTo(Menu);
 }
@@ -67,8 +67,8 @@ void singleSlitRow(benchmark::State& state) {
 // follow-up has delivered the grating's shadow as well, as the screen shows both bands.
 void talbotRow(benchmark::State& state, bool farField, bool withShadow) {
     BlackScreen& scene = sharedScene();
-    enter(scene, L"TalbotEffectOn");
-    TalbotEffectScreen& screen = *scene.talbotEffectScreen;
+    enter(scene, controlName::TalbotEffectOn);
+    TalbotEffectScreen& screen = scene.screen<TalbotEffectScreen>();
     screen.talbotGratingPeriod->setValue(ParameterLimits::instance().minimum(Quantity::GratingPeriod));
     scene.controlChanged(*screen.talbotGratingPeriod);
     if (farField) scene.controlChanged(*screen.gratingDiffractionButton);
@@ -77,10 +77,10 @@ void talbotRow(benchmark::State& state, bool farField, bool withShadow) {
     for (auto _ : state) {
         wavelength.setValue((up = !up) ? 5.53e-7 : 5.5e-7);
         scene.controlChanged(wavelength);
-        waitForRow(scene, scene.talbotRow);
-        if (withShadow) waitForRow(scene, scene.shadowRow, &screen);
+        waitForRow(screen.diffractionRow());
+        if (withShadow) waitForRow(screen.shadowRow(), &screen);
     }
-    state.counters["slits"] = scene.job.slitCount;
+    state.counters["slits"] = scene.job().slitCount;
     scene.switchTo(Menu);
 }
 

@@ -1,5 +1,9 @@
 #include "bench/scene/WindowedScene.h"
 
+#include "optics/WorkerThread.h"
+#include "scene/TalbotCarpetScreen.h"
+#include "scene/TalbotEffectScreen.h"
+
 #include <GL/gl.h>
 
 #include <unistd.h>
@@ -49,13 +53,12 @@ WindowedScene::WindowedScene() {
     application.scene = blackScreen;
     application.window = &window;
     window.application = &application;
-    theWindow = &window;
     opened = createGLWindow(window, system);
 }
 
 WindowedScene::~WindowedScene() {
     if (opened) {
-        blackScreen->calculation.stop(blackScreen->job);
+        blackScreen->calculator().stop();
         killGLWindow(window, system);
     }
     std::error_code ignored;
@@ -79,12 +82,12 @@ void WindowedScene::click(Control& control) {
     // The middle of the control, from the design space to where the scene shows it in the window.
     const Rect r = control.bounds();
     const BlackScreen& s = *blackScreen;
-    const DesignView& view = s.view;
-    const double across = view.width / s.designWidth;
-    const double up = view.height / s.designHeight;
+    const DesignView& view = s.view();
+    const double across = view.width / s.designWidth();
+    const double up = view.height / s.designHeight();
     const double top = static_cast<double>(view.windowHeight) - view.y - view.height;
     system.click(static_cast<int>(view.x + (r.x + r.width / 2) * across),
-                 static_cast<int>(top + (s.designHeight - (r.y + r.height / 2)) * up));
+                 static_cast<int>(top + (s.designHeight() - (r.y + r.height / 2)) * up));
     runFrames(1);
 }
 
@@ -92,7 +95,9 @@ bool WindowedScene::settle(std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     BlackScreen& s = *blackScreen;
     auto busy = [&] {
-        return s.job.workerState->running || s.shadowWanted || s.shadowDue || s.shadowPending || s.carpetRowDue;
+        ShadowFollowUp& shadow = s.screen<TalbotEffectScreen>().shadow();
+        return dynamic_cast<WorkerThread&>(s.calculator()).running() || shadow.wanted || shadow.due || shadow.pending ||
+               s.screen<TalbotCarpetScreen>().nextRowDue();
     };
     while (busy()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

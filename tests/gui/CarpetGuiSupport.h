@@ -5,6 +5,7 @@
 
 #include "scene/ControlSetup.h"
 #include "tests/gui/GuiHarness.h"
+#include "tests/gui/ScreenProbes.h"
 #include "tests/support/ControlInk.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/TestFonts.h"
@@ -199,16 +200,8 @@ inline bool enterFromMenu(ProgramRun& run, const int (&button)[2]) {
 // Back to the menu, and until it is drawn.
 inline bool backToMenu(ProgramRun& run) {
     if (!waitUntil([&] { return showsDemonstration(run.screenshot()); })) return false;
-    run.click(1000, 18);
+    run.click(mainMenuButton[0], mainMenuButton[1]);
     return waitUntil([&] { return showsMenu(run.screenshot()); }, std::chrono::seconds(10));
 }
-
-// Where the menu's buttons and the shared "Main menu" button take clicks.
-inline constexpr int singleSlitButton[] = {512, 380};
-inline constexpr int talbotEffectButton[] = {512, 310};
-inline constexpr int talbotCarpetButton[] = {400, 236};
-inline constexpr int diffractionCarpetButton[] = {620, 236};
-inline constexpr int mainMenuButton[] = {1000, 18};
-inline constexpr int closeButton[] = {512, 100};
 
 } // namespace wd::gui

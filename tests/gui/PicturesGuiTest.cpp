@@ -1,5 +1,6 @@
 // Emblems saved by today's picture editors, in place of the program's own, as a department would put them.
 #include "tests/gui/GuiHarness.h"
+#include "tests/gui/ScreenProbes.h"
 #include "tests/support/BmpBuilder.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST(Pictures, Version5EmblemsShowOnTheMenuInTheirOwnColoursWithAlphaIgnored) {
         ADD_FAILURE() << "the menu as seen: " << saved;
     }
 
-    run.click(512, 100);
+    run.click(closeButton[0], closeButton[1]);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 

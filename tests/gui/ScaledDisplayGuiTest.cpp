@@ -1,6 +1,7 @@
 // The programs on displays that offer no 1024 x 768 mode, as Xvfb's screens of other sizes do: the picture is
 // scaled to fit and centred between black bars, takes clicks where it is drawn, and has no gaps.
 #include "optics/CarpetFile.h"
+#include "tests/gui/ClickTargets.h"
 #include "tests/gui/GuiHarness.h"
 #include "widgets/LightColour.h"
 
@@ -161,7 +162,7 @@ TEST_P(ScaledDisplay, TheMenuFillsItBetweenBlackBarsAndAuthorsMainMenuAndCloseWo
         EXPECT_GT(countDesign(menu, fit, button.x - 3, button.y - 1, button.x + 3, button.y + 1, buttonFill, 4), 15)
             << button.name << " is not drawn at its scaled place";
 
-    run.clickScreen(fit.column(512), fit.row(170)); // "Authors"
+    run.clickScreen(fit.column(authorsButton[0]), fit.row(authorsButton[1]));
     const Screenshot authors = run.waitForScreen([&](const Screenshot& s) { return showsAuthorsAt(s, fit); });
     authors.savePng(run.folder().parent_path() / "authors.png");
     ASSERT_TRUE(showsAuthorsAt(authors, fit)) << "the authors screen after a click on Authors; see authors.png";
@@ -174,13 +175,13 @@ TEST_P(ScaledDisplay, TheMenuFillsItBetweenBlackBarsAndAuthorsMainMenuAndCloseWo
     const int barRow = fit.left > 0 ? fit.row(18) : fit.top + fit.pictureHeight + bottomBar / 2;
     ASSERT_FALSE(fit.inPicture(barColumn, barRow));
     run.clickScreen(barColumn, barRow);
-    run.clickScreen(fit.column(512), fit.row(100));
-    run.clickScreen(fit.column(1000), fit.row(18)); // "Main menu"
+    run.clickScreen(fit.column(closeButton[0]), fit.row(closeButton[1]));
+    run.clickScreen(fit.column(mainMenuButton[0]), fit.row(mainMenuButton[1]));
     const Screenshot back = run.waitForScreen([&](const Screenshot& s) { return showsMenuAt(s, fit); });
     EXPECT_TRUE(showsMenuAt(back, fit)) << "the menu again after a click on Main menu";
     EXPECT_TRUE(run.running()) << "the release on the bar reached Main menu and the next one Close";
 
-    run.clickScreen(fit.column(512), fit.row(100)); // "Close"
+    run.clickScreen(fit.column(closeButton[0]), fit.row(closeButton[1]));
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 
@@ -296,16 +297,16 @@ TEST_P(DrawnWithoutGaps, AFullTalbotCarpetAndASingleSlitBand) {
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
     ASSERT_TRUE(showsMenuAt(run.waitForScreen([&](const Screenshot& s) { return showsMenuAt(s, fit); }), fit));
 
-    run.clickScreen(fit.column(400), fit.row(236)); // "Talbot carpet"
+    run.clickScreen(fit.column(talbotCarpetButton[0]), fit.row(talbotCarpetButton[1]));
     const Screenshot carpet = run.waitForScreen([&](const Screenshot& s) { return showsCarpetAt(s, fit); });
     carpet.savePng(run.folder().parent_path() / "talbot-carpet.png");
     ASSERT_TRUE(showsCarpetAt(carpet, fit)) << "the stored carpet; see talbot-carpet.png";
     const Mismatches carpetGaps = carpetMismatches(carpet, fit, *rows);
     EXPECT_EQ(carpetGaps.count, 0) << "pixels of the carpet in the colour of no sample about them:" << carpetGaps.first;
 
-    run.clickScreen(fit.column(1000), fit.row(18)); // "Main menu"
+    run.clickScreen(fit.column(mainMenuButton[0]), fit.row(mainMenuButton[1]));
     ASSERT_TRUE(showsMenuAt(run.waitForScreen([&](const Screenshot& s) { return showsMenuAt(s, fit); }), fit));
-    run.clickScreen(fit.column(512), fit.row(380)); // "Single slit diffraction"
+    run.clickScreen(fit.column(singleSlitButton[0]), fit.row(singleSlitButton[1]));
     const Screenshot band = run.waitForScreen([&](const Screenshot& s) { return showsBandAt(s, fit); });
     band.savePng(run.folder().parent_path() / "single-slit.png");
     ASSERT_TRUE(showsBandAt(band, fit)) << "the band of the first row; see single-slit.png";
@@ -314,9 +315,9 @@ TEST_P(DrawnWithoutGaps, AFullTalbotCarpetAndASingleSlitBand) {
     for (std::size_t g = 0; g < gaps.size() && g < 10; ++g) where.append(" ").append(std::to_string(gaps[g]));
     EXPECT_EQ(gaps.size(), 0u) << "dark screen columns through the band:" << where;
 
-    run.clickScreen(fit.column(1000), fit.row(18));
+    run.clickScreen(fit.column(mainMenuButton[0]), fit.row(mainMenuButton[1]));
     ASSERT_TRUE(showsMenuAt(run.waitForScreen([&](const Screenshot& s) { return showsMenuAt(s, fit); }), fit));
-    run.clickScreen(fit.column(512), fit.row(100)); // "Close"
+    run.clickScreen(fit.column(closeButton[0]), fit.row(closeButton[1]));
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 

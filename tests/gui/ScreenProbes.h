@@ -1,7 +1,9 @@
 // Where the menu, the authors screen and the single-slit and Talbot screens show what, and the probes that
-// read their pictures from a screenshot: shared by each screen's own GUI tests and the walkthrough.
+// read their pictures from a screenshot: shared by each screen's own GUI tests and the walkthrough. Where the
+// tests click comes with it, from tests/gui/ClickTargets.h.
 #pragma once
 
+#include "tests/gui/ClickTargets.h"
 #include "tests/gui/GuiHarness.h"
 
 #include <cstdlib>

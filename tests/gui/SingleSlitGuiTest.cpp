@@ -23,7 +23,7 @@ protected:
         enter();
     }
     void enter() {
-        run.click(512, 380); // "Single slit diffraction"
+        run.click(singleSlitButton[0], singleSlitButton[1]);
         shot = run.waitForScreen(bandShown);
         ASSERT_TRUE(bandShown(shot)) << "no band after entering";
     }
@@ -47,7 +47,7 @@ TEST_F(SingleSlitScreenRun, ShowsTheStartingSetUpItsZonesAndRegimeAndTheBandInTh
 }
 
 TEST_F(SingleSlitScreenRun, MovesTheWavelengthBy3nmPerArrowClickAndTakesTypedNumbersInTheirUnitWithinTheRange) {
-    run.click(298, 450); // the wavelength bar's right arrow
+    run.click(singleSlitWavelengthRightArrow[0], singleSlitWavelengthRightArrow[1]);
     shot = run.waitForScreen(
         showsText(L"553", wavelengthValue.x0, wavelengthValue.y0, wavelengthValue.x1, wavelengthValue.y1));
     expectText(shot, L"553", wavelengthValue, "one click on the right arrow");
@@ -74,7 +74,7 @@ TEST_F(SingleSlitScreenRun, MovesTheWavelengthBy3nmPerArrowClickAndTakesTypedNum
 // The keyboard's own keypad reaches the value box with codes of its own: its digits and full stop are not
 // typed, its Enter commits like Return.
 TEST_F(SingleSlitScreenRun, IgnoresTheKeypadsDigitsAndFullStopInAValueBoxAndCommitsOnTheKeypadsEnter) {
-    run.click(180, 500); // the wavelength's value box
+    run.click(singleSlitWavelengthBox[0], singleSlitWavelengthBox[1]);
     std::vector<std::string> keys(6, "Delete");
     keys.insert(keys.end(), {"6", "KP_1", "0", "KP_Decimal", "KP_7", "0", "KP_Enter"});
     run.keys(keys);
@@ -91,10 +91,10 @@ TEST_F(SingleSlitScreenRun, ShowsAndHidesTheCurveAndTheEdgesOverTheSameBandAndFo
     ASSERT_FALSE(edgeAt(shot, 736));
     const Screenshot::Pixel before = shot.at(600, 300);
 
-    run.click(410, 110); // "Intensity distribution"
+    run.click(intensityDistributionBox[0], intensityDistributionBox[1]);
     shot = run.waitForScreen([](const Screenshot& s) { return curvePixels(s) > 100; });
     EXPECT_GT(curvePixels(shot), 100) << "the curve over the band";
-    run.click(410, 60); // "Slit"
+    run.click(slitBox[0], slitBox[1]);
     shot = run.waitForScreen([](const Screenshot& s) { return edgeAt(s, 736) && edgeAt(s, 800); });
     EXPECT_TRUE(edgeAt(shot, 736)) << "the left edge";
     EXPECT_TRUE(edgeAt(shot, 800)) << "the right edge";
@@ -102,18 +102,18 @@ TEST_F(SingleSlitScreenRun, ShowsAndHidesTheCurveAndTheEdgesOverTheSameBandAndFo
     EXPECT_TRUE(near(shot.at(600, 300), before, 0))
         << "the band is the same row: " << describe(before) << " before, " << describe(shot.at(600, 300)) << " after";
 
-    run.click(410, 110);
+    run.click(intensityDistributionBox[0], intensityDistributionBox[1]);
     shot = run.waitForScreen([](const Screenshot& s) { return curvePixels(s) == 0; });
     EXPECT_EQ(curvePixels(shot), 0) << "the curve hidden";
     EXPECT_TRUE(edgeAt(shot, 736)) << "the edges stay";
 
     // Away and back: the starting values again, both switches off. Each step is waited for, so what the
     // screen shows afterwards cannot be the screen before it.
-    run.click(298, 450);
+    run.click(singleSlitWavelengthRightArrow[0], singleSlitWavelengthRightArrow[1]);
     shot = run.waitForScreen(
         showsText(L"553", wavelengthValue.x0, wavelengthValue.y0, wavelengthValue.x1, wavelengthValue.y1));
     expectText(shot, L"553", wavelengthValue, "the wavelength changed before leaving");
-    run.click(1000, 18); // "Main menu"
+    run.click(mainMenuButton[0], mainMenuButton[1]);
     ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu))) << "the menu after \"Main menu\"";
     enter();
     shot = run.waitForScreen(

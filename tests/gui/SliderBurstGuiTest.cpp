@@ -151,9 +151,9 @@ TEST_P(SliderBurst, LeavesTheScreenAnsweringTheNextClickAtOnceAndShowingTheLates
                 "its row after %.2f s\n",
                 screen.name, atRest, burstSeconds, answer, row);
 
-    run.click(1000, 18); // "Main menu"
+    run.click(mainMenuButton[0], mainMenuButton[1]);
     ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu)));
-    run.click(512, 100); // "Close"
+    run.click(closeButton[0], closeButton[1]);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 

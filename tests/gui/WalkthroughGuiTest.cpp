@@ -152,8 +152,8 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
         EXPECT_TRUE(bandShown(shot)) << "the band at 50 m";
 
         // The intensity curve over the band and the edges of the slit's shadow: the light spreads far beyond it.
-        run.click(410, 110); // "Intensity distribution"
-        run.click(410, 60);  // "Slit"
+        run.click(intensityDistributionBox[0], intensityDistributionBox[1]);
+        run.click(slitBox[0], slitBox[1]);
         shot = run.waitForScreen(
             [](const Screenshot& s) { return curvePixels(s) > 100 && edgeAt(s, 736) && edgeAt(s, 800); });
         EXPECT_GT(curvePixels(shot), 100) << "the curve over the band";
@@ -180,7 +180,7 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
             << "the button leading to the far field: \"" << narrow(edition.toFraunhoferZone) << "\"";
 
         // Far field: one hundred Talbot distances, the grating seen as one central line.
-        run.click(200, 40);
+        run.click(gratingDiffractionButton[0], gratingDiffractionButton[1]);
         shot = run.waitForScreen([&](const Screenshot& s) {
             return gratingLines(s).size() == 1 && rowShown(s) && caption(s, edition.toFresnelZone) >= shownScore;
         });
@@ -234,7 +234,7 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
 
     {
         SCOPED_TRACE("the authors");
-        run.click(512, 170);
+        run.click(authorsButton[0], authorsButton[1]);
         const Screenshot shot = run.waitForScreen([&](const Screenshot& s) {
             return menu::showsAuthors(s) && readIn(s, edition.authorsHeading, authorsHeading, Ink::Dark).shown;
         });

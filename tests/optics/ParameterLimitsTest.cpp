@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Periods, TalbotSlitCount,
                                            SlitCountCase{std::numeric_limits<double>::quiet_NaN(), 0}));
 
 TEST(CalculationJob, ConstructorPlacesQuantitiesAtFractionsOfTheirRanges) {
-    const CalculationJob low(nullptr, 0, 0, 0, 0);
+    const CalculationJob low;
     EXPECT_EQ(low.wavelength, limits().minimum(Quantity::Wavelength));
     EXPECT_EQ(low.period, limits().minimum(Quantity::GratingPeriod));
     EXPECT_EQ(low.distance, limits().minimum(Quantity::SingleSlitDistance));
@@ -56,16 +56,15 @@ TEST(CalculationJob, ConstructorPlacesQuantitiesAtFractionsOfTheirRanges) {
     EXPECT_EQ(low.pointsPerSlit, 128u);
     EXPECT_EQ(low.geometric, 0);
 
-    const CalculationJob high(nullptr, 1, 1, 1, 0.5);
+    const CalculationJob high({.wavelength = 1, .period = 1, .distance = 1, .slitWidth = 0.5});
     EXPECT_EQ(high.wavelength, limits().maximum(Quantity::Wavelength));
     EXPECT_EQ(high.distance, limits().maximum(Quantity::SingleSlitDistance));
     EXPECT_NEAR(high.slitWidth, 2.5e-5, 1e-12);
-    EXPECT_NE(low.workerState, nullptr);
-    EXPECT_EQ(low.workerState, high.workerState) << "one worker record per process";
+    EXPECT_EQ(high.period, limits().maximum(Quantity::GratingPeriod));
 }
 
 TEST(CalculationJob, SetUpsFillEveryFieldTheCalculationReads) {
-    CalculationJob job(nullptr, 0, 0, 0, 0);
+    CalculationJob job;
     job.geometric = 1;
     setUpSingleSlitJob(job, 2e-4, 6e-7, 3e-5);
     EXPECT_EQ(job.distance, 2e-4);
@@ -104,7 +103,7 @@ class CarpetRowDistance : public ::testing::TestWithParam<CarpetRowCase> {};
 
 TEST_P(CarpetRowDistance, RowNLiesAtNOver300TalbotDistances) {
     const auto [row, multiple] = GetParam();
-    CalculationJob job(nullptr, 0, 0, 0, 0);
+    CalculationJob job;
     setUpCarpetRowJob(job, row);
     const double lambda = 5.499999957692125e-07;
     const double d = static_cast<double>(4e-6f);

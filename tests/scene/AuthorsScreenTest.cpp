@@ -1,5 +1,6 @@
 #include "scene/AuthorsScreen.h"
 
+#include "scene/ControlNames.h"
 #include "scene/MenuScreen.h"
 #include "tests/support/SceneFixture.h"
 
@@ -12,49 +13,49 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheAuthorsScreen : public test::SceneTest {};
+class AuthorsScreenTest : public test::SceneTest {};
 
-TEST_F(TheAuthorsScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
-    EXPECT_THAT(routeNames(Authors), ElementsAre(L"MenuOn"));
+TEST_F(AuthorsScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
+    EXPECT_THAT(routeNames(Authors), ElementsAre(controlName::MenuOn));
     EXPECT_THAT(scene->keyRoute(Authors), IsEmpty());
 }
 
-class TheAuthorsScreenWithoutAPicture : public test::SceneTest {
+class AuthorsScreenWithoutAPicture : public test::SceneTest {
     std::vector<std::string> missing() const override { return {"physics_3.bmp"}; }
 };
 
-TEST_F(TheAuthorsScreenWithoutAPicture, ReportsItAndStillWorks) {
+TEST_F(AuthorsScreenWithoutAPicture, ReportsItAndStillWorks) {
     ASSERT_EQ(system.boxes.size(), 1u);
     EXPECT_EQ(system.boxes[0].title, "Error");
     EXPECT_EQ(system.boxes[0].text, "Failed to open DIB file physics_3.bmp.\n");
-    clickOn(named(L"Authors"));
+    clickOn(named(controlName::Authors));
     scene->drawFrame();
-    EXPECT_EQ(scene->mode, Authors);
-    clickOn(named(L"MenuOn"));
-    EXPECT_EQ(scene->mode, Menu);
+    EXPECT_EQ(scene->mode(), Authors);
+    clickOn(named(controlName::MenuOn));
+    EXPECT_EQ(scene->mode(), Menu);
 }
 
-class AuthorsLayout : public test::SceneInBothEditions {};
+class AuthorsScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(AuthorsLayout, TextsStayOnScreenAndClearOfThePictures) {
-    const AuthorsScreen& authors = *scene->authorsScreen;
-    const MenuScreen& menu = *scene->menuScreen;
-    test::expectInsideTheWindowAndClearOfThePictures({{"institution", menu.institutionLabel.get()},
-                                                      {"series", menu.seriesLabel.get()},
-                                                      {"course", menu.courseLabel.get()},
-                                                      {"left faculty", menu.leftFacultyLabel.get()},
-                                                      {"right faculty", menu.rightFacultyLabel.get()},
+TEST_P(AuthorsScreenLayout, TextsStayOnScreenAndClearOfThePictures) {
+    const AuthorsScreen& authors = scene->screen<AuthorsScreen>();
+    const Letterhead& letterhead = scene->letterhead();
+    test::expectInsideTheWindowAndClearOfThePictures({{"institution", letterhead.institutionLabel.get()},
+                                                      {"series", letterhead.seriesLabel.get()},
+                                                      {"course", letterhead.courseLabel.get()},
+                                                      {"left faculty", letterhead.leftFacultyLabel.get()},
+                                                      {"right faculty", letterhead.rightFacultyLabel.get()},
                                                       {"lecturers", authors.lecturersLabel.get()},
                                                       {"right author", authors.rightAuthorLabel.get()},
                                                       {"left author", authors.leftAuthorLabel.get()},
                                                       {"authors title", authors.authorsTitleLabel.get()},
                                                       {"authors heading", authors.authorsHeadingLabel.get()},
-                                                      {"MenuOn", scene->menuOnButton.get()}},
-                                                     {menu.leftLogoImage.get(), menu.rightLogoImage.get(),
+                                                      {"MenuOn", &scene->menuOnButton()}},
+                                                     {letterhead.leftLogoImage.get(), letterhead.rightLogoImage.get(),
                                                       authors.leftAuthorImage.get(), authors.rightAuthorImage.get()});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, AuthorsLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+INSTANTIATE_TEST_SUITE_P(BothEditions, AuthorsScreenLayout, ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 
 } // namespace

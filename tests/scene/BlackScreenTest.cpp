@@ -1,5 +1,6 @@
 #include "scene/BlackScreen.h"
 
+#include "scene/ControlNames.h"
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotCarpetScreen.h"
 #include "scene/TalbotEffectScreen.h"
@@ -21,29 +22,29 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-class TheScene : public test::SceneTest {};
+class BlackScreenTest : public test::SceneTest {};
 
 // A mode that names no screen.
-constexpr std::int32_t noScreen = 7;
+constexpr std::int32_t noScreen = ScreenCount + 1;
 
-TEST_F(TheScene, SwitchesTheDisplayFirstWhenInitialisedAndRestoresItAtShutdown) {
+TEST_F(BlackScreenTest, SwitchesTheDisplayFirstWhenInitialisedAndRestoresItAtShutdown) {
     ASSERT_FALSE(system.displayModes.empty());
     EXPECT_EQ(system.displayModes.front(), std::make_pair(1024, 768));
     scene->shutdown();
     EXPECT_EQ(system.displayModes.back(), std::make_pair(0, 0));
     EXPECT_THAT(calculationCalls, IsEmpty()) << "shutdown leaves a running worker alone";
-    EXPECT_EQ(scene->mode, Menu);
+    EXPECT_EQ(scene->mode(), Menu);
 }
 
-TEST_F(TheScene, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheScreens) {
-    for (std::int32_t mode : {noScreen, Authors + 1, Menu - 1}) {
+TEST_F(BlackScreenTest, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheScreens) {
+    for (std::int32_t mode : {noScreen, static_cast<std::int32_t>(ScreenCount), Menu - 1}) {
         EXPECT_EQ(scene->screenOf(mode), nullptr) << "mode " << mode;
         EXPECT_THAT(scene->mouseRoute(mode), IsEmpty()) << "mode " << mode;
         EXPECT_THAT(scene->keyRoute(mode), IsEmpty()) << "mode " << mode;
     }
-    scene->mode = noScreen;
-    report(L"MenuOn");
-    EXPECT_EQ(scene->mode, noScreen);
+    scene->setMode(noScreen);
+    report(controlName::MenuOn);
+    EXPECT_EQ(scene->mode(), noScreen);
     scene->drawFrame();
     for (auto [x, y] : {std::pair{2, 400}, std::pair{1000, 10}, std::pair{512, 384}}) {
         const auto p = gl.at(x, y);
@@ -52,18 +53,18 @@ TEST_F(TheScene, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheS
     EXPECT_THAT(calculationCalls, IsEmpty());
 }
 
-TEST_F(TheScene, FlipsReleasesWithTheDesignHeightAndHearsOnlyTheLeftButton) {
-    Rect r = named(L"Authors").bounds();
+TEST_F(BlackScreenTest, FlipsReleasesWithTheDesignHeightAndHearsOnlyTheLeftButton) {
+    Rect r = named(controlName::Authors).bounds();
     const auto x = static_cast<std::uint32_t>(r.x + r.width / 2);
     const double top = r.y + r.height;
     // One pixel row above the button's top edge: outside.
     scene->mouseReleased(1, x, static_cast<std::uint32_t>(768 - top - 1));
-    EXPECT_EQ(scene->mode, Menu);
+    EXPECT_EQ(scene->mode(), Menu);
     scene->mouseReleased(2, x, static_cast<std::uint32_t>(768 - top));
-    EXPECT_EQ(scene->mode, Menu);
+    EXPECT_EQ(scene->mode(), Menu);
     // Exactly on the top edge: inside.
     scene->mouseReleased(1, x, static_cast<std::uint32_t>(768 - top));
-    EXPECT_EQ(scene->mode, Authors);
+    EXPECT_EQ(scene->mode(), Authors);
 }
 
 struct Transition {
@@ -87,93 +88,99 @@ std::string transitionName(const Transition& t) {
 
 void PrintTo(const Transition& t, std::ostream* os) { *os << transitionName(t); }
 
-class SceneTransition : public test::SceneTest, public ::testing::WithParamInterface<Transition> {};
+class BlackScreenTransition : public test::SceneTest, public ::testing::WithParamInterface<Transition> {};
 
-TEST_P(SceneTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
+TEST_P(BlackScreenTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
     const Transition& t = GetParam();
-    scene->mode = t.from;
-    scene->shadowWanted = true;
-    scene->shadowDue = true;
-    scene->shadowPending = true;
+    scene->setMode(t.from);
+    shadow().wanted = true;
+    shadow().due = true;
+    shadow().pending = true;
     report(t.sender);
-    EXPECT_EQ(scene->mode, t.to);
+    EXPECT_EQ(scene->mode(), t.to);
     EXPECT_THAT(calculationCalls, ElementsAreArray(t.calls));
     if (t.to == Menu) {
         for (std::int32_t mode : modeAtCall) EXPECT_EQ(mode, Menu) << "the menu is shown before the worker is stopped";
     }
     if (t.from == TalbotEffect && t.to == Menu) {
-        EXPECT_FALSE(scene->shadowWanted);
-        EXPECT_FALSE(scene->shadowDue);
-        EXPECT_FALSE(scene->shadowPending);
+        EXPECT_FALSE(shadow().wanted);
+        EXPECT_FALSE(shadow().due);
+        EXPECT_FALSE(shadow().pending);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SceneTransition,
-    ::testing::Values(Transition{Menu, L"FresnelOn", SingleSlit, {"start"}},
-                      Transition{Menu, L"TalbotEffectOn", TalbotEffect, {"start"}},
-                      Transition{Menu, L"TalbotCarpetOn", TalbotCarpet, {"start"}},
-                      Transition{Menu, L"DiffractionCarpetOn", DiffractionCarpet, {}},
-                      Transition{Menu, L"Authors", Authors, {}}, Transition{SingleSlit, L"MenuOn", Menu, {"stop"}},
-                      Transition{TalbotEffect, L"MenuOn", Menu, {"stop"}},
-                      Transition{TalbotCarpet, L"MenuOn", Menu, {"stop"}},
-                      Transition{DiffractionCarpet, L"MenuOn", Menu, {"stop"}},
-                      Transition{Authors, L"MenuOn", Menu, {}}, Transition{Menu, L"MenuOn", Menu, {}},
-                      Transition{Authors, L"FresnelOn", Authors, {}}, Transition{noScreen, L"MenuOn", noScreen, {}}),
-    [](const auto& info) { return transitionName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Table, BlackScreenTransition,
+                         ::testing::Values(Transition{Menu, controlName::FresnelOn, SingleSlit, {"start"}},
+                                           Transition{Menu, controlName::TalbotEffectOn, TalbotEffect, {"start"}},
+                                           Transition{Menu, controlName::TalbotCarpetOn, TalbotCarpet, {"start"}},
+                                           Transition{Menu, controlName::DiffractionCarpetOn, DiffractionCarpet, {}},
+                                           Transition{Menu, controlName::Authors, Authors, {}},
+                                           Transition{SingleSlit, controlName::MenuOn, Menu, {"stop"}},
+                                           Transition{TalbotEffect, controlName::MenuOn, Menu, {"stop"}},
+                                           Transition{TalbotCarpet, controlName::MenuOn, Menu, {"stop"}},
+                                           Transition{DiffractionCarpet, controlName::MenuOn, Menu, {"stop"}},
+                                           Transition{Authors, controlName::MenuOn, Menu, {}},
+                                           Transition{Menu, controlName::MenuOn, Menu, {}},
+                                           Transition{Authors, controlName::FresnelOn, Authors, {}},
+                                           Transition{noScreen, controlName::MenuOn, noScreen, {}}),
+                         [](const auto& info) { return transitionName(info.param); });
 
-TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
+TEST_F(BlackScreenTest, FilesDeliveredRowsByTheScreenShown) {
     using test::deliveredRow;
-    scene->mode = SingleSlit;
+    scene->setMode(SingleSlit);
     scene->rowComputed(deliveredRow(1), 0);
-    ASSERT_NE(scene->singleSlitRow, nullptr);
-    EXPECT_EQ(scene->singleSlitRow->samples[0], 1);
+    ASSERT_NE(singleSlitSlot().copy(), nullptr);
+    EXPECT_EQ(singleSlitSlot().copy()->samples[0], 1);
 
-    scene->mode = TalbotEffect;
-    scene->shadowWanted = true;
+    scene->setMode(TalbotEffect);
+    shadow().wanted = true;
     scene->rowComputed(deliveredRow(2), 0);
-    ASSERT_NE(scene->talbotRow, nullptr);
-    EXPECT_FALSE(scene->shadowWanted);
-    EXPECT_TRUE(scene->shadowDue) << "the diffraction row is followed by its shadow";
-    scene->shadowPending = true;
+    ASSERT_NE(talbotSlot().copy(), nullptr);
+    EXPECT_FALSE(shadow().wanted);
+    EXPECT_TRUE(shadow().due) << "the diffraction row is followed by its shadow";
+    shadow().pending = true;
     scene->rowComputed(deliveredRow(3), 0);
-    ASSERT_NE(scene->shadowRow, nullptr);
-    EXPECT_EQ(scene->shadowRow->samples[0], 3);
-    EXPECT_EQ(scene->talbotRow->samples[0], 2);
-    EXPECT_FALSE(scene->shadowPending);
+    ASSERT_NE(shadowSlot().copy(), nullptr);
+    EXPECT_EQ(shadowSlot().copy()->samples[0], 3);
+    EXPECT_EQ(talbotSlot().copy()->samples[0], 2);
+    EXPECT_FALSE(shadow().pending);
 
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     scene->rowComputed(deliveredRow(4), 0);
     scene->rowComputed(deliveredRow(5), 0);
-    EXPECT_EQ(scene->talbotCarpetCount, 2u);
-    EXPECT_TRUE(scene->carpetRowDue);
+    EXPECT_EQ(talbotCarpet().count(), 2u);
+    EXPECT_TRUE(carpetRowDue());
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), 4u + 2u * 8257u);
 
-    scene->mode = Menu;
+    scene->setMode(Menu);
     scene->rowComputed(deliveredRow(6), 0);
-    EXPECT_EQ(scene->talbotRow->samples[0], 6) << "a row delivered after leaving is shown by no screen";
-    EXPECT_EQ(scene->talbotCarpetCount, 2u);
+    // The menu has no sink: a row delivered after leaving is kept by no screen.
+    EXPECT_EQ(singleSlitSlot().copy()->samples[0], 1);
+    EXPECT_EQ(talbotSlot().copy()->samples[0], 2);
+    EXPECT_EQ(shadowSlot().copy()->samples[0], 3);
+    EXPECT_EQ(talbotCarpet().count(), 2u);
 }
 
-TEST_F(TheScene, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
+TEST_F(BlackScreenTest, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
     struct Bar {
         const char* what;
         ProgressBar* bar;
         std::int32_t screen;
     };
-    const Bar bars[] = {{"single slit", scene->singleSlitScreen->fresnelProgressBar.get(), SingleSlit},
-                        {"Talbot effect", scene->talbotEffectScreen->talbotProgressBar.get(), TalbotEffect},
-                        {"Talbot carpet", scene->talbotCarpetScreen->talbotCarpetProgressBar.get(), TalbotCarpet}};
+    const Bar bars[] = {
+        {"single slit", scene->screen<SingleSlitScreen>().fresnelProgressBar.get(), SingleSlit},
+        {"Talbot effect", scene->screen<TalbotEffectScreen>().talbotProgressBar.get(), TalbotEffect},
+        {"Talbot carpet", scene->screen<TalbotCarpetScreen>().talbotCarpetProgressBar.get(), TalbotCarpet}};
     for (std::int32_t mode : {std::int32_t{Menu}, std::int32_t{DiffractionCarpet}, std::int32_t{Authors}, noScreen}) {
-        scene->mode = mode;
+        scene->setMode(mode);
         scene->progressChanged(0.25);
-        EXPECT_EQ(scene->calculationProgress, 0.25);
+        EXPECT_EQ(scene->calculationProgress(), 0.25);
         for (const Bar& b : bars) EXPECT_EQ(b.bar->value, 0.0) << b.what << " bar, mode " << mode;
     }
     for (const Bar& shown : bars) {
-        scene->mode = shown.screen;
+        scene->setMode(shown.screen);
         scene->progressChanged(1.5);
-        EXPECT_EQ(scene->calculationProgress, 1.5);
+        EXPECT_EQ(scene->calculationProgress(), 1.5);
         EXPECT_EQ(shown.bar->value, 1.0) << shown.what;
         scene->progressChanged(-0.5);
         EXPECT_EQ(shown.bar->value, 0.0) << shown.what;
@@ -183,25 +190,25 @@ TEST_F(TheScene, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
     }
 }
 
-TEST_F(TheScene, RunsTheFollowUpsOfTheScreenShownOnly) {
+TEST_F(BlackScreenTest, RunsTheFollowUpsOfTheScreenShownOnly) {
     // Both follow-ups are due, but the menu is shown: a frame starts neither.
-    scene->shadowDue = true;
-    scene->carpetRowDue = true;
+    shadow().due = true;
+    carpetRowDue() = true;
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_TRUE(scene->shadowDue);
-    EXPECT_TRUE(scene->carpetRowDue);
+    EXPECT_TRUE(shadow().due);
+    EXPECT_TRUE(carpetRowDue());
 
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAreArray({"start"}));
-    EXPECT_TRUE(scene->shadowDue) << "the Talbot carpet starts no shadow";
-    EXPECT_FALSE(scene->carpetRowDue);
+    EXPECT_TRUE(shadow().due) << "the Talbot carpet starts no shadow";
+    EXPECT_FALSE(carpetRowDue());
 }
 
 // A scene test that shows the scene in other windows, and leaves the pixel scale and the GL state of the
 // 1024 x 768 window behind for the tests after it.
-class TheSceneInAnotherWindow : public test::SceneTest {
+class BlackScreenInAnotherWindow : public test::SceneTest {
 protected:
     void TearDown() override {
         scene->resize(1024, 768);
@@ -220,9 +227,9 @@ struct WindowView {
 
 void PrintTo(const WindowView& v, std::ostream* os) { *os << v.width << " x " << v.height; }
 
-class SceneView : public TheSceneInAnotherWindow, public ::testing::WithParamInterface<WindowView> {};
+class BlackScreenView : public BlackScreenInAnotherWindow, public ::testing::WithParamInterface<WindowView> {};
 
-TEST_P(SceneView, ShowsTheDesignSpaceScaledToFitCentredWithWidthsInWholePixels) {
+TEST_P(BlackScreenView, ShowsTheDesignSpaceScaledToFitCentredWithWidthsInWholePixels) {
     const WindowView& expected = GetParam();
     scene->resize(expected.width, expected.height);
     GLint viewport[4];
@@ -258,7 +265,7 @@ TEST_P(SceneView, ShowsTheDesignSpaceScaledToFitCentredWithWidthsInWholePixels) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Windows, SceneView,
+    Windows, BlackScreenView,
     ::testing::Values(WindowView{1024, 768, {0, 0, 1024, 768}, false, 1.0, 1, 3},
                       WindowView{1920, 1080, {240, 0, 1440, 1080}, true, 1.40625, 2, 5},
                       WindowView{1280, 1024, {0, 32, 1280, 960}, true, 1.25, 2, 4},
@@ -278,26 +285,26 @@ std::pair<std::uint32_t, std::uint32_t> windowPixelOf(const DesignView& view, in
             static_cast<std::uint32_t>(top + std::floor((yFromTop + 0.5) * view.height / 768.0))};
 }
 
-class ScaledReleases : public TheSceneInAnotherWindow,
-                       public ::testing::WithParamInterface<std::pair<std::uint32_t, std::uint32_t>> {};
+class BlackScreenScaledReleases : public BlackScreenInAnotherWindow,
+                                  public ::testing::WithParamInterface<std::pair<std::uint32_t, std::uint32_t>> {};
 
-TEST_P(ScaledReleases, ReachTheControlDrawnUnderThemAndNoneFromTheBars) {
+TEST_P(BlackScreenScaledReleases, ReachTheControlDrawnUnderThemAndNoneFromTheBars) {
     const auto [width, height] = GetParam();
     scene->resize(width, height);
-    const DesignView& view = scene->view;
+    const DesignView& view = scene->view();
     auto release = [&](std::pair<std::uint32_t, std::uint32_t> at) {
         SCOPED_TRACE(::testing::Message() << "release at window pixel (" << at.first << ", " << at.second << ")");
         scene->mouseReleased(1, at.first, at.second);
     };
 
     // The top edge of "Authors", and the design row above it, as the scaled window shows them.
-    const Rect r = named(L"Authors").bounds();
+    const Rect r = named(controlName::Authors).bounds();
     const int middle = static_cast<int>(r.x + r.width / 2);
     const int topRow = 768 - static_cast<int>(r.y + r.height);
     release(windowPixelOf(view, middle, topRow - 1));
-    EXPECT_EQ(scene->mode, Menu) << "one design row above the button";
+    EXPECT_EQ(scene->mode(), Menu) << "one design row above the button";
     release(windowPixelOf(view, middle, topRow));
-    ASSERT_EQ(scene->mode, Authors) << "on the button's top edge";
+    ASSERT_EQ(scene->mode(), Authors) << "on the button's top edge";
 
     // "Main menu" lies in the picture's lower right corner; the bars beyond it take nothing.
     const auto [right, bottom] = windowPixelOf(view, 1023, 767);
@@ -306,28 +313,28 @@ TEST_P(ScaledReleases, ReachTheControlDrawnUnderThemAndNoneFromTheBars) {
         if (bottom + beyond < height) release({right, bottom + beyond});
         if (view.x >= static_cast<std::int32_t>(beyond)) release({view.x - beyond, bottom});
     }
-    EXPECT_EQ(scene->mode, Authors) << "releases on the bars beside and below the picture";
+    EXPECT_EQ(scene->mode(), Authors) << "releases on the bars beside and below the picture";
     release({right, bottom});
-    EXPECT_EQ(scene->mode, Menu) << "the picture's last pixel lies on \"Main menu\"";
+    EXPECT_EQ(scene->mode(), Menu) << "the picture's last pixel lies on \"Main menu\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ScaledReleases,
+INSTANTIATE_TEST_SUITE_P(Windows, BlackScreenScaledReleases,
                          ::testing::Values(std::pair{1024u, 768u}, std::pair{1920u, 1080u}, std::pair{1280u, 1024u}),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
-TEST_F(TheSceneInAnotherWindow, AWindowWithoutWidthOrHeightTakesNoRelease) {
-    scene->mode = Authors;
+TEST_F(BlackScreenInAnotherWindow, AWindowWithoutWidthOrHeightTakesNoRelease) {
+    scene->setMode(Authors);
     for (auto [width, height] : {std::pair{0u, 768u}, std::pair{1024u, 0u}, std::pair{0u, 0u}}) {
         scene->resize(width, height);
         for (auto [x, y] : {std::pair{0u, 0u}, std::pair{1000u, 760u}, std::pair{1023u, 767u}})
             scene->mouseReleased(1, x, y);
-        EXPECT_EQ(scene->mode, Authors) << "window " << width << " x " << height;
+        EXPECT_EQ(scene->mode(), Authors) << "window " << width << " x " << height;
     }
 }
 
-TEST_F(TheSceneInAnotherWindow, KeepsTheBarsBesideAScaledPictureBlackWhateverIsDrawn) {
+TEST_F(BlackScreenInAnotherWindow, KeepsTheBarsBesideAScaledPictureBlackWhateverIsDrawn) {
     // A window of 1024 x 600 in the lower rows of the 1024 x 768 buffer: the picture is 800 x 600 at x 112.
     scene->resize(1024, 600);
     scene->drawFrame();
@@ -361,7 +368,7 @@ TEST_F(TheSceneInAnotherWindow, KeepsTheBarsBesideAScaledPictureBlackWhateverIsD
     EXPECT_EQ(frame.at(111, 300), (test::Pixel{0, 0, 0})) << "and none beside it";
 }
 
-TEST_F(TheScene, ClearsEachFrameToTheColourOfTheScreenShown) {
+TEST_F(BlackScreenTest, ClearsEachFrameToTheColourOfTheScreenShown) {
     struct Background {
         std::int32_t screen;
         int r, g, b;
@@ -370,7 +377,7 @@ TEST_F(TheScene, ClearsEachFrameToTheColourOfTheScreenShown) {
     for (const Background& expected : {Background{Menu, 128, 128, 179}, Background{Authors, 128, 128, 179},
                                        Background{SingleSlit, 0, 0, 0}, Background{TalbotEffect, 0, 0, 0},
                                        Background{TalbotCarpet, 0, 0, 0}, Background{DiffractionCarpet, 0, 0, 0}}) {
-        scene->mode = expected.screen;
+        scene->setMode(expected.screen);
         scene->drawFrame();
         const auto p = gl.at(2, 400);
         EXPECT_NEAR(p.r, expected.r, 1) << "screen " << expected.screen;
@@ -379,7 +386,7 @@ TEST_F(TheScene, ClearsEachFrameToTheColourOfTheScreenShown) {
     }
 }
 
-TEST(SceneFonts, AMissingBoldFontEndsTheStartWithStatusOneAfterTheRegularFonts) {
+TEST(BlackScreenFonts, AMissingBoldFontEndsTheStartWithStatusOneAfterTheRegularFonts) {
     test::FakeWindowSystem system;
     installWindowSystem(&system);
     test::OffscreenContext gl;
@@ -401,10 +408,10 @@ TEST(SceneFonts, AMissingBoldFontEndsTheStartWithStatusOneAfterTheRegularFonts) 
     EXPECT_EQ(system.boxes[0].title, "Error");
     EXPECT_EQ(system.boxes[0].text, "Can't set font FaceSize");
     EXPECT_EQ(system.boxes[0].icon, MessageIcon::None);
-    EXPECT_NE(scene.largeFont.font, nullptr) << "the regular fonts were created first";
+    EXPECT_NE(scene.largeFont().font, nullptr) << "the regular fonts were created first";
 }
 
-TEST(SceneDisplay, WithoutAModeOfTheDesignSizeTheWindowCoversTheDisplayAndTheMenuFillsItsHeightBetweenBlackBars) {
+TEST(BlackScreenDisplay, WithoutAModeOfTheDesignSizeTheWindowCoversTheDisplayAndTheMenuFillsItsHeightBetweenBlackBars) {
     test::FakeWindowSystem system;
     system.failing.insert("changeDisplayMode");
     system.display = {1920, 1080};

@@ -35,7 +35,7 @@ void setUpView(int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-class ACarpetPicture : public ::testing::Test {
+class CarpetPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ready());
@@ -72,7 +72,7 @@ bool near(const Pixel& a, const Pixel& b) {
     return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
 }
 
-TEST_F(ACarpetPicture, PutsSampleKOfRowIOnPixelKOfPixelRowEightyPlusIInItsLightTimesTheSample) {
+TEST_F(CarpetPictureTest, PutsSampleKOfRowIOnPixelKOfPixelRowEightyPlusIInItsLightTimesTheSample) {
     rows[0] = patternedRow(800, 0);
     rows[1] = patternedRow(800, 1);
     rows[2] = patternedRow(400, 2); // half as many samples: every other pixel
@@ -105,7 +105,7 @@ TEST_F(ACarpetPicture, PutsSampleKOfRowIOnPixelKOfPixelRowEightyPlusIInItsLightT
     }
 }
 
-TEST_F(ACarpetPicture, TakesInNewRowsAndTakesAgainARowThatWasReplacedWithTheRowsAfterIt) {
+TEST_F(CarpetPictureTest, TakesInNewRowsAndTakesAgainARowThatWasReplacedWithTheRowsAfterIt) {
     CarpetPicture picture(Box{100, 80, 800, 600});
     for (std::uint32_t i = 0; i < 3; ++i) rows[i] = patternedRow(800, i);
     drawn(picture, 2);
@@ -126,7 +126,7 @@ TEST_F(ACarpetPicture, TakesInNewRowsAndTakesAgainARowThatWasReplacedWithTheRows
     EXPECT_EQ(fewer.at(500, 81), (Pixel{0, 0, 0})) << "rows beyond the count are let go";
 }
 
-TEST(PointPixel, IsThePixelOfTheCoordinateSnappedToTheSubpixelGridOrEmptyNearTheTieBelowAnEdge) {
+TEST(CarpetPicturePointPixel, IsThePixelOfTheCoordinateSnappedToTheSubpixelGridOrEmptyNearTheTieBelowAnEdge) {
     struct Case {
         double w;
         int subpixelBits;
@@ -175,9 +175,9 @@ void PrintTo(const SampleCountCase& c, std::ostream* os) {
     *os << c.sampleCount << " samples in a box at x " << c.boxX;
 }
 
-class TheImageOfACarpet : public ACarpetPicture, public ::testing::WithParamInterface<SampleCountCase> {};
+class CarpetPictureImage : public CarpetPictureTest, public ::testing::WithParamInterface<SampleCountCase> {};
 
-TEST_P(TheImageOfACarpet, GivesThePixelsOfOnePointPerSampleOverWhateverLiesUnderIt) {
+TEST_P(CarpetPictureImage, GivesThePixelsOfOnePointPerSampleOverWhateverLiesUnderIt) {
     const SampleCountCase& c = GetParam();
     for (std::uint32_t i = 0; i < 12; ++i) rows[i] = rowOnRoundingTies(c.sampleCount, i);
     CarpetPicture picture(Box{c.boxX, 80, 800, 600});
@@ -209,7 +209,7 @@ TEST_P(TheImageOfACarpet, GivesThePixelsOfOnePointPerSampleOverWhateverLiesUnder
         EXPECT_LT(inImage, 12) << "rows drawn from the image although a point lies on a tie";
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleCounts, TheImageOfACarpet,
+INSTANTIATE_TEST_SUITE_P(SampleCounts, CarpetPictureImage,
                          ::testing::Values(SampleCountCase{800, 0, true}, SampleCountCase{800, 100, true},
                                            SampleCountCase{400, 100, true}, SampleCountCase{512, 0, true},
                                            SampleCountCase{512, 100, true}, SampleCountCase{1024, 0, true},
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(SampleCounts, TheImageOfACarpet,
                                     std::to_string(static_cast<int>(info.param.boxX));
                          });
 
-TEST(ACarpetPictureOnAScaledView, CoversTheScaledBoxWithoutGapsOneDesignPixelPerSample) {
+TEST(CarpetPictureOnAScaledView, CoversTheScaledBoxWithoutGapsOneDesignPixelPerSample) {
     test::OffscreenContext gl(2048, 1536);
     ASSERT_TRUE(gl.ready());
     setUpView(2048, 1536);

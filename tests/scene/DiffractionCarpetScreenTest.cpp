@@ -1,5 +1,6 @@
 #include "scene/DiffractionCarpetScreen.h"
 
+#include "scene/ControlNames.h"
 #include "tests/support/ControlInk.h"
 #include "tests/support/SceneFixture.h"
 
@@ -16,45 +17,48 @@ using test::PixelFrame;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheDiffractionCarpetScreen : public test::SceneTest {
+class DiffractionCarpetScreenTest : public test::SceneTest {
 protected:
-    DiffractionCarpetScreen& screen() { return *scene->diffractionCarpetScreen; }
+    DiffractionCarpetScreen& screen() { return scene->screen<DiffractionCarpetScreen>(); }
     // The carpet that the build stages for the programs.
     void loadStagedCarpet() {
-        std::lock_guard<std::mutex> lock(scene->rowsLock);
-        ASSERT_TRUE(loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
-                               scene->diffractionCarpetCount, *scene->diffractionCarpetRows)
-                        .complete());
-        ASSERT_EQ(scene->diffractionCarpetCount, 600u);
+        bool complete = false;
+        diffractionCarpet().write([&](CarpetTable& rows, std::uint32_t& count) {
+            complete = loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
+                                  count, rows)
+                           .complete();
+        });
+        ASSERT_TRUE(complete);
+        ASSERT_EQ(diffractionCarpet().count(), 600u);
     }
     void show() {
-        scene->mode = DiffractionCarpet;
+        scene->setMode(DiffractionCarpet);
         scene->drawFrame();
     }
 };
 
-TEST_F(TheDiffractionCarpetScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
-    EXPECT_THAT(routeNames(DiffractionCarpet), ElementsAre(L"MenuOn"));
+TEST_F(DiffractionCarpetScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
+    EXPECT_THAT(routeNames(DiffractionCarpet), ElementsAre(controlName::MenuOn));
     EXPECT_THAT(scene->keyRoute(DiffractionCarpet), IsEmpty());
 }
 
-TEST_F(TheDiffractionCarpetScreen, ComputesNothingAndChangesNeitherCarpetWhileShown) {
-    const std::uint32_t talbotRows = scene->talbotCarpetCount;
-    const std::uint32_t diffractionRows = scene->diffractionCarpetCount;
-    scene->carpetRowDue = true;
-    clickOn(named(L"DiffractionCarpetOn"));
-    EXPECT_EQ(scene->mode, DiffractionCarpet);
+TEST_F(DiffractionCarpetScreenTest, ComputesNothingAndChangesNeitherCarpetWhileShown) {
+    const std::uint32_t talbotRows = talbotCarpet().count();
+    const std::uint32_t diffractionRows = diffractionCarpet().count();
+    carpetRowDue() = true;
+    clickOn(named(controlName::DiffractionCarpetOn));
+    EXPECT_EQ(scene->mode(), DiffractionCarpet);
     scene->drawFrame();
     scene->progressChanged(0.5);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_EQ(scene->talbotCarpetCount, talbotRows);
-    EXPECT_EQ(scene->diffractionCarpetCount, diffractionRows);
-    EXPECT_TRUE(scene->carpetRowDue) << "the Talbot carpet's next row waits for its own screen";
+    EXPECT_EQ(talbotCarpet().count(), talbotRows);
+    EXPECT_EQ(diffractionCarpet().count(), diffractionRows);
+    EXPECT_TRUE(carpetRowDue()) << "the Talbot carpet's next row waits for its own screen";
     EXPECT_EQ(screen().diffractionCarpetProgressBar->value, 0.0) << "no progress is shown here";
 }
 
-TEST(FresnelZoneNumber, CountsTheHalfWaveZonesOverHalfTheSlit) {
+TEST(DiffractionCarpetScreenFresnelZoneNumber, CountsTheHalfWaveZonesOverHalfTheSlit) {
     struct Case {
         double distance, slitWidth, wavelength, zones, within;
     };
@@ -71,9 +75,9 @@ struct MarksCase {
     std::optional<std::uint32_t> fraunhoferRow;
 };
 
-class ZoneMarksOfACarpet : public ::testing::TestWithParam<MarksCase> {};
+class DiffractionCarpetScreenZoneMarks : public ::testing::TestWithParam<MarksCase> {};
 
-TEST_P(ZoneMarksOfACarpet, LieAtTheFirstRowsReachingThemInDrawingOrder) {
+TEST_P(DiffractionCarpetScreenZoneMarks, LieAtTheFirstRowsReachingThemInDrawingOrder) {
     const MarksCase& c = GetParam();
     const ZoneMarks marks = findZoneMarks(c.zoneNumbers);
     for (std::size_t m = 0; m < 3; ++m)
@@ -84,7 +88,7 @@ TEST_P(ZoneMarksOfACarpet, LieAtTheFirstRowsReachingThemInDrawingOrder) {
 constexpr std::nullopt_t none = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ZoneMarksOfACarpet,
+    Table, DiffractionCarpetScreenZoneMarks,
     ::testing::Values(MarksCase{"Falling", {4.3, 3.0, 2.5, 1.0, 0.3, 0.2}, {3u, 3u, 1u}, 4u},
                       MarksCase{"RisingAgainAfterAMark", {2.5, 1.5, 2.5, 3.5, 0.9, 1.5, 0.25}, {4u, 1u, 0u}, 6u},
                       MarksCase{"SkippingMarksInOneRow", {5.0, 0.1}, {1u, 1u, 1u}, 1u},
@@ -108,14 +112,16 @@ std::unique_ptr<IntensityRow> rowOfZoneNumber(double zones) {
     return row;
 }
 
-TEST_F(TheDiffractionCarpetScreen, DrawsTheZoneLinesAndNumbersAtTheFirstRowsReachingThreeTwoAndOneZones) {
+TEST_F(DiffractionCarpetScreenTest, DrawsTheZoneLinesAndNumbersAtTheFirstRowsReachingThreeTwoAndOneZones) {
     // Falling by 0.01 a row from 3.5: 3 zones at row 50, 2 at row 150, 1 at row 250, 0.3 at row 320; rows 160
     // to 170 rise above 2 again and fall back through it at row 171, which marks nothing.
-    for (std::uint32_t i = 0; i < 400; ++i) {
-        const double zones = i >= 160 && i <= 170 ? 2.5 : 3.5 - 0.01 * i;
-        (*scene->diffractionCarpetRows)[i] = rowOfZoneNumber(zones);
-    }
-    scene->diffractionCarpetCount = 400;
+    diffractionCarpet().write([](CarpetTable& rows, std::uint32_t& count) {
+        for (std::uint32_t i = 0; i < 400; ++i) {
+            const double zones = i >= 160 && i <= 170 ? 2.5 : 3.5 - 0.01 * i;
+            rows[i] = rowOfZoneNumber(zones);
+        }
+        count = 400;
+    });
     show();
     const PixelFrame frame;
     // The lower half of each line stays; later rows' black points lie over the upper half.
@@ -151,8 +157,8 @@ TEST_F(TheDiffractionCarpetScreen, DrawsTheZoneLinesAndNumbersAtTheFirstRowsReac
     }
 }
 
-TEST_F(TheDiffractionCarpetScreen, ShowsOnlyItsControlsTheArrowsAndTheLabelsAtTheBottomWithoutACarpet) {
-    ASSERT_EQ(scene->diffractionCarpetCount, 0u) << "no file in the folder";
+TEST_F(DiffractionCarpetScreenTest, ShowsOnlyItsControlsTheArrowsAndTheLabelsAtTheBottomWithoutACarpet) {
+    ASSERT_EQ(diffractionCarpet().count(), 0u) << "no file in the folder";
     show();
     const PixelFrame frame;
     int ink = 0;
@@ -180,7 +186,7 @@ TEST_F(TheDiffractionCarpetScreen, ShowsOnlyItsControlsTheArrowsAndTheLabelsAtTh
     EXPECT_EQ(ink, 0) << "no label higher up";
 }
 
-TEST_F(TheDiffractionCarpetScreen, MarksTheFiveDistancesAndShowsTheCarpetsOwnValuesOnceARowExists) {
+TEST_F(DiffractionCarpetScreenTest, MarksTheFiveDistancesAndShowsTheCarpetsOwnValuesOnceARowExists) {
     loadStagedCarpet();
     show();
     const PixelFrame frame;
@@ -205,13 +211,15 @@ TEST_F(TheDiffractionCarpetScreen, MarksTheFiveDistancesAndShowsTheCarpetsOwnVal
 // fifth row with samplesOfEveryFifth samples where that is not 0.
 void fillCarpet(BlackScreen& scene, const std::vector<double>& zoneNumbers, std::uint32_t samples,
                 std::uint32_t samplesOfEveryFifth) {
-    for (std::uint32_t i = 0; i < zoneNumbers.size(); ++i) {
-        auto row = rowOfZoneNumber(zoneNumbers[i]);
-        row->sampleCount = i % 5 == 0 && samplesOfEveryFifth != 0 ? samplesOfEveryFifth : samples;
-        for (std::uint32_t k = 0; k < row->sampleCount; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
-        (*scene.diffractionCarpetRows)[i] = std::move(row);
-    }
-    scene.diffractionCarpetCount = static_cast<std::uint32_t>(zoneNumbers.size());
+    scene.screen<DiffractionCarpetScreen>().carpet().write([&](CarpetTable& rows, std::uint32_t& count) {
+        for (std::uint32_t i = 0; i < zoneNumbers.size(); ++i) {
+            auto row = rowOfZoneNumber(zoneNumbers[i]);
+            row->sampleCount = i % 5 == 0 && samplesOfEveryFifth != 0 ? samplesOfEveryFifth : samples;
+            for (std::uint32_t k = 0; k < row->sampleCount; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
+            rows[i] = std::move(row);
+        }
+        count = static_cast<std::uint32_t>(zoneNumbers.size());
+    });
 }
 
 // Zone numbers falling in steps: `zones[j]` from row `from[j]` on.
@@ -233,16 +241,16 @@ struct CarpetCase {
 
 void PrintTo(const CarpetCase& c, std::ostream* os) { *os << c.name; }
 
-class TheDiffractionCarpetFromItsImage : public TheDiffractionCarpetScreen,
-                                         public ::testing::WithParamInterface<CarpetCase> {};
+class DiffractionCarpetScreenFromItsImage : public DiffractionCarpetScreenTest,
+                                            public ::testing::WithParamInterface<CarpetCase> {};
 
-TEST_P(TheDiffractionCarpetFromItsImage, HasThePixelsOfOneCallPerPointWithTheMarksAfterEveryRow) {
+TEST_P(DiffractionCarpetScreenFromItsImage, HasThePixelsOfOneCallPerPointWithTheMarksAfterEveryRow) {
     const CarpetCase& c = GetParam();
     if (c.zoneNumbers.empty())
         loadStagedCarpet();
     else
         fillCarpet(*scene, c.zoneNumbers, c.samples, c.samplesOfEveryFifth);
-    scene->mode = DiffractionCarpet;
+    scene->setMode(DiffractionCarpet);
     screen().picture.submission = PointSubmission::OneByOne;
     scene->drawFrame();
     const PixelFrame oneByOne;
@@ -250,7 +258,7 @@ TEST_P(TheDiffractionCarpetFromItsImage, HasThePixelsOfOneCallPerPointWithTheMar
     scene->drawFrame();
     const PixelFrame image;
     EXPECT_TRUE(samePixels(image, oneByOne));
-    const std::uint32_t count = scene->diffractionCarpetCount;
+    const std::uint32_t count = diffractionCarpet().count();
     int inImage = 0;
     for (std::uint32_t i = 0; i < count; ++i) inImage += screen().picture.inImage(i) ? 1 : 0;
     const std::uint32_t pointByPoint = c.samplesOfEveryFifth != 0 ? (count + 4) / 5 : 0;
@@ -261,7 +269,7 @@ TEST_P(TheDiffractionCarpetFromItsImage, HasThePixelsOfOneCallPerPointWithTheMar
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Carpets, TheDiffractionCarpetFromItsImage,
+    Carpets, DiffractionCarpetScreenFromItsImage,
     ::testing::Values(
         CarpetCase{"Staged", {}, 800},
         CarpetCase{"ZonesCloseTogetherAndNearTheEnd", steps(300, {{0, 3.5}, {5, 2.5}, {9, 1.5}, {290, 0.5}}), 800},
@@ -272,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         CarpetCase{"EveryFifthRowPointByPoint", steps(400, {{0, 3.5}, {32, 2.5}, {201, 1.5}, {388, 0.5}}), 800, 507}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MarksOverACarpet, AreDrawnAfterEveryZoneRowAndTheLastSeventeenRowsOfEachRunBetweenThem) {
+TEST(DiffractionCarpetScreenMarks, AreDrawnAfterEveryZoneRowAndTheLastSeventeenRowsOfEachRunBetweenThem) {
     auto rows = [](std::uint32_t first, std::uint32_t last) {
         std::vector<std::uint32_t> r;
         for (std::uint32_t i = first; i < last; ++i) r.push_back(i);
@@ -294,18 +302,21 @@ TEST(MarksOverACarpet, AreDrawnAfterEveryZoneRowAndTheLastSeventeenRowsOfEachRun
     EXPECT_EQ(marksDrawnAfter(100, marks), rows(83, 100)) << "a zone row beyond the carpet";
 }
 
-class DiffractionCarpetLayout : public test::SceneInBothEditions {};
+class DiffractionCarpetScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(DiffractionCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
+TEST_P(DiffractionCarpetScreenLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     {
-        std::lock_guard<std::mutex> lock(scene->rowsLock);
-        ASSERT_TRUE(loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
-                               scene->diffractionCarpetCount, *scene->diffractionCarpetRows)
-                        .complete());
+        bool complete = false;
+        diffractionCarpet().write([&](CarpetTable& rows, std::uint32_t& count) {
+            complete = loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
+                                  count, rows)
+                           .complete();
+        });
+        ASSERT_TRUE(complete);
     }
-    scene->mode = DiffractionCarpet;
+    scene->setMode(DiffractionCarpet);
     scene->drawFrame(); // places the labels and marks
-    DiffractionCarpetScreen& s = *scene->diffractionCarpetScreen;
+    DiffractionCarpetScreen& s = scene->screen<DiffractionCarpetScreen>();
     std::vector<std::pair<const char*, Control*>> texts = {{"title", s.diffractionCarpetTitleLabel.get()},
                                                            {"axis", s.diffractionCarpetAxisLabel.get()},
                                                            {"zone count", s.zoneCountLabel.get()},
@@ -322,7 +333,7 @@ TEST_P(DiffractionCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     for (std::size_t i = 0; i < 5; ++i) texts.push_back({markNames[i], s.distanceTicks[i].get()});
     test::expectInsideTheWindow(texts);
     // The shared button sits in the window's corner, its outline beyond the edges.
-    texts.push_back({"Main menu", scene->menuOnButton.get()});
+    texts.push_back({"Main menu", &scene->menuOnButton()});
     std::vector<PixelFrame> inks;
     for (const auto& [name, control] : texts) {
         const PixelFrame& ink = inks.emplace_back(test::drawnAlone(*control));
@@ -333,7 +344,7 @@ TEST_P(DiffractionCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     test::expectApart(texts, inks);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, DiffractionCarpetLayout,
+INSTANTIATE_TEST_SUITE_P(BothEditions, DiffractionCarpetScreenLayout,
                          ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 

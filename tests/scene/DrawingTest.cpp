@@ -8,7 +8,7 @@
 namespace wd {
 namespace {
 
-TEST(DrawDashedLine, DrawsElevenEqualDashes) {
+TEST(DrawingDashedLine, DrawsElevenEqualDashes) {
     test::OffscreenContext gl;
     ASSERT_TRUE(gl.ready());
     glViewport(0, 0, 1024, 768);

@@ -1,6 +1,7 @@
 #include "scene/MenuScreen.h"
 
 #include "platform/KeyCodes.h"
+#include "scene/ControlNames.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gmock/gmock.h>
@@ -12,45 +13,47 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheMenu : public test::SceneTest {};
+class MenuScreenTest : public test::SceneTest {};
 
-TEST_F(TheMenu, RoutesReleasesToItsSixButtonsInOrderAndKeysToNothing) {
-    EXPECT_THAT(routeNames(Menu), ElementsAre(L"FresnelOn", L"TalbotEffectOn", L"TalbotCarpetOn",
-                                              L"DiffractionCarpetOn", L"Authors", L"Exit"));
+TEST_F(MenuScreenTest, RoutesReleasesToItsSixButtonsInOrderAndKeysToNothing) {
+    EXPECT_THAT(routeNames(Menu),
+                ElementsAre(controlName::FresnelOn, controlName::TalbotEffectOn, controlName::TalbotCarpetOn,
+                            controlName::DiffractionCarpetOn, controlName::Authors, controlName::Exit));
     EXPECT_THAT(scene->keyRoute(Menu), IsEmpty());
     for (std::uint32_t key : {vk::Digit0, vk::Enter, vk::FullStop, vk::Delete, vk::Escape}) scene->keyReleased(0, key);
-    EXPECT_EQ(scene->mode, Menu);
+    EXPECT_EQ(scene->mode(), Menu);
     EXPECT_THAT(calculationCalls, IsEmpty());
 }
 
-TEST_F(TheMenu, SendsTheCloseRequestOnExitAndStartsNothing) {
-    clickOn(named(L"Exit"));
+TEST_F(MenuScreenTest, SendsTheCloseRequestOnExitAndStartsNothing) {
+    clickOn(named(controlName::Exit));
     EXPECT_EQ(std::count(system.calls.begin(), system.calls.end(), "sendCloseRequest"), 1);
-    EXPECT_EQ(scene->mode, Menu);
+    EXPECT_EQ(scene->mode(), Menu);
     EXPECT_THAT(calculationCalls, IsEmpty());
 }
 
-class MenuLayout : public test::SceneInBothEditions {};
+class MenuScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(MenuLayout, TextsAndButtonsStayOnScreenAndClearOfThePictures) {
-    const MenuScreen& menu = *scene->menuScreen;
+TEST_P(MenuScreenLayout, TextsAndButtonsStayOnScreenAndClearOfThePictures) {
+    const MenuScreen& menu = scene->screen<MenuScreen>();
+    const Letterhead& letterhead = scene->letterhead();
     test::expectInsideTheWindowAndClearOfThePictures({{"title", menu.titleLabel.get()},
                                                       {"year", menu.yearLabel.get()},
-                                                      {"institution", menu.institutionLabel.get()},
-                                                      {"series", menu.seriesLabel.get()},
-                                                      {"course", menu.courseLabel.get()},
-                                                      {"left faculty", menu.leftFacultyLabel.get()},
-                                                      {"right faculty", menu.rightFacultyLabel.get()},
+                                                      {"institution", letterhead.institutionLabel.get()},
+                                                      {"series", letterhead.seriesLabel.get()},
+                                                      {"course", letterhead.courseLabel.get()},
+                                                      {"left faculty", letterhead.leftFacultyLabel.get()},
+                                                      {"right faculty", letterhead.rightFacultyLabel.get()},
                                                       {"FresnelOn", menu.fresnelOnButton.get()},
                                                       {"TalbotEffectOn", menu.talbotEffectOnButton.get()},
                                                       {"TalbotCarpetOn", menu.talbotCarpetOnButton.get()},
                                                       {"DiffractionCarpetOn", menu.diffractionCarpetOnButton.get()},
                                                       {"Authors", menu.authorsButton.get()},
                                                       {"Exit", menu.exitButton.get()}},
-                                                     {menu.leftLogoImage.get(), menu.rightLogoImage.get()});
+                                                     {letterhead.leftLogoImage.get(), letterhead.rightLogoImage.get()});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, MenuLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+INSTANTIATE_TEST_SUITE_P(BothEditions, MenuScreenLayout, ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 
 } // namespace

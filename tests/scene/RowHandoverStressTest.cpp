@@ -1,4 +1,6 @@
 // Rapid slider events on the single-slit and Talbot screens while the real worker delivers rows.
+#include "optics/WorkerThread.h"
+#include "scene/ControlNames.h"
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotEffectScreen.h"
 #include "tests/support/SceneFixture.h"
@@ -27,12 +29,9 @@ bool geometric(const IntensityRow& row) {
 
 class RowHandoverUnderLoad : public test::SceneTest {
 protected:
-    void SetUp() override {
-        test::SceneTest::SetUp();
-        scene->calculation = BlackScreen::CalculationCalls{}; // the real worker
-    }
+    bool realWorker() const override { return true; }
     void TearDown() override {
-        scene->calculation.stop(scene->job);
+        scene->calculator().stop();
         test::SceneTest::TearDown();
     }
 
@@ -44,7 +43,8 @@ protected:
     void pause() {
         if (oneIn(4)) {
             const auto deadline = std::chrono::steady_clock::now() + 2s;
-            while (scene->job.workerState->running && std::chrono::steady_clock::now() < deadline)
+            while (dynamic_cast<WorkerThread&>(scene->calculator()).running() &&
+                   std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(100us);
         } else if (oneIn(2)) {
             std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400)(random)));
@@ -65,7 +65,7 @@ protected:
     }
 
     Setting latest() const {
-        const CalculationJob& j = scene->job;
+        const CalculationJob& j = scene->job();
         return {j.distance, j.wavelength, j.slitWidth, j.period, j.screenWidth};
     }
 
@@ -74,55 +74,55 @@ protected:
 };
 
 TEST_F(RowHandoverUnderLoad, NeverShowsARowOfAnOlderSettingThroughThousandsOfEventsOnSeveralScreens) {
-    SingleSlitScreen& slit = *scene->singleSlitScreen;
-    TalbotEffectScreen& talbot = *scene->talbotEffectScreen;
+    SingleSlitScreen& slit = scene->screen<SingleSlitScreen>();
+    TalbotEffectScreen& talbot = scene->screen<TalbotEffectScreen>();
     int event = 0;
     for (int visit = 0; visit < 8; ++visit) {
-        report(L"FresnelOn");
+        report(controlName::FresnelOn);
         for (int i = 0; i < 150; ++i, ++event) {
             switch (std::uniform_int_distribution<int>(0, 2)(random)) {
             case 0:
                 slit.fresnelScreenDistance->setValue(uniform(1e-5, 5e-4));
-                report(L"FresnelScreenDistance");
+                report(controlName::FresnelScreenDistance);
                 break;
             case 1:
                 slit.fresnelWavelength->setValue(uniform(4e-7, 7e-7));
-                report(L"FresnelWavelength");
+                report(controlName::FresnelWavelength);
                 break;
             default:
                 slit.fresnelSlitWidth->setValue(uniform(1e-5, 4e-5));
-                report(L"FresnelSlitWidth");
+                report(controlName::FresnelSlitWidth);
                 break;
             }
             const Setting s = latest();
             pause();
             if (oneIn(20)) scene->drawFrame();
-            std::lock_guard<std::mutex> lock(scene->rowsLock);
-            expectOnlyTheLatestSetting(scene->singleSlitRow.get(), s, false, event);
-            rowsSeen += scene->singleSlitRow ? 1 : 0;
+            const std::unique_ptr<IntensityRow> row = singleSlitSlot().copy();
+            expectOnlyTheLatestSetting(row.get(), s, false, event);
+            rowsSeen += row ? 1 : 0;
         }
-        report(L"MenuOn");
+        report(controlName::MenuOn);
 
-        report(L"TalbotEffectOn");
+        report(controlName::TalbotEffectOn);
         for (int i = 0; i < 150; ++i, ++event) {
             switch (std::uniform_int_distribution<int>(0, 4)(random)) {
             case 0:
                 talbot.talbotScreenDistance->setValue(uniform(4e-5, 3.6e-4));
-                report(L"TalbotScreenDistance");
+                report(controlName::TalbotScreenDistance);
                 break;
             case 1:
                 talbot.talbotWavelength->setValue(uniform(4e-7, 7e-7));
-                report(L"TalbotWavelength");
+                report(controlName::TalbotWavelength);
                 break;
             case 2:
                 talbot.talbotGratingPeriod->setValue(uniform(4e-6, 8e-6));
-                report(L"TalbotGratingPeriod");
+                report(controlName::TalbotGratingPeriod);
                 break;
             case 3:
-                report(L"GratingDiffraction");
+                report(controlName::GratingDiffraction);
                 break;
             default:
-                report(L"DistributionCheckbox");
+                report(controlName::DistributionCheckbox);
                 break;
             }
             const Setting s = latest();
@@ -133,19 +133,20 @@ TEST_F(RowHandoverUnderLoad, NeverShowsARowOfAnOlderSettingThroughThousandsOfEve
                     scene->drawFrame();
                 else
                     talbot.startFollowUps();
-                std::lock_guard<std::mutex> lock(scene->rowsLock);
-                expectOnlyTheLatestSetting(scene->talbotRow.get(), s, false, event);
-                expectOnlyTheLatestSetting(scene->shadowRow.get(), s, true, event);
-                rowsSeen += scene->talbotRow ? 1 : 0;
-                shadowsSeen += scene->shadowRow ? 1 : 0;
+                const std::unique_ptr<IntensityRow> row = talbotSlot().copy();
+                const std::unique_ptr<IntensityRow> shadowRow = shadowSlot().copy();
+                expectOnlyTheLatestSetting(row.get(), s, false, event);
+                expectOnlyTheLatestSetting(shadowRow.get(), s, true, event);
+                rowsSeen += row ? 1 : 0;
+                shadowsSeen += shadowRow ? 1 : 0;
             }
         }
-        report(L"MenuOn");
+        report(controlName::MenuOn);
         // A glance at the Talbot carpet, which computes while it is shown.
-        report(L"TalbotCarpetOn");
+        report(controlName::TalbotCarpetOn);
         std::this_thread::sleep_for(5ms);
         scene->drawFrame();
-        report(L"MenuOn");
+        report(controlName::MenuOn);
     }
     EXPECT_GT(rowsSeen, 200) << "rows arrived between the events";
     EXPECT_GT(shadowsSeen, 50) << "shadows followed their rows";

@@ -1,6 +1,7 @@
 #include "scene/SingleSlitScreen.h"
 
 #include "platform/KeyCodes.h"
+#include "scene/ControlNames.h"
 #include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
 
@@ -21,12 +22,12 @@ const double narrowestSlit = static_cast<double>(1e-5f);
 // Shown widths are this many times the computed ones.
 const double widthScale = static_cast<double>(std::sqrt(100000.0f));
 
-class TheSingleSlitScreen : public test::SceneTest {
+class SingleSlitScreenTest : public test::SceneTest {
 protected:
-    SingleSlitScreen& screen() { return *scene->singleSlitScreen; }
+    SingleSlitScreen& screen() { return scene->screen<SingleSlitScreen>(); }
     void enter() {
-        scene->mode = Menu;
-        report(L"FresnelOn");
+        scene->setMode(Menu);
+        report(controlName::FresnelOn);
         calculationCalls.clear();
     }
     // A left-button release on a slider's bar at a fraction of its width, as the window system reports it.
@@ -47,18 +48,20 @@ protected:
     }
 };
 
-TEST_F(TheSingleSlitScreen, RoutesReleasesToMainMenuTheSlidersAndTheCheckBoxesAndKeysToTheSliders) {
-    EXPECT_THAT(routeNames(SingleSlit), ElementsAre(L"MenuOn", L"FresnelScreenDistance", L"FresnelWavelength",
-                                                    L"FresnelSlitWidth", L"PlotSwitcher", L"SlitSwitcher"));
+TEST_F(SingleSlitScreenTest, RoutesReleasesToMainMenuTheSlidersAndTheCheckBoxesAndKeysToTheSliders) {
+    EXPECT_THAT(routeNames(SingleSlit),
+                ElementsAre(controlName::MenuOn, controlName::FresnelScreenDistance, controlName::FresnelWavelength,
+                            controlName::FresnelSlitWidth, controlName::PlotSwitcher, controlName::SlitSwitcher));
     std::vector<std::wstring> keyNames;
     for (Control* control : scene->keyRoute(SingleSlit)) keyNames.push_back(control->name);
-    EXPECT_THAT(keyNames, ElementsAre(L"FresnelScreenDistance", L"FresnelWavelength", L"FresnelSlitWidth"));
+    EXPECT_THAT(keyNames, ElementsAre(controlName::FresnelScreenDistance, controlName::FresnelWavelength,
+                                      controlName::FresnelSlitWidth));
 }
 
-TEST_F(TheSingleSlitScreen, StartsFromTheStartingValuesWithNoOldRowsWhenEntered) {
-    scene->singleSlitRow = std::make_unique<IntensityRow>();
-    scene->talbotRow = std::make_unique<IntensityRow>();
-    scene->shadowRow = std::make_unique<IntensityRow>();
+TEST_F(SingleSlitScreenTest, StartsFromTheStartingValuesWithNoOldRowsWhenEntered) {
+    singleSlitSlot().put(std::make_unique<IntensityRow>());
+    talbotSlot().put(std::make_unique<IntensityRow>());
+    shadowSlot().put(std::make_unique<IntensityRow>());
     // Whatever the last visit left.
     screen().fresnelWavelength->setValue(6.5e-7);
     screen().fresnelScreenDistance->setValue(3e-4);
@@ -67,12 +70,12 @@ TEST_F(TheSingleSlitScreen, StartsFromTheStartingValuesWithNoOldRowsWhenEntered)
     screen().slitSwitcher->selected = true;
     screen().showPlot = true;
     screen().showSlit = true;
-    clickOn(named(L"FresnelOn"));
-    EXPECT_EQ(scene->mode, SingleSlit);
+    clickOn(named(controlName::FresnelOn));
+    EXPECT_EQ(scene->mode(), SingleSlit);
     EXPECT_THAT(calculationCalls, ElementsAre("start"));
-    EXPECT_EQ(scene->singleSlitRow, nullptr);
-    EXPECT_EQ(scene->talbotRow, nullptr);
-    EXPECT_EQ(scene->shadowRow, nullptr);
+    EXPECT_EQ(singleSlitSlot().copy(), nullptr);
+    EXPECT_EQ(talbotSlot().copy(), nullptr);
+    EXPECT_EQ(shadowSlot().copy(), nullptr);
     EXPECT_FALSE(screen().plotSwitcher->selected);
     EXPECT_FALSE(screen().slitSwitcher->selected);
     EXPECT_FALSE(screen().showPlot) << "the check box reported as after a click";
@@ -80,16 +83,16 @@ TEST_F(TheSingleSlitScreen, StartsFromTheStartingValuesWithNoOldRowsWhenEntered)
     EXPECT_DOUBLE_EQ(screen().fresnelWavelength->value, midWavelength);
     EXPECT_DOUBLE_EQ(screen().fresnelScreenDistance->value, lowestDistance);
     EXPECT_DOUBLE_EQ(screen().fresnelSlitWidth->value, narrowestSlit);
-    EXPECT_DOUBLE_EQ(scene->job.wavelength, midWavelength);
-    EXPECT_DOUBLE_EQ(scene->job.distance, lowestDistance);
-    EXPECT_DOUBLE_EQ(scene->job.slitWidth, narrowestSlit);
-    EXPECT_DOUBLE_EQ(scene->job.screenWidth, 8 * narrowestSlit);
-    EXPECT_EQ(scene->job.sampleCount, 512u);
-    EXPECT_EQ(scene->job.pointsPerSlit, 1024u);
-    EXPECT_EQ(scene->job.geometric, 0);
+    EXPECT_DOUBLE_EQ(scene->job().wavelength, midWavelength);
+    EXPECT_DOUBLE_EQ(scene->job().distance, lowestDistance);
+    EXPECT_DOUBLE_EQ(scene->job().slitWidth, narrowestSlit);
+    EXPECT_DOUBLE_EQ(scene->job().screenWidth, 8 * narrowestSlit);
+    EXPECT_EQ(scene->job().sampleCount, 512u);
+    EXPECT_EQ(scene->job().pointsPerSlit, 1024u);
+    EXPECT_EQ(scene->job().geometric, 0);
 }
 
-TEST_F(TheSingleSlitScreen, ShowsEachRangeAndStartingValueScaledInItsUnit) {
+TEST_F(SingleSlitScreenTest, ShowsEachRangeAndStartingValueScaledInItsUnit) {
     enter();
     scene->drawFrame();
     struct Shown {
@@ -110,12 +113,12 @@ TEST_F(TheSingleSlitScreen, ShowsEachRangeAndStartingValueScaledInItsUnit) {
     EXPECT_EQ(screen().fresnelScreenDistance->caption.text, L"Distance to the screen:");
 }
 
-TEST_F(TheSingleSlitScreen, MovesAValueByOneHundredthOfItsRangePerArrowClickAndClampsATypedNumberInItsUnit) {
+TEST_F(SingleSlitScreenTest, MovesAValueByOneHundredthOfItsRangePerArrowClickAndClampsATypedNumberInItsUnit) {
     enter();
     EnhancedScrollbar& wavelength = *screen().fresnelWavelength;
     clickBar(wavelength, 0.97); // the right arrow
     EXPECT_NEAR(wavelength.value, midWavelength + 3e-9, 1e-15);
-    EXPECT_NEAR(scene->job.wavelength, wavelength.value, 1e-18) << "the job carries the new value";
+    EXPECT_NEAR(scene->job().wavelength, wavelength.value, 1e-18) << "the job carries the new value";
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
 
     struct Typed {
@@ -137,9 +140,9 @@ TEST_F(TheSingleSlitScreen, MovesAValueByOneHundredthOfItsRangePerArrowClickAndC
         EXPECT_NEAR(t.slider->value, t.expected, t.expected * 1e-6);
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
     }
-    EXPECT_NEAR(scene->job.distance, lowestDistance, 1e-12);
-    EXPECT_NEAR(scene->job.wavelength, static_cast<double>(7e-7f), 1e-15);
-    EXPECT_NEAR(scene->job.slitWidth, 10e-3 / widthScale, 1e-12);
+    EXPECT_NEAR(scene->job().distance, lowestDistance, 1e-12);
+    EXPECT_NEAR(scene->job().wavelength, static_cast<double>(7e-7f), 1e-15);
+    EXPECT_NEAR(scene->job().slitWidth, 10e-3 / widthScale, 1e-12);
 }
 
 struct Event {
@@ -152,9 +155,9 @@ void PrintTo(const Event& e, std::ostream* os) {
     for (const wchar_t* c = e.name; *c; ++c) *os << static_cast<char>(*c);
 }
 
-class SingleSlitEvent : public TheSingleSlitScreen, public ::testing::WithParamInterface<Event> {};
+class SingleSlitScreenEvent : public SingleSlitScreenTest, public ::testing::WithParamInterface<Event> {};
 
-TEST_P(SingleSlitEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
+TEST_P(SingleSlitScreenEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
     const Event& e = GetParam();
     enter();
     // Sliders moved without a report: any event takes their values into the job.
@@ -163,43 +166,44 @@ TEST_P(SingleSlitEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
     screen().fresnelSlitWidth->setValue(2e-5);
     screen().plotSwitcher->selected = true;
     screen().slitSwitcher->selected = true;
-    scene->singleSlitRow = test::deliveredRow(1);
-    scene->talbotRow = test::deliveredRow(2);
-    scene->shadowRow = test::deliveredRow(3);
+    singleSlitSlot().put(test::deliveredRow(1));
+    talbotSlot().put(test::deliveredRow(2));
+    shadowSlot().put(test::deliveredRow(3));
     const double progress = 0.5;
     screen().fresnelProgressBar->value = progress;
 
     report(e.name);
     EXPECT_THAT(calculationCalls, ::testing::ElementsAreArray(e.calls));
-    EXPECT_DOUBLE_EQ(scene->job.wavelength, 4.5e-7);
-    EXPECT_DOUBLE_EQ(scene->job.distance, 2e-4);
-    EXPECT_DOUBLE_EQ(scene->job.slitWidth, 2e-5);
-    EXPECT_EQ(scene->singleSlitRow == nullptr, e.rowsEmptied);
-    EXPECT_EQ(scene->talbotRow == nullptr, e.rowsEmptied);
-    EXPECT_EQ(scene->shadowRow == nullptr, e.rowsEmptied);
+    EXPECT_DOUBLE_EQ(scene->job().wavelength, 4.5e-7);
+    EXPECT_DOUBLE_EQ(scene->job().distance, 2e-4);
+    EXPECT_DOUBLE_EQ(scene->job().slitWidth, 2e-5);
+    EXPECT_EQ(singleSlitSlot().copy() == nullptr, e.rowsEmptied);
+    EXPECT_EQ(talbotSlot().copy() == nullptr, e.rowsEmptied);
+    EXPECT_EQ(shadowSlot().copy() == nullptr, e.rowsEmptied);
     const std::wstring name = e.name;
-    EXPECT_EQ(screen().showPlot, name == L"PlotSwitcher");
-    EXPECT_EQ(screen().showSlit, name == L"SlitSwitcher");
-    EXPECT_EQ(scene->mode, name == L"MenuOn" ? Menu : SingleSlit);
+    EXPECT_EQ(screen().showPlot, name == controlName::PlotSwitcher);
+    EXPECT_EQ(screen().showSlit, name == controlName::SlitSwitcher);
+    EXPECT_EQ(scene->mode(), name == controlName::MenuOn ? Menu : SingleSlit);
     if (!e.rowsEmptied) {
         EXPECT_EQ(screen().fresnelProgressBar->value, progress) << "the bar is left alone";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SingleSlitEvent,
-                         ::testing::Values(Event{L"MenuOn", {"stop"}, false},
-                                           Event{L"FresnelScreenDistance", {"stop", "start"}, true},
-                                           Event{L"FresnelWavelength", {"stop", "start"}, true},
-                                           Event{L"FresnelSlitWidth", {"stop", "start"}, true},
-                                           Event{L"PlotSwitcher", {}, false}, Event{L"SlitSwitcher", {}, false},
-                                           Event{L"TalbotWavelength", {}, false}),
+INSTANTIATE_TEST_SUITE_P(Table, SingleSlitScreenEvent,
+                         ::testing::Values(Event{controlName::MenuOn, {"stop"}, false},
+                                           Event{controlName::FresnelScreenDistance, {"stop", "start"}, true},
+                                           Event{controlName::FresnelWavelength, {"stop", "start"}, true},
+                                           Event{controlName::FresnelSlitWidth, {"stop", "start"}, true},
+                                           Event{controlName::PlotSwitcher, {}, false},
+                                           Event{controlName::SlitSwitcher, {}, false},
+                                           Event{controlName::TalbotWavelength, {}, false}),
                          [](const auto& info) {
                              std::string name;
                              for (const wchar_t* c = info.param.name; *c; ++c) name += static_cast<char>(*c);
                              return name;
                          });
 
-TEST_F(TheSingleSlitScreen, NeverKeepsARowOfTheSettingBeforeASliderEvent) {
+TEST_F(SingleSlitScreenTest, NeverKeepsARowOfTheSettingBeforeASliderEvent) {
     // The old worker delivers at the worst moments: just before the stop is asked for, after the rows
     // would have been emptied in the plain order; and while it is being joined.
     for (bool duringTheJoin : {false, true}) {
@@ -211,17 +215,17 @@ TEST_F(TheSingleSlitScreen, NeverKeepsARowOfTheSettingBeforeASliderEvent) {
             stopUnderWay = false;
         };
         screen().fresnelSlitWidth->setValue(3e-5);
-        report(L"FresnelSlitWidth");
+        report(controlName::FresnelSlitWidth);
         whileStopping = nullptr;
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
-        EXPECT_EQ(scene->singleSlitRow, nullptr) << "only the new setting's row may be shown";
+        EXPECT_EQ(singleSlitSlot().copy(), nullptr) << "only the new setting's row may be shown";
         scene->rowComputed(test::deliveredRow(2), 0);
-        ASSERT_NE(scene->singleSlitRow, nullptr);
-        EXPECT_EQ(scene->singleSlitRow->samples[0], 2);
+        ASSERT_NE(singleSlitSlot().copy(), nullptr);
+        EXPECT_EQ(singleSlitSlot().copy()->samples[0], 2);
     }
 }
 
-TEST(FresnelZones, CountTheHalfWaveZonesOverTheHalfSlitAndNameTheRegime) {
+TEST(SingleSlitScreenFresnelZones, CountTheHalfWaveZonesOverTheHalfSlitAndNameTheRegime) {
     struct Case {
         double z, w, lambda;
         double zones;
@@ -246,19 +250,19 @@ TEST(FresnelZones, CountTheHalfWaveZonesOverTheHalfSlitAndNameTheRegime) {
     EXPECT_EQ(regimeOf(std::nextafter(static_cast<double>(0.3f), 0.0)), TextId::FraunhoferRegime);
 }
 
-TEST_F(TheSingleSlitScreen, WritesTheZoneNumberAndRegimeOfTheSlidersEveryFrameWithOrWithoutARow) {
+TEST_F(SingleSlitScreenTest, WritesTheZoneNumberAndRegimeOfTheSlidersEveryFrameWithOrWithoutARow) {
     enter();
     scene->drawFrame();
     EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 4.29");
     EXPECT_EQ(screen().fresnelRegimeLabel->text, L"Fresnel diffraction");
     screen().fresnelScreenDistance->setValue(5e-4);
-    report(L"FresnelScreenDistance");
+    report(controlName::FresnelScreenDistance);
     scene->drawFrame();
     EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 0.09");
     EXPECT_EQ(screen().fresnelRegimeLabel->text, L"Fraunhofer diffraction");
     screen().fresnelScreenDistance->setValue(1.0001e-5);
     screen().fresnelSlitWidth->setValue(4e-5);
-    report(L"FresnelSlitWidth");
+    report(controlName::FresnelSlitWidth);
     scene->drawFrame();
     EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 44.95");
     EXPECT_EQ(screen().fresnelRegimeLabel->text, L"Geometrical optics");
@@ -281,9 +285,9 @@ bool near(test::Pixel got, test::Pixel expected, int tolerance = 1) {
            std::abs(got.b - expected.b) <= tolerance;
 }
 
-TEST_F(TheSingleSlitScreen, DrawsTheRowAsABandLiftedByTheExponentWithItsCurveAndTheSlitsEdgesWhenAskedFor) {
+TEST_F(SingleSlitScreenTest, DrawsTheRowAsABandLiftedByTheExponentWithItsCurveAndTheSlitsEdgesWhenAskedFor) {
     enter();
-    scene->singleSlitRow = halfLitRow();
+    singleSlitSlot().put(halfLitRow());
     // 550 nm is (145, 255, 0); 0.1 lifted by the exponent 0.3 is 0.501.
     const test::Pixel light{145, 255, 0}, dim{73, 128, 0}, black{0, 0, 0}, white{255, 255, 255};
     for (bool showPlot : {false, true})
@@ -331,19 +335,19 @@ TEST_F(TheSingleSlitScreen, DrawsTheRowAsABandLiftedByTheExponentWithItsCurveAnd
         }
 }
 
-class SingleSlitLayout : public test::SceneInBothEditions {};
+class SingleSlitScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(SingleSlitLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAndOfTheBand) {
-    SingleSlitScreen& screen = *scene->singleSlitScreen;
-    report(L"FresnelOn");
-    scene->singleSlitRow = test::deliveredRow(1);
+TEST_P(SingleSlitScreenLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAndOfTheBand) {
+    SingleSlitScreen& screen = scene->screen<SingleSlitScreen>();
+    report(controlName::FresnelOn);
+    singleSlitSlot().put(test::deliveredRow(1));
     // The starting set-up, and the one with the longest zone number and regime.
     for (bool widest : {false, true}) {
         SCOPED_TRACE(widest ? "geometrical optics" : "starting values");
         if (widest) {
             screen.fresnelSlitWidth->setValue(4e-5);
             screen.fresnelWavelength->setValue(4e-7);
-            report(L"FresnelSlitWidth");
+            report(controlName::FresnelSlitWidth);
         }
         scene->drawFrame();
         test::ShownAreas shown = {{"title", screen.fresnelTitleLabel->bounds()},
@@ -352,7 +356,7 @@ TEST_P(SingleSlitLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAn
                                   {"progress bar", screen.fresnelProgressBar->bounds()},
                                   {"PlotSwitcher", test::drawnCheckBox(*screen.plotSwitcher)},
                                   {"SlitSwitcher", test::drawnCheckBox(*screen.slitSwitcher)},
-                                  {"MenuOn", scene->menuOnButton->bounds()},
+                                  {"MenuOn", scene->menuOnButton().bounds()},
                                   {"band", Rect{512, 192, 512, 384}}};
         test::addSliderParts(shown, "distance", *screen.fresnelScreenDistance);
         test::addSliderParts(shown, "wavelength", *screen.fresnelWavelength);
@@ -361,7 +365,8 @@ TEST_P(SingleSlitLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, SingleSlitLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+INSTANTIATE_TEST_SUITE_P(BothEditions, SingleSlitScreenLayout,
+                         ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "scene/TalbotCarpetScreen.h"
 
+#include "scene/ControlNames.h"
 #include "tests/support/ControlInk.h"
 #include "tests/support/SceneFixture.h"
 
@@ -19,43 +20,45 @@ using test::PixelRegion;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheTalbotCarpetScreen : public test::SceneTest {
+class TalbotCarpetScreenTest : public test::SceneTest {
 protected:
     // The table holds count rows as the worker delivers them.
     void fillCarpet(std::uint32_t count) {
-        for (std::uint32_t i = 0; i < count; ++i) (*scene->talbotCarpetRows)[i] = test::deliveredRow(0.5);
-        scene->talbotCarpetCount = count;
+        talbotCarpet().write([&](CarpetTable& rows, std::uint32_t& present) {
+            for (std::uint32_t i = 0; i < count; ++i) rows[i] = test::deliveredRow(0.5);
+            present = count;
+        });
     }
     // The job for carpet row n, as set up from scratch.
     static double distanceOfRow(std::uint32_t n) {
-        CalculationJob expected(nullptr, 0, 0, 0, 0);
+        CalculationJob expected;
         setUpCarpetRowJob(expected, n);
         return expected.distance;
     }
-    TalbotCarpetScreen& screen() { return *scene->talbotCarpetScreen; }
+    TalbotCarpetScreen& screen() { return scene->screen<TalbotCarpetScreen>(); }
 };
 
-TEST_F(TheTalbotCarpetScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
-    EXPECT_THAT(routeNames(TalbotCarpet), ElementsAre(L"MenuOn"));
+TEST_F(TalbotCarpetScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
+    EXPECT_THAT(routeNames(TalbotCarpet), ElementsAre(controlName::MenuOn));
     EXPECT_THAT(scene->keyRoute(TalbotCarpet), IsEmpty());
 }
 
-TEST_F(TheTalbotCarpetScreen, StartsNothingWhenEnteredWithAFullCarpetAndLeavesItsProgressBarAsItWas) {
+TEST_F(TalbotCarpetScreenTest, StartsNothingWhenEnteredWithAFullCarpetAndLeavesItsProgressBarAsItWas) {
     fillCarpet(600);
-    scene->carpetRowDue = true;
+    carpetRowDue() = true;
     screen().talbotCarpetProgressBar->value = 0.25;
-    clickOn(named(L"TalbotCarpetOn"));
-    EXPECT_EQ(scene->mode, TalbotCarpet);
+    clickOn(named(controlName::TalbotCarpetOn));
+    EXPECT_EQ(scene->mode(), TalbotCarpet);
     scene->drawFrame();
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_FALSE(scene->carpetRowDue);
+    EXPECT_FALSE(carpetRowDue());
     EXPECT_EQ(screen().talbotCarpetProgressBar->value, 0.25);
-    EXPECT_EQ(scene->talbotCarpetCount, 600u);
+    EXPECT_EQ(talbotCarpet().count(), 600u);
 }
 
-TEST_F(TheTalbotCarpetScreen, StartsTheNextRowAtTheFrameAfterADelivery) {
-    clickOn(named(L"TalbotCarpetOn"));
+TEST_F(TalbotCarpetScreenTest, StartsTheNextRowAtTheFrameAfterADelivery) {
+    clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
     scene->drawFrame();
     EXPECT_EQ(calculationCalls.size(), 1u) << "no row delivered yet";
@@ -64,35 +67,35 @@ TEST_F(TheTalbotCarpetScreen, StartsTheNextRowAtTheFrameAfterADelivery) {
         scene->rowComputed(test::deliveredRow(delivered), 0);
         scene->drawFrame();
         EXPECT_EQ(calculationCalls.size(), 1u + delivered) << "after row " << delivered;
-        EXPECT_FALSE(scene->carpetRowDue);
-        EXPECT_DOUBLE_EQ(scene->job.distance, distanceOfRow(delivered)) << "the job is for row " << delivered;
+        EXPECT_FALSE(carpetRowDue());
+        EXPECT_DOUBLE_EQ(scene->job().distance, distanceOfRow(delivered)) << "the job is for row " << delivered;
     }
 }
 
-TEST_F(TheTalbotCarpetScreen, ResumesAfterTheRowsPresentAndContinuesWhereItStoppedWhenEnteredAgain) {
+TEST_F(TalbotCarpetScreenTest, ResumesAfterTheRowsPresentAndContinuesWhereItStoppedWhenEnteredAgain) {
     fillCarpet(250);
-    clickOn(named(L"TalbotCarpetOn"));
+    clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
-    const double talbotDistance = 2 * scene->job.period * scene->job.period / scene->job.wavelength;
-    EXPECT_DOUBLE_EQ(scene->job.distance, talbotDistance * 250 / 300) << "row 250 at 250/300 of z_T";
+    const double talbotDistance = 2 * scene->job().period * scene->job().period / scene->job().wavelength;
+    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 250 / 300) << "row 250 at 250/300 of z_T";
 
     scene->rowComputed(test::deliveredRow(1), 0);
     scene->drawFrame();
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("start", "start")) << "row 251 is started once";
-    EXPECT_DOUBLE_EQ(scene->job.distance, talbotDistance * 251 / 300);
+    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 251 / 300);
 
     // Left with row 251 in progress: it is lost, the 251 rows stay, and the next visit starts it again.
     scene->rowComputed(test::deliveredRow(2), 0);
-    report(L"MenuOn");
+    report(controlName::MenuOn);
     EXPECT_EQ(calculationCalls.back(), "stop");
-    EXPECT_EQ(scene->talbotCarpetCount, 252u);
+    EXPECT_EQ(talbotCarpet().count(), 252u);
     scene->drawFrame();
     calculationCalls.clear();
-    report(L"TalbotCarpetOn");
+    report(controlName::TalbotCarpetOn);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("start")) << "the row due before leaving starts once";
-    EXPECT_DOUBLE_EQ(scene->job.distance, talbotDistance * 252 / 300);
+    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 252 / 300);
 }
 
 std::uint32_t storedCount(const std::string& file) {
@@ -102,16 +105,16 @@ std::uint32_t storedCount(const std::string& file) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
-TEST_F(TheTalbotCarpetScreen, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) {
+TEST_F(TalbotCarpetScreenTest, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) {
     // A large carpet makes each save take a while: long enough to be seen from here if the flag came first.
     fillCarpet(400);
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     for (std::uint32_t delivered = 401; delivered <= 403; ++delivered) {
-        scene->carpetRowDue = false;
+        carpetRowDue() = false;
         std::thread worker([&] { scene->rowComputed(test::deliveredRow(1), 0); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!scene->carpetRowDue && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        const bool due = scene->carpetRowDue;
+        while (!carpetRowDue() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        const bool due = carpetRowDue();
         const std::uint32_t inFile = storedCount("talbot_carpet.dat");
         worker.join();
         ASSERT_TRUE(due) << "row " << delivered << " asks for the next";
@@ -119,7 +122,7 @@ TEST_F(TheTalbotCarpetScreen, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) 
     }
 }
 
-TEST_F(TheTalbotCarpetScreen, ComputesTheGratingsShareAndSeventeenBarsAroundSixteenSlits) {
+TEST_F(TalbotCarpetScreenTest, ComputesTheGratingsShareAndSeventeenBarsAroundSixteenSlits) {
     const double share = gratingShare(*test::deliveredRow(1));
     EXPECT_DOUBLE_EQ(share, 0.5) << "16 slits of period 4 um over 128 um";
     const auto bars = gratingBars(share);
@@ -145,8 +148,8 @@ int runsAlong(const PixelFrame& frame, int y, int x0, int x1, Matches matches) {
     return runs;
 }
 
-TEST_F(TheTalbotCarpetScreen, ShowsTheMarksButNoGratingAndNoValuesBeforeTheFirstRow) {
-    scene->mode = TalbotCarpet;
+TEST_F(TalbotCarpetScreenTest, ShowsTheMarksButNoGratingAndNoValuesBeforeTheFirstRow) {
+    scene->setMode(TalbotCarpet);
     scene->drawFrame();
     const PixelFrame frame;
     int axis = 0;
@@ -170,9 +173,9 @@ TEST_F(TheTalbotCarpetScreen, ShowsTheMarksButNoGratingAndNoValuesBeforeTheFirst
     EXPECT_EQ(white, 0) << "no values on the bottom line";
 }
 
-TEST_F(TheTalbotCarpetScreen, DrawsTheGratingWithSixteenSlitsAndTicksAtTheirEdgesUnderTheCarpet) {
+TEST_F(TalbotCarpetScreenTest, DrawsTheGratingWithSixteenSlitsAndTicksAtTheirEdgesUnderTheCarpet) {
     fillCarpet(1);
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     scene->drawFrame();
     const PixelFrame frame;
     // Along the grating's line the white of the screen and the bars is broken by the 16 slits.
@@ -188,9 +191,9 @@ TEST_F(TheTalbotCarpetScreen, DrawsTheGratingWithSixteenSlitsAndTicksAtTheirEdge
     EXPECT_NEAR(ticks.y + ticks.height, 86, 1) << "ticks reach 6 pixels above the edge";
 }
 
-TEST_F(TheTalbotCarpetScreen, ReadsTheCarpetsOwnWavelengthPeriodAndTalbotDistanceOnTheBottomLine) {
+TEST_F(TalbotCarpetScreenTest, ReadsTheCarpetsOwnWavelengthPeriodAndTalbotDistanceOnTheBottomLine) {
     fillCarpet(3);
-    scene->mode = TalbotCarpet;
+    scene->setMode(TalbotCarpet);
     scene->drawFrame();
     const PixelFrame frame;
 
@@ -210,18 +213,20 @@ TEST_F(TheTalbotCarpetScreen, ReadsTheCarpetsOwnWavelengthPeriodAndTalbotDistanc
     EXPECT_GT(test::readOutMismatches(frame, *s.carpetTalbotLengthValue, 5.77), 20);
 }
 
-TEST_F(TheTalbotCarpetScreen, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCallPerPoint) {
-    scene->mode = TalbotCarpet;
+TEST_F(TalbotCarpetScreenTest, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCallPerPoint) {
+    scene->setMode(TalbotCarpet);
     for (std::uint32_t samples : {800u, 512u, 1024u}) {
         SCOPED_TRACE(::testing::Message() << samples << " samples a row");
         // A full carpet of rows that differ everywhere.
-        for (std::uint32_t i = 0; i < 600; ++i) {
-            auto row = test::deliveredRow(0);
-            row->sampleCount = samples;
-            for (std::uint32_t k = 0; k < samples; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
-            (*scene->talbotCarpetRows)[i] = std::move(row);
-        }
-        scene->talbotCarpetCount = 600;
+        talbotCarpet().write([&](CarpetTable& rows, std::uint32_t& count) {
+            for (std::uint32_t i = 0; i < 600; ++i) {
+                auto row = test::deliveredRow(0);
+                row->sampleCount = samples;
+                for (std::uint32_t k = 0; k < samples; ++k) row->samples[k] = ((k * 13 + i * 7) % 17) / 16.0;
+                rows[i] = std::move(row);
+            }
+            count = 600;
+        });
         screen().picture.submission = PointSubmission::OneByOne;
         scene->drawFrame();
         const PixelFrame oneByOne;
@@ -238,14 +243,16 @@ TEST_F(TheTalbotCarpetScreen, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCall
     }
 }
 
-class TalbotCarpetLayout : public test::SceneInBothEditions {};
+class TalbotCarpetScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
-    for (std::uint32_t i = 0; i < 600; ++i) (*scene->talbotCarpetRows)[i] = test::deliveredRow(1);
-    scene->talbotCarpetCount = 600;
-    scene->mode = TalbotCarpet;
+TEST_P(TalbotCarpetScreenLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
+    talbotCarpet().write([](CarpetTable& rows, std::uint32_t& count) {
+        for (std::uint32_t i = 0; i < 600; ++i) rows[i] = test::deliveredRow(1);
+        count = 600;
+    });
+    scene->setMode(TalbotCarpet);
     scene->drawFrame();
-    TalbotCarpetScreen& s = *scene->talbotCarpetScreen;
+    TalbotCarpetScreen& s = scene->screen<TalbotCarpetScreen>();
     std::vector<std::pair<const char*, Control*>> texts = {
         {"title", s.talbotCarpetTitleLabel.get()},     {"subtitle", s.talbotCarpetSubtitleLabel.get()},
         {"axis", s.talbotCarpetAxisLabel.get()},       {"wavelength", s.carpetWavelengthValue.get()},
@@ -255,7 +262,7 @@ TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     for (std::size_t i = 0; i < 5; ++i) texts.push_back({tickNames[i], s.talbotCarpetTicks[i].get()});
     test::expectInsideTheWindow(texts);
     // The shared button sits in the window's corner, its outline beyond the edges.
-    texts.push_back({"Main menu", scene->menuOnButton.get()});
+    texts.push_back({"Main menu", &scene->menuOnButton()});
     std::vector<PixelFrame> inks;
     for (const auto& [name, control] : texts) {
         const PixelFrame& ink = inks.emplace_back(test::drawnAlone(*control));
@@ -266,7 +273,8 @@ TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
     test::expectApart(texts, inks);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, TalbotCarpetLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+INSTANTIATE_TEST_SUITE_P(BothEditions, TalbotCarpetScreenLayout,
+                         ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "scene/TalbotEffectScreen.h"
 
+#include "scene/ControlNames.h"
 #include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
 
@@ -14,14 +15,14 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TheRowHandover : public test::SceneTest {};
+class TalbotEffectScreenRowHandover : public test::SceneTest {};
 
-class TheTalbotScreen : public test::SceneTest {
+class TalbotEffectScreenTest : public test::SceneTest {
 protected:
-    TalbotEffectScreen& screen() { return *scene->talbotEffectScreen; }
+    TalbotEffectScreen& screen() { return scene->screen<TalbotEffectScreen>(); }
     void enter() {
-        scene->mode = Menu;
-        report(L"TalbotEffectOn");
+        scene->setMode(Menu);
+        report(controlName::TalbotEffectOn);
         calculationCalls.clear();
     }
     // A left-button release on a slider's bar at a fraction of its width, as the window system reports it;
@@ -40,59 +41,61 @@ const double widestPeriod = static_cast<double>(8e-6f);
 const std::wstring toFraunhofer = L"Transition to the zone of Fraunhofer diffraction";
 const std::wstring toFresnel = L"Transition to the zone of Fresnel diffraction";
 
-TEST_F(TheTalbotScreen, RoutesReleasesToMainMenuTheSlidersTheButtonAndTheCheckBoxAndKeysToTheSliders) {
+TEST_F(TalbotEffectScreenTest, RoutesReleasesToMainMenuTheSlidersTheButtonAndTheCheckBoxAndKeysToTheSliders) {
     EXPECT_THAT(routeNames(TalbotEffect),
-                ElementsAre(L"MenuOn", L"TalbotScreenDistance", L"TalbotWavelength", L"TalbotGratingPeriod",
-                            L"GratingDiffraction", L"DistributionCheckbox"));
+                ElementsAre(controlName::MenuOn, controlName::TalbotScreenDistance, controlName::TalbotWavelength,
+                            controlName::TalbotGratingPeriod, controlName::GratingDiffraction,
+                            controlName::DistributionCheckbox));
     std::vector<std::wstring> keyNames;
     for (Control* control : scene->keyRoute(TalbotEffect)) keyNames.push_back(control->name);
-    EXPECT_THAT(keyNames, ElementsAre(L"TalbotScreenDistance", L"TalbotWavelength", L"TalbotGratingPeriod"));
+    EXPECT_THAT(keyNames, ElementsAre(controlName::TalbotScreenDistance, controlName::TalbotWavelength,
+                                      controlName::TalbotGratingPeriod));
 }
 
-TEST_F(TheTalbotScreen, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEntered) {
+TEST_F(TalbotEffectScreenTest, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEntered) {
     // Whatever the last visit left: the far field at another wavelength and period, a checked box, rows
     // and a shadow on its way.
     enter();
     screen().talbotWavelength->setValue(6.5e-7);
     screen().talbotGratingPeriod->setValue(5e-6);
-    report(L"GratingDiffraction");
+    report(controlName::GratingDiffraction);
     screen().distributionCheckbox->selected = true;
     screen().showDistribution = true;
     screen().shadowIsFarField = true;
-    scene->talbotRow = std::make_unique<IntensityRow>();
-    scene->shadowRow = std::make_unique<IntensityRow>();
-    scene->shadowDue = true;
-    scene->shadowPending = true;
-    scene->mode = Menu;
+    talbotSlot().put(std::make_unique<IntensityRow>());
+    shadowSlot().put(std::make_unique<IntensityRow>());
+    shadow().due = true;
+    shadow().pending = true;
+    scene->setMode(Menu);
     calculationCalls.clear();
 
-    clickOn(named(L"TalbotEffectOn"));
-    EXPECT_EQ(scene->mode, TalbotEffect);
+    clickOn(named(controlName::TalbotEffectOn));
+    EXPECT_EQ(scene->mode(), TalbotEffect);
     EXPECT_THAT(calculationCalls, ElementsAre("start"));
-    EXPECT_TRUE(scene->shadowWanted);
-    EXPECT_FALSE(scene->shadowDue);
-    EXPECT_FALSE(scene->shadowPending);
+    EXPECT_TRUE(shadow().wanted);
+    EXPECT_FALSE(shadow().due);
+    EXPECT_FALSE(shadow().pending);
     EXPECT_FALSE(screen().farField);
     EXPECT_FALSE(screen().talbotScreenDistance->farFieldMode);
     EXPECT_FALSE(screen().shadowIsFarField);
     EXPECT_FALSE(screen().distributionCheckbox->selected);
     EXPECT_FALSE(screen().showDistribution) << "the check box reported as after a click";
-    EXPECT_EQ(scene->talbotRow, nullptr);
-    EXPECT_EQ(scene->shadowRow, nullptr);
+    EXPECT_EQ(talbotSlot().copy(), nullptr);
+    EXPECT_EQ(shadowSlot().copy(), nullptr);
     EXPECT_EQ(caption(), toFraunhofer);
     EXPECT_DOUBLE_EQ(screen().talbotWavelength->value, midWavelength);
     EXPECT_DOUBLE_EQ(screen().talbotGratingPeriod->value, widestPeriod);
     const double zT = 2 * widestPeriod * widestPeriod / midWavelength;
     EXPECT_DOUBLE_EQ(screen().talbotScreenDistance->value, zT);
-    EXPECT_DOUBLE_EQ(scene->job.distance, zT);
-    EXPECT_DOUBLE_EQ(scene->job.wavelength, midWavelength);
-    EXPECT_DOUBLE_EQ(scene->job.period, widestPeriod);
-    EXPECT_DOUBLE_EQ(scene->job.screenWidth, 3 * static_cast<double>(6.4e-5f));
-    EXPECT_EQ(scene->job.slitCount, 8u);
-    EXPECT_EQ(scene->job.geometric, 0);
+    EXPECT_DOUBLE_EQ(scene->job().distance, zT);
+    EXPECT_DOUBLE_EQ(scene->job().wavelength, midWavelength);
+    EXPECT_DOUBLE_EQ(scene->job().period, widestPeriod);
+    EXPECT_DOUBLE_EQ(scene->job().screenWidth, 3 * static_cast<double>(6.4e-5f));
+    EXPECT_EQ(scene->job().slitCount, 8u);
+    EXPECT_EQ(scene->job().geometric, 0);
 }
 
-TEST_F(TheTalbotScreen, ShowsItsRangesTheStartingValuesAndTheDistanceInTalbotDistances) {
+TEST_F(TalbotEffectScreenTest, ShowsItsRangesTheStartingValuesAndTheDistanceInTalbotDistances) {
     enter();
     scene->drawFrame();
     struct Shown {
@@ -139,26 +142,26 @@ struct TalbotEvent {
 
 void PrintTo(const TalbotEvent& e, std::ostream* os) { *os << e.what; }
 
-class TalbotEventTable : public TheTalbotScreen, public ::testing::WithParamInterface<TalbotEvent> {};
+class TalbotEffectScreenEvents : public TalbotEffectScreenTest, public ::testing::WithParamInterface<TalbotEvent> {};
 
-TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsTheTableSays) {
+TEST_P(TalbotEffectScreenEvents, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsTheTableSays) {
     const TalbotEvent& e = GetParam();
     enter();
-    if (e.fromFarField) report(L"GratingDiffraction");
+    if (e.fromFarField) report(controlName::GratingDiffraction);
     ASSERT_EQ(screen().farField, e.fromFarField);
     scene->drawFrame(); // places the controls
     const double distanceBefore = screen().talbotScreenDistance->value;
     // The lecturer checked the box; a shadow row of the current set-up is due.
     clickOn(*screen().distributionCheckbox);
     ASSERT_TRUE(screen().showDistribution);
-    scene->talbotRow = test::deliveredRow(1);
-    scene->shadowDue = true;
+    talbotSlot().put(test::deliveredRow(1));
+    shadow().due = true;
     calculationCalls.clear();
 
     const std::wstring name = e.name;
-    if (name == L"TalbotScreenDistance") {
+    if (name == controlName::TalbotScreenDistance) {
         clickBar(*screen().talbotScreenDistance, 0.5); // the middle of the bar
-    } else if (name == L"TalbotWavelength") {
+    } else if (name == controlName::TalbotWavelength) {
         screen().talbotWavelength->setValue(4.5e-7);
         report(name);
     } else {
@@ -172,21 +175,21 @@ TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsThe
     if (e.multiple != 0) {
         EXPECT_NEAR(z / talbotDistance(), e.multiple, 1e-12);
     }
-    if (name == L"TalbotScreenDistance") {
+    if (name == controlName::TalbotScreenDistance) {
         const EnhancedScrollbar& s = *screen().talbotScreenDistance;
         EXPECT_NEAR(z, (s.minimum + s.maximum) / 2, (s.maximum - s.minimum) * 0.01) << "where the user clicked";
     }
-    if (name == L"TalbotWavelength") {
+    if (name == controlName::TalbotWavelength) {
         EXPECT_DOUBLE_EQ(z, distanceBefore) << "the distance stays";
     }
-    EXPECT_DOUBLE_EQ(scene->job.distance, z);
-    EXPECT_DOUBLE_EQ(scene->job.wavelength, screen().talbotWavelength->value);
-    EXPECT_DOUBLE_EQ(scene->job.screenWidth, (e.toFarField ? 200 : 3) * static_cast<double>(6.4e-5f));
+    EXPECT_DOUBLE_EQ(scene->job().distance, z);
+    EXPECT_DOUBLE_EQ(scene->job().wavelength, screen().talbotWavelength->value);
+    EXPECT_DOUBLE_EQ(scene->job().screenWidth, (e.toFarField ? 200 : 3) * static_cast<double>(6.4e-5f));
     if (e.startsAfresh) {
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
-        EXPECT_EQ(scene->talbotRow, nullptr);
-        EXPECT_TRUE(scene->shadowWanted) << "followed by its shadow";
-        EXPECT_FALSE(scene->shadowDue) << "the older row's shadow is not started";
+        EXPECT_EQ(talbotSlot().copy(), nullptr);
+        EXPECT_TRUE(shadow().wanted) << "followed by its shadow";
+        EXPECT_FALSE(shadow().due) << "the older row's shadow is not started";
         EXPECT_FALSE(screen().showDistribution) << "the check box is cleared";
         EXPECT_FALSE(screen().distributionCheckbox->selected);
         if (!e.toFarField) {
@@ -194,48 +197,49 @@ TEST_P(TalbotEventTable, SetsTheFieldTheDistanceTheCaptionAndTheCalculationAsThe
         }
     } else {
         EXPECT_THAT(calculationCalls, IsEmpty());
-        EXPECT_NE(scene->talbotRow, nullptr);
-        EXPECT_TRUE(scene->shadowDue) << "a due shadow is kept";
+        EXPECT_NE(talbotSlot().copy(), nullptr);
+        EXPECT_TRUE(shadow().due) << "a due shadow is kept";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, TalbotEventTable,
-    ::testing::Values(TalbotEvent{"NearToFarByTheButton", false, L"GratingDiffraction", true, 100, true},
-                      TalbotEvent{"FarToNearByTheButton", true, L"GratingDiffraction", false, 1, true},
-                      TalbotEvent{"FarToNearByTheDistanceSlider", true, L"TalbotScreenDistance", false, 0, true},
-                      TalbotEvent{"NearStaysNearByTheDistanceSlider", false, L"TalbotScreenDistance", false, 0, true},
-                      TalbotEvent{"NearStaysNearByTheWavelength", false, L"TalbotWavelength", false, 0, true},
-                      TalbotEvent{"FarStaysFarByTheWavelength", true, L"TalbotWavelength", true, 0, true},
-                      TalbotEvent{"FarStaysFarByThePeriod", true, L"TalbotGratingPeriod", true, 100, true},
-                      TalbotEvent{"NearKeepsItsRowsByTheCheckBox", false, L"DistributionCheckbox", false, 1, false},
-                      TalbotEvent{"FarKeepsItsRowsByTheCheckBox", true, L"DistributionCheckbox", true, 100, false}),
+    Table, TalbotEffectScreenEvents,
+    ::testing::Values(
+        TalbotEvent{"NearToFarByTheButton", false, controlName::GratingDiffraction, true, 100, true},
+        TalbotEvent{"FarToNearByTheButton", true, controlName::GratingDiffraction, false, 1, true},
+        TalbotEvent{"FarToNearByTheDistanceSlider", true, controlName::TalbotScreenDistance, false, 0, true},
+        TalbotEvent{"NearStaysNearByTheDistanceSlider", false, controlName::TalbotScreenDistance, false, 0, true},
+        TalbotEvent{"NearStaysNearByTheWavelength", false, controlName::TalbotWavelength, false, 0, true},
+        TalbotEvent{"FarStaysFarByTheWavelength", true, controlName::TalbotWavelength, true, 0, true},
+        TalbotEvent{"FarStaysFarByThePeriod", true, controlName::TalbotGratingPeriod, true, 100, true},
+        TalbotEvent{"NearKeepsItsRowsByTheCheckBox", false, controlName::DistributionCheckbox, false, 1, false},
+        TalbotEvent{"FarKeepsItsRowsByTheCheckBox", true, controlName::DistributionCheckbox, true, 100, false}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(TheTalbotScreen, ReturnsToExactlyOneTalbotDistanceAfterTheButtonTwiceWhateverTheDistanceWas) {
+TEST_F(TalbotEffectScreenTest, ReturnsToExactlyOneTalbotDistanceAfterTheButtonTwiceWhateverTheDistanceWas) {
     enter();
     scene->drawFrame();
     clickBar(*screen().talbotScreenDistance, 0.8);
     ASSERT_GT(std::abs(screen().talbotScreenDistance->value / talbotDistance() - 1), 0.1);
-    report(L"GratingDiffraction");
-    report(L"GratingDiffraction");
+    report(controlName::GratingDiffraction);
+    report(controlName::GratingDiffraction);
     EXPECT_DOUBLE_EQ(screen().talbotScreenDistance->value, talbotDistance());
     EXPECT_FALSE(screen().farField);
 }
 
-TEST_F(TheTalbotScreen, KeepsTheFarFieldDistanceWhenTheWavelengthChangesSoTheMultipleFollows) {
+TEST_F(TalbotEffectScreenTest, KeepsTheFarFieldDistanceWhenTheWavelengthChangesSoTheMultipleFollows) {
     enter();
-    report(L"GratingDiffraction");
+    report(controlName::GratingDiffraction);
     const double farDistance = screen().talbotScreenDistance->value;
     screen().talbotWavelength->setValue(7e-7);
-    report(L"TalbotWavelength");
+    report(controlName::TalbotWavelength);
     EXPECT_DOUBLE_EQ(screen().talbotScreenDistance->value, farDistance);
     scene->drawFrame();
     EXPECT_EQ(screen().talbotScreenDistance->talbotBox->symbols.text, L"127.27")
         << "100 old Talbot distances in new ones: 100 x 700 / 550";
 }
 
-TEST_F(TheTalbotScreen, CountsTheSlitsThatFitIntoTheGratingAtThePeriod) {
+TEST_F(TalbotEffectScreenTest, CountsTheSlitsThatFitIntoTheGratingAtThePeriod) {
     enter();
     struct Case {
         double period;
@@ -244,65 +248,65 @@ TEST_F(TheTalbotScreen, CountsTheSlitsThatFitIntoTheGratingAtThePeriod) {
     for (const Case& c :
          {Case{widestPeriod, 8}, Case{6e-6, 10}, Case{5e-6, 12}, Case{static_cast<double>(4e-6f), 16}}) {
         screen().talbotGratingPeriod->setValue(c.period);
-        report(L"TalbotGratingPeriod");
-        EXPECT_EQ(scene->job.slitCount, c.slits) << "period " << c.period;
+        report(controlName::TalbotGratingPeriod);
+        EXPECT_EQ(scene->job().slitCount, c.slits) << "period " << c.period;
     }
 }
 
-TEST_F(TheTalbotScreen, StartsTheShadowAtTheFrameAfterTheDiffractionRowOnceTheWorkerHasEnded) {
+TEST_F(TalbotEffectScreenTest, StartsTheShadowAtTheFrameAfterTheDiffractionRowOnceTheWorkerHasEnded) {
     for (bool farField : {false, true}) {
         SCOPED_TRACE(farField ? "far field" : "near field");
         calculationCalls.clear();
-        scene->mode = TalbotEffect;
-        scene->talbotEffectScreen->farField = farField;
-        scene->talbotEffectScreen->shadowIsFarField = false;
-        scene->job.geometric = 0;
+        scene->setMode(TalbotEffect);
+        scene->screen<TalbotEffectScreen>().farField = farField;
+        scene->screen<TalbotEffectScreen>().shadowIsFarField = false;
+        scene->job().geometric = 0;
 
         scene->drawFrame();
         EXPECT_THAT(calculationCalls, IsEmpty()) << "no row has asked for its shadow";
 
-        scene->shadowWanted = true;
+        shadow().wanted = true;
         scene->rowComputed(test::deliveredRow(1), 0);
         scene->drawFrame();
         EXPECT_THAT(calculationCalls, ElementsAre("wait", "start"));
-        EXPECT_EQ(scene->job.geometric, 1);
-        EXPECT_TRUE(scene->shadowPending) << "the next row is the shadow";
-        EXPECT_FALSE(scene->shadowDue);
-        EXPECT_EQ(scene->talbotEffectScreen->shadowIsFarField, farField);
+        EXPECT_EQ(scene->job().geometric, 1);
+        EXPECT_TRUE(shadow().pending) << "the next row is the shadow";
+        EXPECT_FALSE(shadow().due);
+        EXPECT_EQ(scene->screen<TalbotEffectScreen>().shadowIsFarField, farField);
 
         scene->drawFrame();
         EXPECT_EQ(calculationCalls.size(), 2u) << "one shadow per diffraction row";
         scene->rowComputed(test::deliveredRow(2), 0);
-        ASSERT_NE(scene->shadowRow, nullptr);
-        EXPECT_EQ(scene->shadowRow->samples[0], 2);
-        EXPECT_EQ(scene->talbotRow->samples[0], 1);
+        ASSERT_NE(shadowSlot().copy(), nullptr);
+        EXPECT_EQ(shadowSlot().copy()->samples[0], 2);
+        EXPECT_EQ(talbotSlot().copy()->samples[0], 1);
     }
 }
 
-TEST_F(TheTalbotScreen, StartsNoShadowOfAnOlderRowWhenAnEventArrivesBeforeTheNextFrame) {
+TEST_F(TalbotEffectScreenTest, StartsNoShadowOfAnOlderRowWhenAnEventArrivesBeforeTheNextFrame) {
     enter();
     scene->rowComputed(test::deliveredRow(1), 0);
-    ASSERT_TRUE(scene->shadowDue);
+    ASSERT_TRUE(shadow().due);
     // Before the frame that would start its shadow, the lecturer changes the wavelength.
     screen().talbotWavelength->setValue(6e-7);
-    report(L"TalbotWavelength");
+    report(controlName::TalbotWavelength);
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start")) << "no frame waits for the new calculation";
-    EXPECT_FALSE(scene->shadowPending);
+    EXPECT_FALSE(shadow().pending);
 
     // The new diffraction row is filed as such, and only then is its shadow computed.
     scene->rowComputed(test::deliveredRow(2), 0);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start", "wait", "start"));
     scene->rowComputed(test::deliveredRow(3), 0);
-    ASSERT_NE(scene->talbotRow, nullptr);
-    ASSERT_NE(scene->shadowRow, nullptr);
-    EXPECT_EQ(scene->talbotRow->samples[0], 2) << "the diffraction pattern on the observation screen";
-    EXPECT_EQ(scene->shadowRow->samples[0], 3) << "the shadow on the grating";
+    ASSERT_NE(talbotSlot().copy(), nullptr);
+    ASSERT_NE(shadowSlot().copy(), nullptr);
+    EXPECT_EQ(talbotSlot().copy()->samples[0], 2) << "the diffraction pattern on the observation screen";
+    EXPECT_EQ(shadowSlot().copy()->samples[0], 3) << "the shadow on the grating";
 }
 
-TEST_F(TheTalbotScreen, KeepsNothingOfACalculationThatAnEventStopsWhenItDeliversAtTheWorstMoment) {
+TEST_F(TalbotEffectScreenTest, KeepsNothingOfACalculationThatAnEventStopsWhenItDeliversAtTheWorstMoment) {
     for (bool oldIsShadow : {false, true})
         for (bool duringTheJoin : {false, true}) {
             SCOPED_TRACE(::testing::Message()
@@ -312,7 +316,7 @@ TEST_F(TheTalbotScreen, KeepsNothingOfACalculationThatAnEventStopsWhenItDelivers
             if (oldIsShadow) {
                 scene->rowComputed(test::deliveredRow(1), 0);
                 scene->drawFrame();
-                ASSERT_TRUE(scene->shadowPending);
+                ASSERT_TRUE(shadow().pending);
             }
             whileStopping = [&] {
                 stopUnderWay = duringTheJoin;
@@ -320,29 +324,29 @@ TEST_F(TheTalbotScreen, KeepsNothingOfACalculationThatAnEventStopsWhenItDelivers
                 stopUnderWay = false;
             };
             screen().talbotGratingPeriod->setValue(5e-6);
-            report(L"TalbotGratingPeriod");
+            report(controlName::TalbotGratingPeriod);
             whileStopping = nullptr;
 
-            EXPECT_EQ(scene->talbotRow, nullptr);
-            EXPECT_EQ(scene->shadowRow, nullptr);
-            EXPECT_FALSE(scene->shadowDue);
-            EXPECT_FALSE(scene->shadowPending);
-            EXPECT_TRUE(scene->shadowWanted) << "the new calculation is followed by its shadow";
+            EXPECT_EQ(talbotSlot().copy(), nullptr);
+            EXPECT_EQ(shadowSlot().copy(), nullptr);
+            EXPECT_FALSE(shadow().due);
+            EXPECT_FALSE(shadow().pending);
+            EXPECT_TRUE(shadow().wanted) << "the new calculation is followed by its shadow";
 
             scene->rowComputed(test::deliveredRow(2), 0);
-            ASSERT_NE(scene->talbotRow, nullptr);
-            EXPECT_EQ(scene->talbotRow->samples[0], 2) << "the new diffraction row is not taken for a shadow";
-            EXPECT_EQ(scene->shadowRow, nullptr);
+            ASSERT_NE(talbotSlot().copy(), nullptr);
+            EXPECT_EQ(talbotSlot().copy()->samples[0], 2) << "the new diffraction row is not taken for a shadow";
+            EXPECT_EQ(shadowSlot().copy(), nullptr);
             calculationCalls.clear();
             scene->drawFrame();
             EXPECT_THAT(calculationCalls, ElementsAre("wait", "start"));
             scene->rowComputed(test::deliveredRow(3), 0);
-            ASSERT_NE(scene->shadowRow, nullptr);
-            EXPECT_EQ(scene->shadowRow->samples[0], 3);
+            ASSERT_NE(shadowSlot().copy(), nullptr);
+            EXPECT_EQ(shadowSlot().copy()->samples[0], 3);
         }
 }
 
-TEST_F(TheTalbotScreen, LeavesNoShadowBehindWhenItsWorkerDeliversWhileBeingStopped) {
+TEST_F(TalbotEffectScreenTest, LeavesNoShadowBehindWhenItsWorkerDeliversWhileBeingStopped) {
     for (bool duringTheJoin : {false, true}) {
         SCOPED_TRACE(duringTheJoin ? "delivered while being joined" : "delivered before the stop was asked for");
         enter();
@@ -352,56 +356,56 @@ TEST_F(TheTalbotScreen, LeavesNoShadowBehindWhenItsWorkerDeliversWhileBeingStopp
         calculationCalls.clear();
         whileStopping = [&] {
             stopUnderWay = duringTheJoin;
-            scene->shadowWanted = true; // as if the worker had read it before the screen cleared it
+            shadow().wanted = true; // as if the worker had read it before the screen cleared it
             scene->rowComputed(test::deliveredRow(9), 0);
             stopUnderWay = false;
         };
-        report(L"MenuOn");
+        report(controlName::MenuOn);
         whileStopping = nullptr;
-        EXPECT_EQ(scene->mode, Menu);
-        EXPECT_FALSE(scene->shadowPending);
-        EXPECT_FALSE(scene->shadowDue);
+        EXPECT_EQ(scene->mode(), Menu);
+        EXPECT_FALSE(shadow().pending);
+        EXPECT_FALSE(shadow().due);
         if (duringTheJoin) {
-            EXPECT_EQ(scene->shadowRow, nullptr) << "a stopped worker delivers nothing";
-            EXPECT_EQ(scene->talbotRow, nullptr) << "a stopped worker delivers nothing";
+            EXPECT_EQ(shadowSlot().copy(), nullptr) << "a stopped worker delivers nothing";
+            EXPECT_EQ(talbotSlot().copy(), nullptr) << "a stopped worker delivers nothing";
         }
         // The menu starts no shadow, and neither does the next visit before its own row.
         scene->drawFrame();
-        report(L"TalbotEffectOn");
+        report(controlName::TalbotEffectOn);
         scene->drawFrame();
-        EXPECT_EQ(scene->shadowRow, nullptr);
-        EXPECT_EQ(scene->talbotRow, nullptr);
+        EXPECT_EQ(shadowSlot().copy(), nullptr);
+        EXPECT_EQ(talbotSlot().copy(), nullptr);
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start")) << "leaving, then entering";
     }
 }
 
-TEST_F(TheRowHandover, DropsEveryDeliveryOfAWorkerWhoseStopHasBeenAskedFor) {
+TEST_F(TalbotEffectScreenRowHandover, DropsEveryDeliveryOfAWorkerWhoseStopHasBeenAskedFor) {
     for (std::int32_t mode :
          {std::int32_t{SingleSlit}, std::int32_t{TalbotEffect}, std::int32_t{TalbotCarpet}, std::int32_t{Menu}}) {
         for (bool shadowPending : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "mode " << mode << (shadowPending ? ", shadow pending" : ""));
-            scene->mode = mode;
-            scene->shadowWanted = true;
-            scene->shadowPending = shadowPending;
-            scene->shadowDue = false;
-            scene->carpetRowDue = false;
+            scene->setMode(mode);
+            shadow().wanted = true;
+            shadow().pending = shadowPending;
+            shadow().due = false;
+            carpetRowDue() = false;
             stopUnderWay = true;
             scene->rowComputed(test::deliveredRow(1), 0);
             stopUnderWay = false;
-            EXPECT_EQ(scene->singleSlitRow, nullptr);
-            EXPECT_EQ(scene->talbotRow, nullptr);
-            EXPECT_EQ(scene->shadowRow, nullptr);
-            EXPECT_EQ(scene->talbotCarpetCount, 0u);
-            EXPECT_TRUE(scene->shadowWanted) << "no follow-up is taken from it";
-            EXPECT_EQ(scene->shadowPending, shadowPending);
-            EXPECT_FALSE(scene->shadowDue);
-            EXPECT_FALSE(scene->carpetRowDue);
+            EXPECT_EQ(singleSlitSlot().copy(), nullptr);
+            EXPECT_EQ(talbotSlot().copy(), nullptr);
+            EXPECT_EQ(shadowSlot().copy(), nullptr);
+            EXPECT_EQ(talbotCarpet().count(), 0u);
+            EXPECT_TRUE(shadow().wanted) << "no follow-up is taken from it";
+            EXPECT_EQ(shadow().pending, shadowPending);
+            EXPECT_FALSE(shadow().due);
+            EXPECT_FALSE(carpetRowDue());
         }
     }
     EXPECT_FALSE(std::filesystem::exists("talbot_carpet.dat")) << "nothing saved";
 }
 
-TEST_F(TheTalbotScreen, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxisMarkAndTheCurveWhenAsked) {
+TEST_F(TalbotEffectScreenTest, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxisMarkAndTheCurveWhenAsked) {
     // The diffraction row at half brightness everywhere; the shadow lit on every other run of 32 samples.
     auto row = [](bool shadow) {
         auto r = std::make_unique<IntensityRow>();
@@ -411,8 +415,8 @@ TEST_F(TheTalbotScreen, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxi
         for (std::uint32_t k = 0; k < 512; ++k) r->samples[k] = shadow ? double((k / 32) % 2) : 0.5;
         return r;
     };
-    scene->mode = TalbotEffect;
-    scene->talbotRow = row(false);
+    scene->setMode(TalbotEffect);
+    talbotSlot().put(row(false));
     auto green = [](test::Pixel p) { return p.g >= 100 && p.b < 60 && p.r < 160; };
     auto white = [](test::Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; };
 
@@ -424,7 +428,7 @@ TEST_F(TheTalbotScreen, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxi
         EXPECT_EQ(upper, 0) << "no grating band before the shadow row";
     }
 
-    scene->shadowRow = row(true);
+    shadowSlot().put(row(true));
     for (bool curve : {false, true}) {
         SCOPED_TRACE(curve ? "with the curve" : "without the curve");
         screen().showDistribution = curve;
@@ -458,7 +462,7 @@ TEST_F(TheTalbotScreen, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxi
     }
 }
 
-TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsColour) {
+TEST_F(TalbotEffectScreenTest, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsColour) {
     // Both rows bright everywhere: in the near field the grating band is lit across its width.
     auto bright = [] {
         auto row = std::make_unique<IntensityRow>();
@@ -467,9 +471,9 @@ TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsC
         for (std::uint32_t k = 0; k < 512; ++k) row->samples[k] = 1.0;
         return row;
     };
-    scene->talbotRow = bright();
-    scene->shadowRow = bright();
-    scene->mode = TalbotEffect;
+    talbotSlot().put(bright());
+    shadowSlot().put(bright());
+    scene->setMode(TalbotEffect);
     const test::OffscreenContext::Pixel light{145, 255, 0};
     auto isLight = [&](int x, int y) {
         const auto p = gl.at(x, y);
@@ -477,7 +481,7 @@ TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsC
     };
     // The grating band spans 444 to 636 up; 600 is above the axis mark between the two bands.
     for (bool farField : {false, true}) {
-        scene->talbotEffectScreen->shadowIsFarField = farField;
+        scene->screen<TalbotEffectScreen>().shadowIsFarField = farField;
         scene->drawFrame();
         int lit = 0;
         for (int x = 512; x < 1024; ++x) lit += isLight(x, 600) ? 1 : 0;
@@ -492,20 +496,20 @@ TEST_F(TheTalbotScreen, ShowsTheGratingInTheFarFieldAsOneCentralLineInTheLightsC
     }
 }
 
-class TalbotLayout : public test::SceneInBothEditions {};
+class TalbotEffectScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(TalbotLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAndOfTheBands) {
-    TalbotEffectScreen& screen = *scene->talbotEffectScreen;
-    report(L"TalbotEffectOn");
+TEST_P(TalbotEffectScreenLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAndOfTheBands) {
+    TalbotEffectScreen& screen = scene->screen<TalbotEffectScreen>();
+    report(controlName::TalbotEffectOn);
     for (bool farField : {false, true}) {
         SCOPED_TRACE(farField ? "far field" : "near field");
         if (farField) {
             // The longest caption, and the distance and multiple of 100 Talbot distances at the smallest z_T.
             screen.talbotWavelength->setValue(7e-7);
-            report(L"TalbotWavelength");
-            report(L"GratingDiffraction");
+            report(controlName::TalbotWavelength);
+            report(controlName::GratingDiffraction);
         }
-        scene->talbotRow = test::deliveredRow(1);
+        talbotSlot().put(test::deliveredRow(1));
         scene->drawFrame();
         test::ShownAreas shown = {{"title", screen.talbotTitleLabel->bounds()},
                                   {"grating", screen.gratingLabel->bounds()},
@@ -514,7 +518,7 @@ TEST_P(TalbotLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAn
                                   {"progress bar", screen.talbotProgressBar->bounds()},
                                   {"GratingDiffraction", screen.gratingDiffractionButton->bounds()},
                                   {"DistributionCheckbox", test::drawnCheckBox(*screen.distributionCheckbox)},
-                                  {"MenuOn", scene->menuOnButton->bounds()},
+                                  {"MenuOn", scene->menuOnButton().bounds()},
                                   {"grating band", Rect{512, 444, 512, 192}},
                                   {"observation band", Rect{512, 242, 512, 192}}};
         test::addSliderParts(shown, "distance", *screen.talbotScreenDistance);
@@ -524,7 +528,8 @@ TEST_P(TalbotLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, TalbotLayout, ::testing::Values(TextTable::English, TextTable::Russian),
+INSTANTIATE_TEST_SUITE_P(BothEditions, TalbotEffectScreenLayout,
+                         ::testing::Values(TextTable::English, TextTable::Russian),
                          test::SceneInBothEditions::editionName);
 
 } // namespace

@@ -40,12 +40,8 @@ struct Program {
         application.scene = scene.get();
         application.window = &window;
         window.application = &application;
-        theWindow = &window;
     }
-    ~Program() {
-        fs::current_path(previous);
-        theWindow = nullptr;
-    }
+    ~Program() { fs::current_path(previous); }
 
     // As the entry point runs it: status 1 after a start-up failure, the main loop's code otherwise, and the
     // status given where the process would have been ended on the spot. The user's messages wait for the
@@ -71,7 +67,7 @@ WindowMessage message(WindowMessage::Kind kind) {
 // A release in the middle of a control, where the scene shows it in the window.
 WindowMessage releaseOn(const BlackScreen& scene, Control& control) {
     const Rect r = control.bounds();
-    const DesignView& view = scene.view;
+    const DesignView& view = scene.view();
     const double top = static_cast<double>(view.windowHeight) - view.y - view.height;
     WindowMessage m = message(WindowMessage::Kind::LeftButtonReleased);
     m.x = static_cast<std::uint16_t>(view.x + (r.x + r.width / 2) * view.width / 1024.0);
@@ -116,7 +112,9 @@ TEST_P(ProgramEnd, LeavesTheDisplayAsItFoundIt) {
     EXPECT_EQ(modes.empty(), !ending.switchAsked);
 }
 
-const auto closeButton = [](Program& p) { return std::vector{releaseOn(*p.scene, *p.scene->menuScreen->exitButton)}; };
+const auto closeButton = [](Program& p) {
+    return std::vector{releaseOn(*p.scene, *p.scene->screen<MenuScreen>().exitButton)};
+};
 // What the window system makes of the close gesture and of SIGINT and SIGTERM alike.
 const auto closeRequest = [](Program&) { return std::vector{message(WindowMessage::Kind::CloseRequest)}; };
 

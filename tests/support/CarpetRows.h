@@ -12,7 +12,7 @@ namespace wd::test {
 
 // The program's Talbot carpet row `index`: every field as the worker fills it, samples made up.
 inline IntensityRow ownTalbotRow(std::uint32_t index) {
-    CalculationJob job(nullptr, 0, 0, 0, 0);
+    CalculationJob job;
     setUpCarpetRowJob(job, index);
     IntensityRow row;
     describeRow(job, row);

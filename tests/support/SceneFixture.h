@@ -3,8 +3,13 @@
 #pragma once
 
 #include "scene/BlackScreen.h"
+#include "scene/DiffractionCarpetScreen.h"
+#include "scene/SingleSlitScreen.h"
+#include "scene/TalbotCarpetScreen.h"
+#include "scene/TalbotEffectScreen.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
+#include "tests/support/RecordingCalculator.h"
 #include "tests/support/TemporaryFolder.h"
 #include "widgets/CheckBox.h"
 #include "widgets/EnhancedScrollbar.h"
@@ -26,13 +31,12 @@ namespace wd::test {
 
 class SceneTest : public ::testing::Test {
 protected:
-    // The calculation calls in order ("start", "stop", "wait") and the mode at each.
-    std::vector<std::string> calculationCalls;
-    std::vector<std::int32_t> modeAtCall;
-    // What the replaced worker does while the scene stops it (a delivery at the worst moment, say), and
-    // whether the scene is told that a stop is under way.
-    std::function<void()> whileStopping;
-    bool stopUnderWay = false;
+    // What the recording calculator saw and how it behaves (see RecordingCalculator.h).
+    CalculationRecord calculation;
+    std::vector<std::string>& calculationCalls = calculation.calls;
+    std::vector<std::int32_t>& modeAtCall = calculation.modeAtCall;
+    std::function<void()>& whileStopping = calculation.whileStopping;
+    bool& stopUnderWay = calculation.stopUnderWay;
 
     FakeWindowSystem system;
     OffscreenContext gl;
@@ -40,13 +44,14 @@ protected:
     std::filesystem::path previous;
     std::unique_ptr<BlackScreen> scene;
 
+    // Whether the scene calculates on its own worker thread instead of recording the calls.
+    virtual bool realWorker() const { return false; }
     // Files of the run folder the scene should not find.
     virtual std::vector<std::string> missing() const { return {}; }
 
     void SetUp() override {
         ASSERT_TRUE(gl.ready());
         ASSERT_TRUE(folder.made());
-        current = this;
         installWindowSystem(&system);
         const std::vector<std::string> absent = missing();
         for (const char* name :
@@ -56,19 +61,20 @@ protected:
         }
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
-        scene = std::make_unique<BlackScreen>();
-        scene->calculation = {&recordStart, &recordStop, &recordWait, &recordedStopUnderWay};
+        if (realWorker()) {
+            scene = std::make_unique<BlackScreen>();
+        } else {
+            calculation.mode = [this] { return static_cast<std::int32_t>(scene->mode()); };
+            scene = std::make_unique<BlackScreen>(std::make_unique<RecordingCalculator>(calculation));
+        }
         scene->initialize();
     }
 
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        current = nullptr;
-    }
+    void TearDown() override { std::filesystem::current_path(previous); }
 
     // The interactive control of that name, on whichever screen routes releases to it.
     Control& named(const std::wstring& name) {
-        for (std::int32_t screen = Menu; screen <= Authors; ++screen)
+        for (std::int32_t screen = Menu; screen < ScreenCount; ++screen)
             for (Control* control : scene->mouseRoute(screen))
                 if (control->name == name) return *control;
         throw std::runtime_error("no control of that name");
@@ -84,22 +90,16 @@ protected:
         scene->mouseReleased(1, static_cast<std::uint32_t>(r.x + r.width / 2),
                              static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
     }
+    // What the screens keep of the calculation.
+    RowSlot& singleSlitSlot() { return scene->screen<SingleSlitScreen>().row(); }
+    RowSlot& talbotSlot() { return scene->screen<TalbotEffectScreen>().diffractionRow(); }
+    RowSlot& shadowSlot() { return scene->screen<TalbotEffectScreen>().shadowRow(); }
+    ShadowFollowUp& shadow() { return scene->screen<TalbotEffectScreen>().shadow(); }
+    CarpetStore& talbotCarpet() { return scene->screen<TalbotCarpetScreen>().carpet(); }
+    CarpetStore& diffractionCarpet() { return scene->screen<DiffractionCarpetScreen>().carpet(); }
+    std::atomic<bool>& carpetRowDue() { return scene->screen<TalbotCarpetScreen>().nextRowDue(); }
     // The sender reports as after a user's action, whatever the screen shown.
     void report(const std::wstring& name) { scene->controlChanged(named(name)); }
-
-private:
-    static inline SceneTest* current = nullptr;
-    static void note(const char* call) {
-        current->calculationCalls.push_back(call);
-        current->modeAtCall.push_back(current->scene->mode);
-    }
-    static void recordStart(CalculationJob&) { note("start"); }
-    static void recordStop(CalculationJob&) {
-        note("stop");
-        if (current->whileStopping) current->whileStopping();
-    }
-    static void recordWait(CalculationJob&) { note("wait"); }
-    static bool recordedStopUnderWay(const CalculationJob&) { return current->stopUnderWay; }
 };
 
 // A scene test run once per edition, the table's language set before the scene looks its texts up.

@@ -29,7 +29,7 @@ struct Seen {
     bool talbotBoxUnbounded;
 };
 
-class Slider : public ::testing::Test {
+class EnhancedScrollbarTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         gl = std::make_unique<test::OffscreenContext>();
@@ -113,7 +113,7 @@ protected:
     EnhancedScrollbar wavelength{20.0, 450.0, Anchor::Left, Anchor::Bottom};
     EnhancedScrollbar distance{20.0, 600.0, Anchor::Left, Anchor::Bottom};
 };
-std::unique_ptr<test::OffscreenContext> Slider::gl;
+std::unique_ptr<test::OffscreenContext> EnhancedScrollbarTest::gl;
 
 struct BarClick {
     const char* what;
@@ -124,9 +124,9 @@ struct BarClick {
 
 void PrintTo(const BarClick& c, std::ostream* os) { *os << c.what; }
 
-class SliderBar : public Slider, public ::testing::WithParamInterface<BarClick> {};
+class EnhancedScrollbarBar : public EnhancedScrollbarTest, public ::testing::WithParamInterface<BarClick> {};
 
-TEST_P(SliderBar, ValueFollowsTheBarLinearlyAndTheSliderReportsItself) {
+TEST_P(EnhancedScrollbarBar, ValueFollowsTheBarLinearlyAndTheSliderReportsItself) {
     const BarClick& c = GetParam();
     configure(single, L"FresnelWavelength", 4e-7, 7e-7, 1.0, 0, double(0.01f), c.start);
     single.draw();
@@ -139,7 +139,7 @@ TEST_P(SliderBar, ValueFollowsTheBarLinearlyAndTheSliderReportsItself) {
     EXPECT_DOUBLE_EQ(single.value, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, SliderBar,
+INSTANTIATE_TEST_SUITE_P(Clicks, EnhancedScrollbarBar,
                          ::testing::Values(BarClick{"left arrow at the minimum", 4e-7, 0.02, 4e-7},
                                            BarClick{"right arrow at the maximum", 7e-7, 0.98, 7e-7},
                                            // One step of the single-precision 0.01 from the middle.
@@ -157,10 +157,10 @@ struct Typed {
 
 void PrintTo(const Typed& t, std::ostream* os) { *os << t.what; }
 
-class SliderValueBox : public Slider, public ::testing::WithParamInterface<Typed> {};
+class EnhancedScrollbarValueBox : public EnhancedScrollbarTest, public ::testing::WithParamInterface<Typed> {};
 
 // Distances shown times 100000: 1e-5 m to 1e-4 m read 1.0 m to 10.0 m.
-TEST_P(SliderValueBox, TypedNumberIsReadInTheUnitOfTheMinimumAndClamped) {
+TEST_P(EnhancedScrollbarValueBox, TypedNumberIsReadInTheUnitOfTheMinimumAndClamped) {
     const Typed& t = GetParam();
     configure(single, L"FresnelScreenDistance", 1e-5, 1e-4, 100000.0, 1, double(0.01f), 2e-5);
     single.draw();
@@ -172,13 +172,13 @@ TEST_P(SliderValueBox, TypedNumberIsReadInTheUnitOfTheMinimumAndClamped) {
     EXPECT_LE(seen[0].value, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, SliderValueBox,
+INSTANTIATE_TEST_SUITE_P(Numbers, EnhancedScrollbarValueBox,
                          ::testing::Values(Typed{"5 m", L"5", 5e-5}, Typed{"2.5 m", L"2.5", 2.5e-5},
                                            Typed{"below the minimum", L"0.5", 1e-5},
                                            Typed{"above the maximum", L"50", 1e-4},
                                            Typed{"nothing readable keeps the value", L"", 2e-5}));
 
-TEST_F(Slider, ValueBoxLimitsAreInTheUnitTheirLimitsAreShownIn) {
+TEST_F(EnhancedScrollbarTest, ValueBoxLimitsAreInTheUnitTheirLimitsAreShownIn) {
     configure(single, L"FresnelWavelength", 4e-7, 7e-7, 1.0, 0, double(0.01f), 5.5e-7);
     EXPECT_DOUBLE_EQ(single.valueBox.minimum, 400.0);
     EXPECT_DOUBLE_EQ(single.valueBox.maximum, 700.0);
@@ -187,7 +187,7 @@ TEST_F(Slider, ValueBoxLimitsAreInTheUnitTheirLimitsAreShownIn) {
     EXPECT_DOUBLE_EQ(single.valueBox.maximum, 10.0);
 }
 
-TEST_F(Slider, SetValueClampsIntoTheRange) {
+TEST_F(EnhancedScrollbarTest, SetValueClampsIntoTheRange) {
     configure(single, L"FresnelWavelength", 4e-7, 7e-7, 1.0, 0, double(0.01f), 1e-7);
     EXPECT_EQ(single.value, 4e-7);
     single.setValue(9e-7);
@@ -197,7 +197,7 @@ TEST_F(Slider, SetValueClampsIntoTheRange) {
     EXPECT_EQ(processor.count(), 0u);
 }
 
-TEST_F(Slider, TalbotBoxSetsTheDistanceAsAMultipleOfTheTalbotDistance) {
+TEST_F(EnhancedScrollbarTest, TalbotBoxSetsTheDistanceAsAMultipleOfTheTalbotDistance) {
     linkTalbotSliders();
     EXPECT_DOUBLE_EQ(distance.value, talbotDistance) << "linking starts at one Talbot distance";
     EXPECT_DOUBLE_EQ(distance.talbotBox->value, 1.0);
@@ -214,7 +214,7 @@ TEST_F(Slider, TalbotBoxSetsTheDistanceAsAMultipleOfTheTalbotDistance) {
     EXPECT_DOUBLE_EQ(seen[1].value, 3.657e-4) << "two Talbot distances lie beyond the maximum";
 }
 
-TEST_F(Slider, TalbotPartsStandBetweenCaptionAndValueBoxWithTheirGaps) {
+TEST_F(EnhancedScrollbarTest, TalbotPartsStandBetweenCaptionAndValueBoxWithTheirGaps) {
     linkTalbotSliders();
     distance.draw();
     const Rect caption = distance.caption.bounds();
@@ -248,9 +248,9 @@ void PrintTo(const Multiple& c, std::ostream* os) {
     *os << "multiple " << c.m << (c.farField ? " in the far field" : "");
 }
 
-class TalbotMultiple : public Slider, public ::testing::WithParamInterface<Multiple> {};
+class EnhancedScrollbarTalbotMultiple : public EnhancedScrollbarTest, public ::testing::WithParamInterface<Multiple> {};
 
-TEST_P(TalbotMultiple, ClampsTheMultipleToItsBoxAndTheDistanceToTheRangeAndReportsNothing) {
+TEST_P(EnhancedScrollbarTalbotMultiple, ClampsTheMultipleToItsBoxAndTheDistanceToTheRangeAndReportsNothing) {
     const Multiple& c = GetParam();
     linkTalbotSliders();
     distance.setFarField(c.farField);
@@ -260,7 +260,7 @@ TEST_P(TalbotMultiple, ClampsTheMultipleToItsBoxAndTheDistanceToTheRangeAndRepor
     EXPECT_EQ(processor.count(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Multiples, TalbotMultiple,
+INSTANTIATE_TEST_SUITE_P(Multiples, EnhancedScrollbarTalbotMultiple,
                          ::testing::Values(Multiple{false, 1.0, 1.0, talbotDistance},
                                            Multiple{false, 1.5, 1.5, 1.5 * talbotDistance},
                                            Multiple{false, 0.1, 0.1, 4e-5}, Multiple{false, -1.0, 0.0, 4e-5},
@@ -273,9 +273,9 @@ void PrintTo(Part p, std::ostream* os) {
     *os << (p == Part::Bar ? "bar" : p == Part::ValueBox ? "value box" : "Talbot box");
 }
 
-class FarField : public Slider, public ::testing::WithParamInterface<Part> {};
+class EnhancedScrollbarFarField : public EnhancedScrollbarTest, public ::testing::WithParamInterface<Part> {};
 
-TEST_P(FarField, ShowsAHundredTalbotDistancesUntilTheFirstActionOnAPartEndsIt) {
+TEST_P(EnhancedScrollbarFarField, ShowsAHundredTalbotDistancesUntilTheFirstActionOnAPartEndsIt) {
     linkTalbotSliders();
     distance.setFarField(true);
     EXPECT_DOUBLE_EQ(distance.value, 100.0 * talbotDistance) << "beyond the maximum, not clamped";
@@ -313,9 +313,10 @@ TEST_P(FarField, ShowsAHundredTalbotDistancesUntilTheFirstActionOnAPartEndsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, FarField, ::testing::Values(Part::Bar, Part::ValueBox, Part::TalbotBox));
+INSTANTIATE_TEST_SUITE_P(Parts, EnhancedScrollbarFarField,
+                         ::testing::Values(Part::Bar, Part::ValueBox, Part::TalbotBox));
 
-TEST_F(Slider, FarFieldOffKeepsTheValueAndClampsAgain) {
+TEST_F(EnhancedScrollbarTest, FarFieldOffKeepsTheValueAndClampsAgain) {
     linkTalbotSliders();
     distance.setFarField(true);
     distance.setFarField(false);
@@ -326,7 +327,7 @@ TEST_F(Slider, FarFieldOffKeepsTheValueAndClampsAgain) {
     EXPECT_EQ(processor.count(), 0u);
 }
 
-TEST_F(Slider, ANewPeriodChangesTheShownMultipleNotTheDistance) {
+TEST_F(EnhancedScrollbarTest, ANewPeriodChangesTheShownMultipleNotTheDistance) {
     linkTalbotSliders();
     distance.setTalbotMultiple(1.0);
     const double before = distance.value;
@@ -338,7 +339,7 @@ TEST_F(Slider, ANewPeriodChangesTheShownMultipleNotTheDistance) {
     EXPECT_EQ(distance.talbotBox->symbols.text, L"1.78");
 }
 
-TEST_F(Slider, AClickIntoOneBoxCommitsTheOtherAndKeysGoToTheEditedOne) {
+TEST_F(EnhancedScrollbarTest, AClickIntoOneBoxCommitsTheOtherAndKeysGoToTheEditedOne) {
     linkTalbotSliders();
     distance.draw();
     clickAt(distance, distance.talbotBox->bounds());
@@ -359,7 +360,7 @@ TEST_F(Slider, AClickIntoOneBoxCommitsTheOtherAndKeysGoToTheEditedOne) {
     EXPECT_EQ(processor.count(), 1u);
 }
 
-TEST_F(Slider, OtherButtonsAndForeignSendersChangeNothing) {
+TEST_F(EnhancedScrollbarTest, OtherButtonsAndForeignSendersChangeNothing) {
     configure(single, L"FresnelWavelength", 4e-7, 7e-7, 1.0, 0, double(0.01f), 5.5e-7);
     single.draw();
     single.mouseReleased(2, single.scrollbar.bounds().x + 5.0, single.y);
@@ -374,7 +375,7 @@ TEST_F(Slider, OtherButtonsAndForeignSendersChangeNothing) {
 
 // Input is handled between frames, and a burst of it may bring several events before the next one: each acts
 // on the value as the one before it left it, not on what the last frame showed.
-TEST_F(Slider, InputBeforeTheNextFrameActsOnTheValueAsItStands) {
+TEST_F(EnhancedScrollbarTest, InputBeforeTheNextFrameActsOnTheValueAsItStands) {
     configure(single, L"FresnelWavelength", 4e-7, 7e-7, 1.0, 0, double(0.01f), 5.5e-7);
     single.draw();
     const Rect bar = single.scrollbar.bounds();

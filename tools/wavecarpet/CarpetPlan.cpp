@@ -6,7 +6,7 @@
 namespace wd {
 
 CalculationJob carpetRowJob(CarpetKind kind, std::uint32_t row) {
-    CalculationJob job(nullptr, 0, 0, 0, 0);
+    CalculationJob job;
     if (kind == CarpetKind::Talbot) {
         setUpCarpetRowJob(job, row);
     } else {

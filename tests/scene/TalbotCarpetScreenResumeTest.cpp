@@ -3,9 +3,12 @@
 #include "optics/CarpetFile.h"
 #include "optics/ParameterLimits.h"
 #include "scene/BlackScreen.h"
+#include "scene/ControlNames.h"
+#include "scene/TalbotCarpetScreen.h"
 #include "tests/support/CarpetRows.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
+#include "tests/support/RecordingCalculator.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -22,10 +25,10 @@ namespace fs = std::filesystem;
 
 // The scene initialised in a folder with a Talbot carpet file of a given number of rows; the worker
 // is replaced by a record of the rows it was asked for.
-class CarpetFileResume : public ::testing::Test {
+class TalbotCarpetScreenResumeTest : public ::testing::Test {
 protected:
-    static inline CarpetFileResume* current = nullptr;
     std::vector<double> startedRows; // the job's distance at each start, in carpet rows
+    test::CalculationRecord calculation;
 
     test::FakeWindowSystem system;
     test::OffscreenContext gl;
@@ -48,7 +51,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ready());
         ASSERT_TRUE(folder.made());
-        current = this;
         installWindowSystem(&system);
         for (const char* name :
              {"arial.ttf", "arial_bold.ttf", "physics_1.bmp", "physics_2.bmp", "physics_3.bmp", "physics_4.bmp"})
@@ -57,34 +59,30 @@ protected:
         fs::current_path(folder.path());
     }
 
-    void TearDown() override {
-        fs::current_path(previous);
-        current = nullptr;
-    }
+    void TearDown() override { fs::current_path(previous); }
 
     // Writes the file, then starts the scene on it.
     void startWithRowsInFile(std::uint32_t rows) {
         auto table = std::make_unique<CarpetTable>();
         for (std::uint32_t i = 0; i < rows; ++i) (*table)[i] = computedRow(i);
         ASSERT_TRUE(saveCarpet("talbot_carpet.dat", rows, *table).saved());
-        scene = std::make_unique<BlackScreen>();
-        scene->calculation = {&recordStart, &ignore, &ignore};
+        calculation.started = [this](const std::vector<CalculationJob>& chain) {
+            for (const CalculationJob& job : chain) startedRows.push_back(rowAt(job.distance));
+        };
+        scene = std::make_unique<BlackScreen>(std::make_unique<test::RecordingCalculator>(calculation));
         scene->initialize();
-        ASSERT_EQ(scene->talbotCarpetCount, rows) << "rows loaded from the file";
+        ASSERT_EQ(scene->screen<TalbotCarpetScreen>().carpet().count(), rows) << "rows loaded from the file";
     }
-
-    static void recordStart(CalculationJob& job) { current->startedRows.push_back(rowAt(job.distance)); }
-    static void ignore(CalculationJob&) {}
 
     void enterTheCarpetScreen() {
         Control* button = nullptr;
         for (Control* control : scene->mouseRoute(Menu))
-            if (control->name == L"TalbotCarpetOn") button = control;
+            if (control->name == controlName::TalbotCarpetOn) button = control;
         ASSERT_NE(button, nullptr);
         Rect r = button->bounds();
         scene->mouseReleased(1, static_cast<std::uint32_t>(r.x + r.width / 2),
                              static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
-        ASSERT_EQ(scene->mode, TalbotCarpet);
+        ASSERT_EQ(scene->mode(), TalbotCarpet);
     }
 };
 
@@ -94,9 +92,9 @@ struct Resume {
     friend void PrintTo(const Resume& r, std::ostream* os) { *os << r.rowsInFile << " rows in the file"; }
 };
 
-class CarpetResume : public CarpetFileResume, public ::testing::WithParamInterface<Resume> {};
+class TalbotCarpetScreenResume : public TalbotCarpetScreenResumeTest, public ::testing::WithParamInterface<Resume> {};
 
-TEST_P(CarpetResume, StartsAtTheFirstMissingRowAndGoesOnWithTheNext) {
+TEST_P(TalbotCarpetScreenResume, StartsAtTheFirstMissingRowAndGoesOnWithTheNext) {
     startWithRowsInFile(GetParam().rowsInFile);
     enterTheCarpetScreen();
     scene->rowComputed(computedRow(GetParam().rowsInFile), 0);
@@ -109,13 +107,13 @@ TEST_P(CarpetResume, StartsAtTheFirstMissingRowAndGoesOnWithTheNext) {
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), 4u + 8257u * (GetParam().rowsInFile + 1)) << "the new row is saved";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CarpetResume,
+INSTANTIATE_TEST_SUITE_P(Table, TalbotCarpetScreenResume,
                          ::testing::Values(Resume{0, {0, 1}}, Resume{250, {250, 251}},
                                            // The last row completes the carpet: nothing follows it.
                                            Resume{599, {599}}),
                          [](const auto& info) { return std::to_string(info.param.rowsInFile) + "RowsInTheFile"; });
 
-TEST_F(CarpetFileResume, TheProgressOfARowFillsItsBarFromTheLeft) {
+TEST_F(TalbotCarpetScreenResumeTest, TheProgressOfARowFillsItsBarFromTheLeft) {
     startWithRowsInFile(0);
     enterTheCarpetScreen();
     struct Probe {

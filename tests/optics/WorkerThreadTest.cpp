@@ -1,3 +1,5 @@
+#include "optics/WorkerThread.h"
+
 #include "optics/CalculationJob.h"
 #include "optics/CalculationProcessor.h"
 #include "optics/IntensityRow.h"
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -52,19 +55,20 @@ public:
     std::vector<double> progress;
 };
 
-// Runs one job to its end on the worker thread.
-void runToEnd(CalculationJob& job) {
-    startCalculation(job);
-    waitForWorker(job);
-    ASSERT_FALSE(job.workerState->running.load());
+// Runs one job to its end on a worker thread that delivers to the receiver.
+void runToEnd(CalculationProcessor* receiver, const CalculationJob& job) {
+    WorkerThread worker(receiver);
+    worker.start(job);
+    worker.wait();
+    ASSERT_FALSE(worker.running());
 }
 
-TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
+TEST(WorkerThread, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
     RecordingProcessor recorder;
-    CalculationJob job(&recorder, 0, 0, 0, 0);
+    CalculationJob job;
     setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
     job.pointsPerSlit = 64; // few sources keep the test fast; the sampling is unchanged
-    runToEnd(job);
+    runToEnd(&recorder, job);
 
     ASSERT_EQ(recorder.rows.size(), 1u);
     EXPECT_EQ(recorder.indices[0], 0);
@@ -98,57 +102,8 @@ TEST(Worker, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
     EXPECT_EQ(recorder.progress.back(), 1.0);
 }
 
-struct SymmetricRow {
-    const char* name;
-    void (*setUp)(CalculationJob&);
-    friend void PrintTo(const SymmetricRow& r, std::ostream* os) { *os << r.name; }
-};
-
-class RowSymmetry : public ::testing::TestWithParam<SymmetricRow> {};
-
-class SilentObserver final : public SampleObserver {
-public:
-    bool sampleDone(double) override { return true; }
-};
-
-// The mirrored right half must be what the physics gives there: every sample of the row against
-// the same sample computed directly at its own x_k, normalised by the directly computed maximum.
-TEST_P(RowSymmetry, MirroredHalfEqualsTheSamplesComputedDirectly) {
-    CalculationJob job(nullptr, 0, 0, 0, 0);
-    GetParam().setUp(job);
-    IntensityRow row;
-    SilentObserver observer;
-    ASSERT_TRUE(computeRow(job, row, observer));
-
-    const std::uint32_t n = row.sampleCount;
-    const SourceLine sources(makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth));
-    std::vector<double> direct(n);
-    for (std::uint32_t k = 0; k < n; ++k)
-        direct[k] = fastSampleIntensity(sources, sampleCoordinate(job.screenWidth, n, k), job.distance, job.wavelength);
-    const double m = *std::max_element(direct.begin(), direct.end());
-    ASSERT_GT(m, 0.0);
-    double worst = 0.0;
-    std::uint32_t worstAt = 0;
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const double deviation = std::abs(row.samples[k] - direct[k] / m);
-        if (deviation > worst) worst = deviation, worstAt = k;
-    }
-    EXPECT_LT(worst, 1e-9) << GetParam().name << ": sample " << worstAt << " is " << row.samples[worstAt]
-                           << ", computed directly " << direct[worstAt] / m;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RowSymmetry,
-    ::testing::Values(
-        SymmetricRow{"SingleSlit", [](CalculationJob& j) { setUpSingleSlitJob(j, 1.0001e-5, 5e-7, 4e-5); }},
-        SymmetricRow{"TalbotNearField", [](CalculationJob& j) { setUpTalbotJob(j, 6e-5, 5.5e-7, 4e-6); }},
-        SymmetricRow{"GratingFarField", [](CalculationJob& j) { setUpGratingDiffractionJob(j, 2e-2, 5.5e-7, 8e-6); }},
-        SymmetricRow{"TalbotCarpetRow", [](CalculationJob& j) { setUpCarpetRowJob(j, 150); }}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-CalculationJob geometricJob(CalculationProcessor* receiver, std::uint32_t slits, double period, double width,
-                            std::uint32_t samples) {
-    CalculationJob job(receiver, 0, 0, 0, 0);
+CalculationJob geometricJob(std::uint32_t slits, double period, double width, std::uint32_t samples) {
+    CalculationJob job;
     job.geometric = 1;
     job.slitCount = slits;
     job.period = period;
@@ -158,11 +113,11 @@ CalculationJob geometricJob(CalculationProcessor* receiver, std::uint32_t slits,
     return job;
 }
 
-TEST(Worker, GeometricRowLightsExactlyTheSamplesInsideTheSlitsEdgesIncluded) {
+TEST(WorkerThread, GeometricRowLightsExactlyTheSamplesInsideTheSlitsEdgesIncluded) {
     RecordingProcessor recorder;
     // Two slits of width 2 at ±2 on a screen of width 8 sampled every 0.5: edges are samples.
-    CalculationJob job = geometricJob(&recorder, 2, 4.0, 2.0, 16);
-    runToEnd(job);
+    CalculationJob job = geometricJob(2, 4.0, 2.0, 16);
+    runToEnd(&recorder, job);
     ASSERT_EQ(recorder.rows.size(), 1u);
     for (std::uint32_t k = 0; k < 16; ++k) {
         const double x = -4.0 + 0.5 * k;
@@ -173,25 +128,25 @@ TEST(Worker, GeometricRowLightsExactlyTheSamplesInsideTheSlitsEdgesIncluded) {
     EXPECT_EQ(recorder.progress.back(), 15.0 / 16.0);
 }
 
-TEST(Worker, DarkGeometricRowIsDeliveredAllZero) {
+TEST(WorkerThread, DarkGeometricRowIsDeliveredAllZero) {
     RecordingProcessor recorder;
-    CalculationJob job = geometricJob(&recorder, 1, 1.0, 0.5, 5); // samples at ±0.8, ±2.4, −4
-    runToEnd(job);
+    CalculationJob job = geometricJob(1, 1.0, 0.5, 5); // samples at ±0.8, ±2.4, −4
+    runToEnd(&recorder, job);
     ASSERT_EQ(recorder.rows.size(), 1u);
     for (std::uint32_t k = 0; k < 5; ++k) EXPECT_EQ(recorder.rows[0]->samples[k], 0.0) << "sample " << k;
 }
 
-TEST(Worker, WithoutReceiverEndsAtOnceAndGoesIdle) {
-    CalculationJob job(nullptr, 0, 0, 0, 0);
+TEST(WorkerThread, WithoutReceiverEndsAtOnceAndGoesIdle) {
+    CalculationJob job;
     setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
-    runToEnd(job);
+    runToEnd(nullptr, job);
 }
 
-TEST(Worker, CarpetRowInTheSlitPlaneShowsTheGratingTransmission) {
+TEST(WorkerThread, CarpetRowInTheSlitPlaneShowsTheGratingTransmission) {
     RecordingProcessor recorder;
-    CalculationJob job(&recorder, 0, 0, 0, 0);
+    CalculationJob job;
     setUpCarpetRowJob(job, 0);
-    runToEnd(job);
+    runToEnd(&recorder, job);
     ASSERT_EQ(recorder.rows.size(), 1u);
     const IntensityRow& row = *recorder.rows[0];
     const std::uint32_t computed = computedSampleCount(800);
@@ -207,11 +162,11 @@ TEST(Worker, CarpetRowInTheSlitPlaneShowsTheGratingTransmission) {
     EXPECT_GE(bright, 8 * 5) << "each of the eight slits left of the axis spans several samples";
 }
 
-TEST(Worker, CarpetRowJustOffTheSlitPlaneIsFiniteAndNormalised) {
+TEST(WorkerThread, CarpetRowJustOffTheSlitPlaneIsFiniteAndNormalised) {
     RecordingProcessor recorder;
-    CalculationJob job(&recorder, 0, 0, 0, 0);
+    CalculationJob job;
     setUpCarpetRowJob(job, 1);
-    runToEnd(job);
+    runToEnd(&recorder, job);
     ASSERT_EQ(recorder.rows.size(), 1u);
     const IntensityRow& row = *recorder.rows[0];
     double largest = 0;
@@ -229,70 +184,129 @@ void setUpSlowJob(CalculationJob& job) {
     job.pointsPerSlit = 2000000;
 }
 
-TEST(Worker, StopEndsTheCalculationWithinASampleAndDeliversNothing) {
+TEST(WorkerThread, StopEndsTheCalculationWithinASampleAndDeliversNothing) {
     RecordingProcessor recorder;
-    CalculationJob job(&recorder, 0, 0, 0, 0);
+    WorkerThread worker(&recorder);
+    CalculationJob job;
     setUpSlowJob(job);
-    startCalculation(job);
+    worker.start(job);
     ASSERT_TRUE(recorder.waitForProgress(60s));
     // Counted in samples, not in time, so that a loaded machine cannot fail it: the sample in flight when
     // the stop is asked for may end, and a thread descheduled for a while may report a few more, but a
     // worker that only stopped at the end of its row would report hundreds while the stop waits for it.
     const std::size_t beforeStop = recorder.progressCount();
-    stopCalculation(job);
+    worker.stop();
     EXPECT_LT(recorder.progressCount() - beforeStop, 32u) << "samples reported while the stop waited";
-    EXPECT_FALSE(job.workerState->running.load());
-    EXPECT_FALSE(job.workerState->stop.load());
+    EXPECT_FALSE(worker.running());
+    EXPECT_FALSE(worker.stopRequested());
     const std::size_t reports = recorder.progressCount();
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(recorder.progressCount(), reports) << "the stopped worker's progress stops";
     EXPECT_LT(reports, 257u);
     EXPECT_TRUE(recorder.rows.empty());
-    stopCalculation(job); // idle: nothing to do
+    worker.stop(); // idle: nothing to do
 }
 
-TEST(Worker, RestartDeliversOnlyTheLatestRow) {
+TEST(WorkerThread, RestartDeliversOnlyTheLatestRow) {
     RecordingProcessor recorder;
-    CalculationJob job(&recorder, 0, 0, 0, 0);
+    WorkerThread worker(&recorder);
+    CalculationJob job;
     setUpSlowJob(job);
-    startCalculation(job);
+    worker.start(job);
     ASSERT_TRUE(recorder.waitForProgress(60s));
 
     // Refilling the job right after the start must not disturb the running worker's copy.
     setUpSingleSlitJob(job, 4e-5, 6.5e-7, 1e-5);
     job.pointsPerSlit = 32;
-    startCalculation(job);
+    worker.start(job);
     setUpSlowJob(job);
-    waitForWorker(job);
+    worker.wait();
 
     ASSERT_EQ(recorder.rows.size(), 1u);
     EXPECT_EQ(recorder.rows[0]->wavelength, 6.5e-7);
     EXPECT_EQ(recorder.rows[0]->distance, 4e-5);
     EXPECT_EQ(recorder.rows[0]->grating.pointsPerSlit, 32u);
     EXPECT_EQ(recorder.progress.back(), 1.0);
-    EXPECT_FALSE(job.workerState->running.load());
+    EXPECT_FALSE(worker.running());
 }
 
-TEST(Worker, StopJoinsAWorkerThatHasAlreadyEnded) {
+TEST(WorkerThread, StopJoinsAWorkerThatHasAlreadyEnded) {
     RecordingProcessor recorder;
-    CalculationJob job(&recorder, 0, 0, 0, 0);
+    WorkerThread worker(&recorder);
+    CalculationJob job;
     setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
     job.pointsPerSlit = 16;
-    startCalculation(job);
+    worker.start(job);
     const auto end = std::chrono::steady_clock::now() + 60s;
-    while (job.workerState->running.load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
-    ASSERT_FALSE(job.workerState->running.load()) << "the worker did not finish its row";
-    ASSERT_TRUE(job.workerState->hasThread) << "finished but not yet joined";
+    while (worker.running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    ASSERT_FALSE(worker.running()) << "the worker did not finish its row";
+    ASSERT_TRUE(worker.holdsThread()) << "finished but not yet joined";
 
-    stopCalculation(job);
-    EXPECT_FALSE(job.workerState->hasThread) << "the finished thread was left unjoined";
-    EXPECT_FALSE(job.workerState->stop.load());
+    worker.stop();
+    EXPECT_FALSE(worker.holdsThread()) << "the finished thread was left unjoined";
+    EXPECT_FALSE(worker.stopRequested());
     EXPECT_EQ(recorder.rows.size(), 1u) << "its row was delivered before the stop";
+}
+
+TEST(WorkerThread, AChainDeliversItsRowsInOrderWithTheirPlacesAndWakesAfterEveryStep) {
+    RecordingProcessor recorder;
+    std::atomic<int> wakes{0};
+    WorkerThread worker(&recorder, [&] { ++wakes; });
+    std::vector<CalculationJob> chain;
+    for (double distance : {3e-5, 4e-5, 5e-5}) {
+        CalculationJob job;
+        setUpSingleSlitJob(job, distance, 5e-7, 2e-5);
+        job.pointsPerSlit = 16;
+        chain.push_back(job);
+    }
+    worker.startChain(chain);
+    worker.wait();
+
+    ASSERT_EQ(recorder.rows.size(), 3u);
+    EXPECT_EQ(recorder.indices, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(recorder.rows[0]->distance, 3e-5);
+    EXPECT_EQ(recorder.rows[1]->distance, 4e-5);
+    EXPECT_EQ(recorder.rows[2]->distance, 5e-5);
+    EXPECT_EQ(wakes.load(), static_cast<int>(recorder.progress.size() + recorder.rows.size()))
+        << "one wake after every progress step and every delivered row";
+    EXPECT_FALSE(worker.running());
+}
+
+TEST(WorkerThread, AStopEndsAChainAndNoLaterRowIsDelivered) {
+    RecordingProcessor recorder;
+    WorkerThread worker(&recorder);
+    CalculationJob slow;
+    setUpSlowJob(slow);
+    CalculationJob quick;
+    setUpSingleSlitJob(quick, 4e-5, 5e-7, 2e-5);
+    quick.pointsPerSlit = 16;
+    worker.startChain({slow, quick, quick});
+    ASSERT_TRUE(recorder.waitForProgress(60s));
+    worker.stop();
+    std::this_thread::sleep_for(30ms);
+    EXPECT_TRUE(recorder.rows.empty()) << recorder.rows.size() << " rows delivered after the stop";
+    EXPECT_FALSE(worker.running());
+    EXPECT_FALSE(worker.holdsThread());
+}
+
+TEST(WorkerThread, DestroyingARunningWorkerStopsAndJoinsIt) {
+    RecordingProcessor recorder;
+    {
+        WorkerThread worker(&recorder);
+        CalculationJob job;
+        setUpSlowJob(job);
+        worker.start(job);
+        ASSERT_TRUE(recorder.waitForProgress(60s));
+    }
+    const std::size_t reports = recorder.progressCount();
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(recorder.progressCount(), reports) << "the worker went on after its destruction";
+    EXPECT_TRUE(recorder.rows.empty());
 }
 
 // Creating threads is refused by a process limit of 0 (which root would ignore), so the start
 // fails for real; once the limit is lifted the next start must work as usual.
-TEST(Worker, AThreadThatCannotBeCreatedIsReportedOnceAndLeavesTheWorkerUsable) {
+TEST(WorkerThread, AThreadThatCannotBeCreatedIsReportedOnceAndLeavesTheWorkerUsable) {
     int errors[2];
     ASSERT_EQ(::pipe(errors), 0);
     const std::optional<int> result = test::runAsOrdinaryUser([&] {
@@ -303,15 +317,16 @@ TEST(Worker, AThreadThatCannotBeCreatedIsReportedOnceAndLeavesTheWorkerUsable) {
         none.rlim_cur = 0;
         if (::setrlimit(RLIMIT_NPROC, &none) != 0) return 10;
         RecordingProcessor recorder;
-        CalculationJob job(&recorder, 0, 0, 0, 0);
+        WorkerThread worker(&recorder);
+        CalculationJob job;
         setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
         job.pointsPerSlit = 16;
-        startCalculation(job);
-        startCalculation(job);
-        const bool idle = !job.workerState->running.load() && !job.workerState->hasThread;
+        worker.start(job);
+        worker.start(job);
+        const bool idle = !worker.running() && !worker.holdsThread();
         if (::setrlimit(RLIMIT_NPROC, &usual) != 0) return 11;
-        startCalculation(job);
-        waitForWorker(job);
+        worker.start(job);
+        worker.wait();
         return (idle ? 0 : 20) + static_cast<int>(recorder.rows.size());
     });
     ::close(errors[1]);

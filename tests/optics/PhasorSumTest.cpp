@@ -1,7 +1,8 @@
+#include "optics/PhasorSum.h"
+
 #include "optics/CalculationJob.h"
 #include "optics/IntensityIntegral.h"
 #include "optics/ParameterLimits.h"
-#include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,11 @@ struct RowKind {
     friend void PrintTo(const RowKind& k, std::ostream* os) { *os << k.name; }
 };
 
-class FastAgainstLiteral : public ::testing::TestWithParam<RowKind> {};
+class PhasorSumAgainstLiteral : public ::testing::TestWithParam<RowKind> {};
 
 // The single-pass vector kernel must reproduce the eleven-node Simpson reference.
-TEST_P(FastAgainstLiteral, AgreesToOnePartInABillion) {
-    CalculationJob job(nullptr, 0, 0, 0, 0);
+TEST_P(PhasorSumAgainstLiteral, AgreesToOnePartInABillion) {
+    CalculationJob job;
     GetParam().setUp(job);
     const SlitGrating grating = makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
     const SourceLine sources(grating);
@@ -43,7 +44,7 @@ double lo(Quantity q) { return limits().minimum(q); }
 double hi(Quantity q) { return limits().maximum(q); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, FastAgainstLiteral,
+    Rows, PhasorSumAgainstLiteral,
     ::testing::Values(RowKind{"SingleSlitNearest",
                               [](CalculationJob& j) {
                                   setUpSingleSlitJob(j, lo(Quantity::SingleSlitDistance), lo(Quantity::Wavelength),
@@ -92,8 +93,8 @@ namespace wd {
 namespace {
 
 // One binary serves any x86-64: every instruction set compiled in and usable here must agree.
-TEST(FastKernel, EveryDispatchTargetAgreesWithTheLiteralSum) {
-    CalculationJob far(nullptr, 0, 0, 0, 0);
+TEST(PhasorSum, EveryDispatchTargetAgreesWithTheLiteralSum) {
+    CalculationJob far;
     const double d = 8e-6, lambda = 4e-7;
     setUpGratingDiffractionJob(far, 200 * d * d / lambda, lambda, d);
     far.slitCount = 3; // fewer sources keep the literal sums quick
