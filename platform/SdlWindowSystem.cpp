@@ -65,10 +65,11 @@ std::uint16_t clampCoordinate(Sint32 v) {
 // Writes SDL's reason for a step that failed to standard error, beside the message the program shows for the
 // step; the video driver tells a missing display (SDL then falls back to its offscreen driver) from others.
 void sayWhy(const char* step) {
-    const char* reason = SDL_GetError();
+    // Copied first: asking for the driver where video has not started sets an error of its own.
+    const std::string reason = SDL_GetError();
     const char* driver = SDL_GetCurrentVideoDriver();
-    std::fprintf(stderr, "wavedemo: %s: %s (SDL video driver: %s)\n", step, *reason ? reason : "SDL gave no reason",
-                 driver ? driver : "none");
+    std::fprintf(stderr, "wavedemo: %s: %s (SDL video driver: %s)\n", step,
+                 reason.empty() ? "SDL gave no reason" : reason.c_str(), driver ? driver : "none");
 }
 
 // SDL's X11 driver reads the window's class from this variable of the environment when it starts.
