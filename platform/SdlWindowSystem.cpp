@@ -4,6 +4,7 @@
 #include "platform/Utf8.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
