@@ -205,6 +205,8 @@ WindowManager::WindowManager(XServer& server, Desktop desktop) : server(server),
         }
         ::_exit(127);
     }
+    // The group is made on both sides of the fork, so that it exists before the destructor signals it.
+    if (pid > 0) ::setpgid(pid, pid);
     ::close(fds[0]);
     keepAlive = fds[1];
 }
