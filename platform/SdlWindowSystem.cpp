@@ -3,6 +3,9 @@
 #include "platform/KeyCodes.h"
 #include "platform/Utf8.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -60,6 +63,59 @@ std::uint16_t clampCoordinate(Sint32 v) {
     return static_cast<std::uint16_t>(v);
 }
 
+// Writes SDL's reason for a step that failed to standard error, beside the message the program shows for the
+// step; the video driver tells a missing display (SDL then falls back to its offscreen driver) from others.
+void sayWhy(const char* step) {
+    // Copied first: asking for the driver where video has not started sets an error of its own.
+    const std::string reason = SDL_GetError();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::fprintf(stderr, "wavedemo: %s: %s (SDL video driver: %s)\n", step,
+                 reason.empty() ? "SDL gave no reason" : reason.c_str(), driver ? driver : "none");
+}
+
+// SDL's X11 driver reads the window's class from this variable of the environment when it starts.
+constexpr const char* windowClassVariable = "SDL_VIDEO_X11_WMCLASS";
+
+// Set while a request of ewmhWindowManagerRuns meets an X error.
+bool xRequestFailed = false;
+int noteXError(Display*, XErrorEvent*) {
+    xRequestFailed = true;
+    return 0;
+}
+
+// The window that the window's _NET_SUPPORTING_WM_CHECK property names, or None.
+Window checkWindowNamedBy(Display* display, Window of, Atom check) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && items == 1 && data)
+        named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data)); // 32-bit items arrive as longs
+    if (data) XFree(data);
+    return named;
+}
+
+// A window manager that follows the Extended Window Manager Hints names a check window of its own on the root
+// window, and the check window names itself; a window manager that has ended may leave the root's name behind.
+bool ewmhWindowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    const Window named = checkWindowNamedBy(display, DefaultRootWindow(display), check);
+    if (named == None) return false;
+    // A check window that is gone answers with an error, which must not reach SDL's handler.
+    XSync(display, False);
+    xRequestFailed = false;
+    const auto previous = XSetErrorHandler(noteXError);
+    const Window self = checkWindowNamedBy(display, named, check);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return !xRequestFailed && self == named;
+}
+
 } // namespace
 
 SdlWindowSystem::~SdlWindowSystem() { changeDisplayMode(0, 0); }
@@ -68,7 +124,15 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
     if (!videoStarted) {
         // A message box over the switched display takes the focus; the demonstration must stay up behind it.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        // The class is given to SDL for its start only, so that the processes the program starts do not take
+        // it for theirs; a class the user set for the program stays.
+        const bool classGiven = !identity.windowClass.empty() && !std::getenv(windowClassVariable);
+        if (classGiven) setenv(windowClassVariable, identity.windowClass.c_str(), 1);
+        SDL_ClearError();
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!started) sayWhy("SDL could not start its video subsystem");
+        if (classGiven) unsetenv(windowClassVariable);
+        if (!started) return false;
         videoStarted = true;
     }
     requested = request;
@@ -82,6 +146,7 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
               SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) == 0 &&
               SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2) == 0 &&
               SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1) == 0;
+    if (!ok) sayWhy("SDL refused the OpenGL attributes");
     return ok;
 }
 
@@ -96,6 +161,20 @@ bool SdlWindowSystem::unregisterClass() {
 NativeHandle SdlWindowSystem::createWindow(const std::wstring& title, int x, int y, int width, int height) {
     window = SDL_CreateWindow(toUtf8(title).c_str(), x, y, width, height,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        sayWhy("SDL could not create the window");
+        return nullptr;
+    }
+    if (identity.iconPixels) {
+        // SDL keeps a copy of the pixels; the surface only lends them.
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(identity.iconPixels), identity.iconWidth,
+                                               identity.iconHeight, 32, identity.iconWidth * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     return window;
 }
 
@@ -110,7 +189,11 @@ NativeHandle SdlWindowSystem::getDeviceContext(NativeHandle handle) {
     // The window's native drawable stands for its device context.
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!handle || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(handle), &info)) return nullptr;
+    if (!handle) return nullptr;
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(handle), &info)) {
+        sayWhy("SDL could not name the window's native drawable");
+        return nullptr;
+    }
     return handle;
 }
 
@@ -121,7 +204,10 @@ bool SdlWindowSystem::releaseDeviceContext(NativeHandle handle, NativeHandle dev
 int SdlWindowSystem::choosePixelFormat(NativeHandle deviceContext, const PixelFormatRequest&) {
     if (!deviceContext) return 0;
     Uint32 format = SDL_GetWindowPixelFormat(static_cast<SDL_Window*>(deviceContext));
-    if (format == SDL_PIXELFORMAT_UNKNOWN) return 0;
+    if (format == SDL_PIXELFORMAT_UNKNOWN) {
+        sayWhy("SDL knows no pixel format of the window");
+        return 0;
+    }
     return static_cast<int>(format);
 }
 
@@ -133,12 +219,17 @@ bool SdlWindowSystem::setPixelFormat(NativeHandle deviceContext, int format) {
 NativeHandle SdlWindowSystem::createRenderingContext(NativeHandle deviceContext) {
     if (!deviceContext) return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(static_cast<SDL_Window*>(deviceContext));
-    if (!context) return nullptr;
+    if (!context) {
+        sayWhy("SDL could not create the OpenGL context");
+        return nullptr;
+    }
     int depth = 0;
     int doubleBuffer = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
     if (depth < requested.depthBits || (requested.doubleBuffer && !doubleBuffer)) {
+        std::fprintf(stderr, "wavedemo: the OpenGL context has %d depth bits and is %sdouble-buffered\n", depth,
+                     doubleBuffer ? "" : "not ");
         SDL_GL_DeleteContext(context);
         return nullptr;
     }
@@ -146,7 +237,11 @@ NativeHandle SdlWindowSystem::createRenderingContext(NativeHandle deviceContext)
 }
 
 bool SdlWindowSystem::makeCurrent(NativeHandle deviceContext, NativeHandle renderingContext) {
-    if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(deviceContext), renderingContext) != 0) return false;
+    if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(deviceContext), renderingContext) != 0) {
+        sayWhy(renderingContext ? "SDL could not make the OpenGL context current"
+                                : "SDL could not release the OpenGL context");
+        return false;
+    }
     // Swaps wait for the display's refresh where the driver offers it, which keeps the loop from
     // drawing frames nobody sees; where it does not, the main loop paces itself.
     if (renderingContext) SDL_GL_SetSwapInterval(1);
@@ -251,7 +346,12 @@ bool SdlWindowSystem::changeDisplayMode(int width, int height) {
     if (display < 0) return false;
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) return false;
-    if (desktop.w == width && desktop.h == height) return true; // the display already shows the window's size
+    if (desktop.w == width && desktop.h == height) {
+        // The display already shows the window's size. A window manager may still keep a borderless window of
+        // that size off its panels, and shows it over them only when asked for full screen.
+        if (windowManagerRuns()) askForFullScreen();
+        return true;
+    }
     SDL_DisplayMode wanted{};
     wanted.w = width;
     wanted.h = height;
@@ -269,11 +369,47 @@ void SdlWindowSystem::coverDisplay() {
     const int display = SDL_GetWindowDisplayIndex(window);
     SDL_Rect bounds;
     if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
-    // A borderless window rather than SDL's desktop full screen: without a window manager that one only
-    // tells the program it is the display's size, and with one a borderless window of the display's size
-    // is taken for a full-screen one.
+    // Without a window manager SDL's desktop full screen only tells the program it is the display's size, so
+    // the window is made the display's size and put at its origin itself. A window manager places a window
+    // where it likes, off its panels, unless the window asks it for full screen.
+    if (windowManagerRuns()) {
+        askForFullScreen();
+        return;
+    }
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
+bool SdlWindowSystem::windowManagerRuns() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    return ewmhWindowManagerRuns(info.info.x11.display);
+}
+
+void SdlWindowSystem::askForFullScreen() {
+    // SDL's desktop full screen sets the window's full-screen state of the Extended Window Manager Hints, at
+    // the display's own mode; the new size arrives as a size change.
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        sayWhy("SDL could not ask the window manager for full screen");
+}
+
+std::vector<DesktopRect> SdlWindowSystem::displays() {
+    std::vector<DesktopRect> all;
+    if (!videoStarted) return all;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int display = 0; display < count; ++display) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) all.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+    return all;
+}
+
+std::optional<DesktopPoint> SdlWindowSystem::pointer() {
+    if (!videoStarted) return std::nullopt;
+    DesktopPoint at;
+    SDL_GetGlobalMouseState(&at.x, &at.y);
+    return at;
 }
 
 PixelSize SdlWindowSystem::clientSize() {

@@ -3,15 +3,28 @@
 
 #include "platform/WindowSystem.h"
 
+#include <cstdint>
 #include <deque>
+#include <string>
+#include <utility>
 
 struct SDL_Window;
 
 namespace wd {
 
+// What tells the program's window apart on a desktop: the class by which docks and task bars match it with
+// the program's desktop entry, and the icon they show for it (8-bit RGBA, rows top to bottom; none where
+// the pixels are null).
+struct WindowIdentity {
+    std::string windowClass;
+    int iconWidth = 0;
+    int iconHeight = 0;
+    const std::uint8_t* iconPixels = nullptr;
+};
+
 class SdlWindowSystem final : public WindowSystem {
 public:
-    SdlWindowSystem() = default;
+    explicit SdlWindowSystem(WindowIdentity identity = {}) : identity(std::move(identity)) {}
     // Restores the display's stored mode, should the process end by a way that did not.
     ~SdlWindowSystem();
     SdlWindowSystem(const SdlWindowSystem&) = delete;
@@ -39,6 +52,8 @@ public:
     bool changeDisplayMode(int width, int height) override;
     void coverDisplay() override;
     PixelSize clientSize() override;
+    std::vector<DesktopRect> displays() override;
+    std::optional<DesktopPoint> pointer() override;
     void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override;
 
 protected:
@@ -46,7 +61,12 @@ protected:
 
 private:
     bool translate(const void* event, WindowMessage& message);
+    // Whether a window manager that takes requests for full screen runs on the window's display.
+    bool windowManagerRuns();
+    // Asks the window manager to show the window over the whole display it is on, panels included.
+    void askForFullScreen();
 
+    WindowIdentity identity;
     bool videoStarted = false;
     SDL_Window* window = nullptr;
     bool displaySwitched = false;

@@ -19,6 +19,15 @@ WindowSystem& windowSystem() {
 
 void installWindowSystem(WindowSystem* system) { installed = system; }
 
+std::optional<DesktopRect> WindowSystem::displayUnderPointer() {
+    const std::vector<DesktopRect> all = displays();
+    if (all.empty()) return std::nullopt;
+    if (const std::optional<DesktopPoint> at = pointer())
+        for (const DesktopRect& display : all)
+            if (display.contains(at->x, at->y)) return display;
+    return all.front();
+}
+
 void WindowSystem::terminate(int status) {
     changeDisplayMode(0, 0);
     endProcess(status);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace wd {
 
@@ -23,6 +25,22 @@ struct PixelFormatRequest {
 struct PixelSize {
     int width = 0;
     int height = 0;
+};
+
+// A rectangle of the desktop in pixels, counted from the top left of its first display, y downwards.
+struct DesktopRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    bool operator==(const DesktopRect&) const = default;
+};
+
+// A point of the desktop, counted as DesktopRect counts.
+struct DesktopPoint {
+    int x = 0;
+    int y = 0;
 };
 
 // One message taken from the window's queue.
@@ -77,6 +95,16 @@ public:
     virtual void coverDisplay() {}
     // The size of the window's drawing surface in pixels; 0 x 0 where no window exists or it is not known.
     virtual PixelSize clientSize() { return {}; }
+
+    // The displays of the desktop in the window system's order, the first being its primary one; empty where
+    // none is known. Valid once the window class is registered.
+    virtual std::vector<DesktopRect> displays() { return {}; }
+    // Where the mouse pointer is on the desktop; nothing where it is not known.
+    virtual std::optional<DesktopPoint> pointer() { return std::nullopt; }
+    // The display a new window opens on: the one that holds the pointer, so that with several displays the
+    // user chooses by pointing; the first display where the pointer is on none or not known; nothing where no
+    // display is known.
+    std::optional<DesktopRect> displayUnderPointer();
 
     // Modal message box with one OK button; returns when it is dismissed. The message also goes to
     // standard error as "title: text", followed by a line saying so where no box can be shown.

@@ -20,7 +20,9 @@ bool createGLWindow(GLWindow& window, WindowSystem& system) {
 
     if (!system.registerClass(request)) return fail(window, system, "Failed To Register The Window Class.", false);
 
-    window.windowHandle = system.createWindow(window.title, 0, 0, window.width, window.height);
+    // On the display that holds the pointer, whose mode the scene then switches or whose whole area it covers.
+    const DesktopRect display = system.displayUnderPointer().value_or(DesktopRect{});
+    window.windowHandle = system.createWindow(window.title, display.x, display.y, window.width, window.height);
     if (!window.windowHandle) return fail(window, system, "Window Creation Error.");
 
     window.deviceContext = system.getDeviceContext(window.windowHandle);

@@ -3,10 +3,22 @@
 #include "scene/BlackScreen.h"
 #include "shell/Application.h"
 #include "shell/Log.h"
+#include "shell/WindowIcon.h"
 #include "widgets/TextTable.h"
 
+namespace {
+
+// The window's class: the id of the edition's desktop entry, with which docks and task bars group the window.
+#if WAVEDEMO_ENGLISH
+constexpr const char* windowClass = "example.wavedemo.WaveDemo";
+#else
+constexpr const char* windowClass = "example.wavedemo.WaveDemo.ru";
+#endif
+
+} // namespace
+
 int main() {
-    static wd::SdlWindowSystem platform;
+    static wd::SdlWindowSystem platform({windowClass, wd::windowIconSize, wd::windowIconSize, wd::windowIconPixels});
     wd::installWindowSystem(&platform);
 
     wd::TextTable::instance().language = WAVEDEMO_ENGLISH;

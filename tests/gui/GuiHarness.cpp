@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -43,9 +44,10 @@ std::string capture(const std::string& command) {
 }
 
 // The id of the top-level window with exactly this title, read from the window tree (xdotool's name
-// search misses the UTF-8 titles of message boxes).
+// search misses the UTF-8 titles of message boxes), the whole of it: a window manager puts the windows it
+// manages into frames of its own.
 std::string findWindow(const std::string& display, const std::string& title) {
-    std::string tree = capture(commandLimit + "xwininfo -display " + display + " -root -children 2>/dev/null");
+    std::string tree = capture(commandLimit + "xwininfo -display " + display + " -root -tree 2>/dev/null");
     std::string needle = " \"" + title + "\":";
     size_t at = tree.find(needle);
     if (at == std::string::npos) return {};
@@ -138,6 +140,123 @@ XServer::~XServer() {
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
     }
+}
+
+namespace {
+
+// The window that a window's _NET_SUPPORTING_WM_CHECK names, as xprop writes it ("0x800122"); empty without one.
+std::string checkWindowNamedBy(const std::string& display, const std::string& window) {
+    const std::string said =
+        capture("DISPLAY=" + display + " " + commandLimit + "xprop " +
+                (window.empty() ? std::string("-root") : "-id " + window) + " _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+    const std::string mark = "window id # ";
+    const size_t at = said.find(mark);
+    if (at == std::string::npos) return {};
+    const size_t end = said.find_first_of(" \n,", at + mark.size());
+    return said.substr(at + mark.size(), end == std::string::npos ? std::string::npos : end - at - mark.size());
+}
+
+// The first of _NET_WORKAREA's rectangles: "x, y, width, height"; nothing where the root has none.
+std::optional<std::array<int, 4>> workArea(const std::string& display) {
+    const std::string said =
+        capture("DISPLAY=" + display + " " + commandLimit + "xprop -root -notype _NET_WORKAREA 2>/dev/null");
+    std::array<int, 4> area{};
+    if (std::sscanf(said.c_str(), "_NET_WORKAREA = %d, %d, %d, %d", &area[0], &area[1], &area[2], &area[3]) != 4)
+        return std::nullopt;
+    return area;
+}
+
+} // namespace
+
+WindowManager::WindowManager(XServer& server, Desktop desktop) : server(server), desktop(desktop) {
+    static int serial = 0;
+    home =
+        fs::temp_directory_path() / ("wavedemo-desktop-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    for (const char* sub : {"config", "cache", "data", "runtime"}) fs::create_directories(home / sub);
+    fs::permissions(home / "runtime", fs::perms::owner_all);
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[1]);
+        ::dup2(fds[0], 0);
+        int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::setpgid(0, 0);
+        ::setenv("DISPLAY", server.name().c_str(), 1);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1); // no accessibility bus to start
+        ::unsetenv("SESSION_MANAGER");
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (desktop == Desktop::Xfce) {
+            // Without compositing, which a software X server would only slow down.
+            ::execlp("dbus-launch", "dbus-launch", "--exit-with-session", "sh", "-c",
+                     "xfwm4 --compositor=off --sm-client-disable & exec xfce4-panel --sm-client-disable",
+                     static_cast<char*>(nullptr));
+        } else {
+            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    // The group is made on both sides of the fork, so that it exists before the destructor signals it.
+    if (pid > 0) ::setpgid(pid, pid);
+    ::close(fds[0]);
+    keepAlive = fds[1];
+}
+
+WindowManager::~WindowManager() {
+    if (pid > 0) {
+        ::kill(-pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+    // The bus's watcher ends the bus once its standard input closes (and at the latest with the X server).
+    if (keepAlive >= 0) ::close(keepAlive);
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+}
+
+bool WindowManager::waitUntilReady(std::chrono::milliseconds timeout) {
+    const std::string display = server.name();
+    const bool hasPanel = desktop == Desktop::Xfce;
+    missing.clear();
+    const bool ready = waitUntil(
+        [&] {
+            const std::string check = checkWindowNamedBy(display, "");
+            if (check.empty() || checkWindowNamedBy(display, check) != check) {
+                missing = "the window manager never named its check window on the root window";
+                return false;
+            }
+            if (!hasPanel) return true;
+            const auto area = workArea(display);
+            if (!area || (*area)[1] <= 0) {
+                missing = "the panel never kept a strip along the top of the display (_NET_WORKAREA)";
+                return false;
+            }
+            topStrip = (*area)[1];
+            // Drawn: most of its strip is no longer the black of the empty root window.
+            const Screenshot shot = screenshotOf(display);
+            if (shot.width <= 0) {
+                missing = "no screenshot of the display";
+                return false;
+            }
+            const int lit =
+                shot.countDifferent(0, shot.height - topStrip + 1, shot.width - 1, shot.height, {0, 0, 0}, 0);
+            const int w = shot.width;
+            if (2 * lit < w * topStrip) {
+                missing = "the panel's strip was not drawn";
+                return false;
+            }
+            return true;
+        },
+        timeout, 100ms);
+    return ready;
 }
 
 Screenshot::Pixel Screenshot::at(int x, int y) const {
@@ -240,6 +359,7 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
         }
         if (::chdir(workFolder.c_str()) != 0) ::_exit(126);
         ::setenv("DISPLAY", display.c_str(), 1);
+        for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -367,6 +487,12 @@ std::string ProgramRun::windowGeometry(const std::string& title) {
     return run("xwininfo -id " + id);
 }
 
+std::string ProgramRun::windowProperties(const std::string& title, const std::string& properties) {
+    std::string id = findWindow(server.name(), title);
+    if (id.empty()) return {};
+    return run("xprop -id " + id + " " + properties);
+}
+
 Screenshot ProgramRun::waitForScreen(const std::function<bool(const Screenshot&)>& shows,
                                      std::chrono::milliseconds timeout) {
     Screenshot shot;
@@ -379,9 +505,11 @@ Screenshot ProgramRun::waitForScreen(const std::function<bool(const Screenshot&)
     return shot;
 }
 
-Screenshot ProgramRun::screenshot() {
+Screenshot ProgramRun::screenshot() { return screenshotOf(server.name()); }
+
+Screenshot screenshotOf(const std::string& display) {
     Screenshot shot;
-    std::string data = capture(commandLimit + "xwd -root -silent -display " + server.name() + " | " + commandLimit +
+    std::string data = capture(commandLimit + "xwd -root -silent -display " + display + " | " + commandLimit +
                                "convert xwd:- ppm:- 2>/dev/null");
     // P6 header: magic, width, height, maximum value, each followed by white space.
     size_t pos = 0;

@@ -35,6 +35,39 @@ private:
     std::string display;
 };
 
+// The desktops a test can start on a private X server.
+enum class Desktop {
+    Xfce,    // xfwm4 with xfce4-panel and its panel along the top, on a session bus of their own (dbus-launch)
+    Openbox, // openbox alone
+};
+
+// A window manager, with its panel where the desktop has one, started on the server for one test and stopped with
+// it. Its settings live in a home folder of its own, so that runs in parallel and the user's desktop do not meet.
+class WindowManager {
+public:
+    WindowManager(XServer& server, Desktop desktop);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Waits until the window manager has taken the display (it names its check window on the root window) and,
+    // where the desktop has a panel, the panel keeps its strip of the display and is drawn there. False when
+    // that has not happened in time, and why() says what was missing.
+    bool waitUntilReady(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    const std::string& why() const { return missing; }
+    // The height of the strip along the top of the display that the panel keeps; 0 without a panel.
+    int panelHeight() const { return topStrip; }
+
+private:
+    XServer& server;
+    Desktop desktop;
+    std::filesystem::path home;
+    pid_t pid = -1;
+    int keepAlive = -1; // the session's standard input: closing it ends the session bus
+    int topStrip = 0;
+    std::string missing;
+};
+
 // A screenshot of the whole display.
 struct Screenshot {
     int width = 0;
@@ -53,6 +86,9 @@ struct Screenshot {
     bool savePng(const std::filesystem::path& path) const;
 };
 
+// Captures the whole of the display (":N") as it is now; an empty screenshot where that fails.
+Screenshot screenshotOf(const std::string& display);
+
 // The main menu is drawn: its blue-grey background between the buttons and the year at its foot.
 bool showsMenu(const Screenshot& shot);
 
@@ -67,6 +103,8 @@ struct RunOptions {
     std::filesystem::path reuseFolder;
     // Start against this display instead of the server's (for example one that does not exist).
     std::string display;
+    // Variables set in the program's environment, as name and value.
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // One start of a program in a fresh copy of the run folder.
@@ -105,6 +143,8 @@ public:
     BoxOutcome dismissMessageBox(const std::string& title,
                                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
     std::string windowGeometry(const std::string& title);
+    // What xprop says of the named properties of the window with this title; empty where there is no such window.
+    std::string windowProperties(const std::string& title, const std::string& properties);
     // What the program wrote to its standard output and error so far.
     std::string programOutput();
 

@@ -2,6 +2,7 @@
 // scaled to fit and centred between black bars, takes clicks where it is drawn, and has no gaps.
 #include "optics/CarpetFile.h"
 #include "tests/gui/ClickTargets.h"
+#include "tests/gui/DisplayFit.h"
 #include "tests/gui/GuiHarness.h"
 #include "widgets/LightColour.h"
 
@@ -22,109 +23,6 @@ namespace wd::gui {
 namespace {
 
 using Pixel = Screenshot::Pixel;
-
-struct DisplaySize {
-    int width, height;
-};
-
-void PrintTo(const DisplaySize& d, std::ostream* os) { *os << d.width << " x " << d.height; }
-std::string sizeName(const ::testing::TestParamInfo<DisplaySize>& info) {
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-}
-
-// Where a display of this size should show the 1024 x 768 picture: uniformly scaled to the largest size that
-// fits, centred, in screen pixels from the display's top left.
-struct Fit {
-    int width, height;
-    double scale;
-    int left, top, pictureWidth, pictureHeight;
-
-    static Fit of(const DisplaySize& display) {
-        const double s = std::min(display.width / 1024.0, display.height / 768.0);
-        const int w = static_cast<int>(std::lround(1024 * s));
-        const int h = static_cast<int>(std::lround(768 * s));
-        const int bottom = (display.height - h) / 2;
-        return {display.width, display.height, s, (display.width - w) / 2, display.height - h - bottom, w, h};
-    }
-    // The screen pixel under a point of the design space (x right, y up from the lower left).
-    int column(double x) const { return left + static_cast<int>(std::floor(x * scale)); }
-    int row(double y) const { return top + static_cast<int>(std::floor((768 - y) * scale)); }
-    // The design point under the centre of a screen pixel.
-    double designX(int column) const { return (column + 0.5 - left) / scale; }
-    double designY(int row) const { return 768 - (row + 0.5 - top) / scale; }
-    bool inPicture(int column, int row) const {
-        return column >= left && column < left + pictureWidth && row >= top && row < top + pictureHeight;
-    }
-};
-
-// A screenshot pixel by screen column and row from the top.
-Pixel screenAt(const Screenshot& shot, int column, int row) { return shot.at(column, shot.height - row); }
-
-// The screen pixel at the middle of design pixel (x, y), y counted up from the bottom pixel row 0.
-Pixel designAt(const Screenshot& shot, const Fit& fit, int x, int y) {
-    return screenAt(shot, fit.column(x + 0.5), fit.row(y + 0.5));
-}
-
-bool near(const Pixel& p, const Pixel& colour, int tolerance) {
-    return std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
-           std::abs(p.b - colour.b) <= tolerance;
-}
-
-// Design pixels of the rectangle (inclusive) whose colour is within tolerance of the given one.
-int countDesign(const Screenshot& shot, const Fit& fit, int x0, int y0, int x1, int y1, Pixel colour, int tolerance) {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) n += near(designAt(shot, fit, x, y), colour, tolerance) ? 1 : 0;
-    return n;
-}
-
-const Pixel menuBackground{128, 128, 179};
-const Pixel buttonFill{128, 128, 255};
-const Pixel black{0, 0, 0};
-
-// The menu: its blue-grey background between the buttons, at the picture's top and bottom corners and around
-// the year at its foot, and the year itself, where the fit puts them.
-bool showsMenuAt(const Screenshot& shot, const Fit& fit) {
-    return shot.width == fit.width && countDesign(shot, fit, 300, 420, 340, 440, menuBackground, 2) > 700 &&
-           countDesign(shot, fit, 0, 0, 19, 19, menuBackground, 2) == 400 &&
-           countDesign(shot, fit, 1004, 748, 1023, 767, menuBackground, 2) == 400 &&
-           countDesign(shot, fit, 400, 4, 430, 30, menuBackground, 2) > 600 &&
-           countDesign(shot, fit, 440, 4, 584, 30, black, 40) > 40;
-}
-// The authors screen: "Main menu" in its corner and no year.
-bool showsAuthorsAt(const Screenshot& shot, const Fit& fit) {
-    return shot.width == fit.width && countDesign(shot, fit, 1010, 3, 1018, 8, buttonFill, 4) > 20 &&
-           countDesign(shot, fit, 440, 4, 584, 30, black, 40) == 0;
-}
-
-// The smallest rectangle of screen pixels (inclusive, rows from the top) that holds every matching pixel.
-struct Extent {
-    int left, top, right, bottom;
-    bool operator==(const Extent&) const = default;
-};
-void PrintTo(const Extent& e, std::ostream* os) {
-    *os << "columns " << e.left << ".." << e.right << ", rows " << e.top << ".." << e.bottom;
-}
-template <class Matches>
-Extent extentOf(const Screenshot& shot, Matches matches) {
-    Extent e{shot.width, shot.height, -1, -1};
-    for (int row = 0; row < shot.height; ++row)
-        for (int column = 0; column < shot.width; ++column)
-            if (matches(screenAt(shot, column, row))) {
-                e = {std::min(e.left, column), std::min(e.top, row), std::max(e.right, column),
-                     std::max(e.bottom, row)};
-            }
-    return e;
-}
-
-// Pixels outside the picture, on the bars, that are not black.
-int barInk(const Screenshot& shot, const Fit& fit) {
-    int n = 0;
-    for (int row = 0; row < shot.height; ++row)
-        for (int column = 0; column < shot.width; ++column)
-            if (!fit.inPicture(column, row) && !near(screenAt(shot, column, row), black, 0)) ++n;
-    return n;
-}
 
 // Just inside the top edge of each menu button, clear of its caption and its outline.
 struct ButtonProbe {
@@ -186,7 +84,8 @@ TEST_P(ScaledDisplay, TheMenuFillsItBetweenBlackBarsAndAuthorsMainMenuAndCloseWo
 }
 
 INSTANTIATE_TEST_SUITE_P(WithoutTheMode, ScaledDisplay,
-                         ::testing::Values(DisplaySize{1920, 1080}, DisplaySize{1280, 1024}), sizeName);
+                         ::testing::Values(DisplaySize{1920, 1080}, DisplaySize{1280, 1024}),
+                         [](const auto& info) { return sizeName(info.param); });
 
 std::vector<std::uint8_t> fileBytes(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -324,7 +223,7 @@ TEST_P(DrawnWithoutGaps, AFullTalbotCarpetAndASingleSlitBand) {
 // At 1024 x 768 every sample has its own pixel: the same checks hold there as they do scaled.
 INSTANTIATE_TEST_SUITE_P(EveryDisplay, DrawnWithoutGaps,
                          ::testing::Values(DisplaySize{1024, 768}, DisplaySize{1920, 1080}, DisplaySize{1280, 1024}),
-                         sizeName);
+                         [](const auto& info) { return sizeName(info.param); });
 
 } // namespace
 } // namespace wd::gui

@@ -96,6 +96,60 @@ INSTANTIATE_TEST_SUITE_P(EachStep, CreateGLWindowFailure,
                                                         "releaseDeviceContext", "destroyWindow", "unregisterClass"}}),
                          [](const auto& info) { return std::string(info.param.operation); });
 
+// Displays as a laptop extended onto a projector gives them: the laptop's first, the projector beside, above or
+// below it, of another size.
+struct PointedDisplay {
+    const char* name;
+    std::vector<DesktopRect> displays;
+    std::optional<DesktopPoint> pointer;
+    DesktopRect chosen; // whose origin the window opens at
+};
+
+void PrintTo(const PointedDisplay& c, std::ostream* os) { *os << c.name; }
+
+class WindowOnTheDisplay : public ::testing::TestWithParam<PointedDisplay> {};
+
+TEST_P(WindowOnTheDisplay, UnderThePointerOpensAtItsOriginInTheDesignSize) {
+    const PointedDisplay& c = GetParam();
+    Shell shell;
+    shell.system.desktopDisplays = c.displays;
+    shell.system.pointerAt = c.pointer;
+    ASSERT_TRUE(createGLWindow(shell.window, shell.system));
+    EXPECT_EQ(shell.system.created.x, c.chosen.x) << "the window's left edge";
+    EXPECT_EQ(shell.system.created.y, c.chosen.y) << "the window's top edge";
+    EXPECT_EQ(shell.system.created.width, 1024);
+    EXPECT_EQ(shell.system.created.height, 768);
+    EXPECT_EQ(shell.system.displayUnderPointer().value_or(DesktopRect{}), c.chosen);
+}
+
+const DesktopRect laptop{0, 0, 1366, 768};
+const DesktopRect projectorRight{1366, 0, 1024, 768};
+const DesktopRect projectorLeft{-1024, -200, 1024, 768};
+const DesktopRect projectorBelow{0, 768, 1920, 1080};
+const DesktopRect tallLaptop{0, 0, 1920, 1200};
+const DesktopRect projectorBesideTall{1920, 0, 1024, 768};
+
+INSTANTIATE_TEST_SUITE_P(
+    WithTheDesktopsDisplays, WindowOnTheDisplay,
+    ::testing::Values(
+        PointedDisplay{"NoneKnown", {}, DesktopPoint{2000, 10}, DesktopRect{}},
+        PointedDisplay{"OneDisplay", {laptop}, DesktopPoint{700, 400}, laptop},
+        PointedDisplay{"ThePointerOnTheLaptop", {laptop, projectorRight}, DesktopPoint{1365, 767}, laptop},
+        PointedDisplay{
+            "ThePointerOnTheProjectorsFirstColumn", {laptop, projectorRight}, DesktopPoint{1366, 0}, projectorRight},
+        PointedDisplay{"ThePointerOnAProjectorLeftOfAndAboveTheLaptop",
+                       {laptop, projectorLeft},
+                       DesktopPoint{-1, -200},
+                       projectorLeft},
+        PointedDisplay{
+            "ThePointerOnAProjectorBelowTheLaptop", {laptop, projectorBelow}, DesktopPoint{1500, 768}, projectorBelow},
+        PointedDisplay{"ThePointerOnNoDisplayTakesTheFirst",
+                       {tallLaptop, projectorBesideTall},
+                       DesktopPoint{2000, 900},
+                       tallLaptop},
+        PointedDisplay{"ThePointerNotKnownTakesTheFirst", {projectorRight, laptop}, std::nullopt, projectorRight}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(KillGLWindow, ReportsEveryFailedReleaseAndStillRunsTheRest) {
     Shell shell;
     shell.window.windowHandle = shell.system.window;

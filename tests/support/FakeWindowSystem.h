@@ -4,6 +4,7 @@
 #include "platform/WindowSystem.h"
 
 #include <deque>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -103,6 +104,9 @@ public:
     }
     // The window as created, or the display's size once the window covers it.
     PixelSize clientSize() override { return covering ? display : PixelSize{created.width, created.height}; }
+    // The desktop's displays and where the pointer is, as a test sets them: by default none is known.
+    std::vector<DesktopRect> displays() override { return desktopDisplays; }
+    std::optional<DesktopPoint> pointer() override { return pointerAt; }
     void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override {
         calls.push_back("showMessage");
         boxes.push_back({title, text, icon});
@@ -115,6 +119,8 @@ public:
     // The display's own size, which a window covering it takes.
     PixelSize display{1920, 1080};
     bool covering = false;
+    std::vector<DesktopRect> desktopDisplays;
+    std::optional<DesktopPoint> pointerAt;
 
 protected:
     [[noreturn]] void endProcess(int status) override { throw Terminated{status}; }

@@ -1,8 +1,10 @@
 // Draws the four pictures of the menu and the authors screen procedurally and writes them as 24-bit BMP files;
-// also draws the programs' icon as a PNG file.
+// also draws the programs' icon as a PNG file, or as the pixels the programs give their window.
 //
 // Usage: makepictures <output folder>
 //        makepictures --icon <size> <file.png>
+//        makepictures --icon-pixels <size> <file>   the icon's RGBA bytes, rows top to bottom, written as the
+//                                                    comma-separated numbers of a C++ array's initialiser
 // physics_1.bmp  150 x 150  single-slit diffraction pattern in the colour of 550 nm light
 // physics_2.bmp  150 x 150  Talbot carpet of a ten-slit grating, one Talbot distance deep
 // physics_3.bmp  200 x 280  circular wave fronts of two coherent point sources and their interference
@@ -215,14 +217,26 @@ Picture icon(int size) {
     return p;
 }
 
-int writeIcon(const char* sizeText, const char* file) {
+// The icon's pixels as numbers of an array initialiser, fully opaque, 16 bytes (4 pixels) a line.
+bool writeIconPixels(const std::string& file, const wd::RgbImage& image) {
+    std::ofstream out(file, std::ios::trunc);
+    for (std::size_t pixel = 0; pixel * 3 < image.pixels.size(); ++pixel) {
+        for (std::size_t channel = 0; channel < 3; ++channel) out << int(image.pixels[pixel * 3 + channel]) << ',';
+        out << (pixel % 4 == 3 ? "255,\n" : "255, ");
+    }
+    out << '\n';
+    return bool(out);
+}
+
+int writeIcon(const char* sizeText, const char* file, bool asPixels) {
     char* end = nullptr;
     const long size = std::strtol(sizeText, &end, 10);
     if (end == sizeText || *end != '\0' || size < 16 || size > 1024) {
         std::fprintf(stderr, "makepictures: the icon size must be 16 to 1024 pixels, not '%s'\n", sizeText);
         return 2;
     }
-    if (!wd::writePng(file, icon(int(size)).toRgb())) {
+    const wd::RgbImage image = icon(int(size)).toRgb();
+    if (!(asPixels ? writeIconPixels(file, image) : wd::writePng(file, image))) {
         std::fprintf(stderr, "makepictures: cannot write %s\n", file);
         return 1;
     }
@@ -281,10 +295,12 @@ Picture gratingSpectrum() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--icon") return writeIcon(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--icon") return writeIcon(argv[2], argv[3], false);
+    if (argc == 4 && std::string(argv[1]) == "--icon-pixels") return writeIcon(argv[2], argv[3], true);
     if (argc != 2) {
         std::fprintf(stderr, "usage: makepictures <output folder>\n"
-                             "       makepictures --icon <size> <file.png>\n");
+                             "       makepictures --icon <size> <file.png>\n"
+                             "       makepictures --icon-pixels <size> <file>\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
