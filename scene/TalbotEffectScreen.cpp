@@ -128,7 +128,9 @@ void TalbotEffectScreen::controlChanged(const std::wstring& name) {
     setUpJob();
     if (name == L"MenuOn") scene.switchTo(Menu);
     if (name == L"DistributionCheckbox") showDistribution = distributionCheckbox->selected;
-    if (name == L"GratingDiffraction") {
+    // The button acts on the caption it showed when clicked: after a distance typed in the far field has
+    // been committed by this click, "to Fresnel" finds the screen there already and changes nothing.
+    if (name == L"GratingDiffraction" && (gratingDiffractionButton->shownText() == toFresnelCaption) == farField) {
         reportTheCheckBox();
         if (farField) {
             // Back to the near field at exactly one Talbot distance.
