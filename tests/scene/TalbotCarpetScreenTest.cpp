@@ -240,7 +240,7 @@ TEST_F(TheTalbotCarpetScreen, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCall
 
 class TalbotCarpetLayout : public test::SceneInBothEditions {};
 
-TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
+TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpetAndItsProgressBar) {
     for (std::uint32_t i = 0; i < 600; ++i) (*scene->talbotCarpetRows)[i] = test::deliveredRow(1);
     scene->talbotCarpetCount = 600;
     scene->mode = TalbotCarpet;
@@ -262,6 +262,10 @@ TEST_P(TalbotCarpetLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
         int onCarpet = 0;
         ink.extent(test::isInk, {0, 80, 800, 680}, &onCarpet);
         EXPECT_EQ(onCarpet, 0) << name << " puts ink on the carpet";
+        // The progress bar (0, 0, 512 x 10) stays clear of every text, the bottom read-outs among them.
+        int onBar = 0;
+        ink.extent(test::isInk, {0, 0, 511, 9}, &onBar);
+        EXPECT_EQ(onBar, 0) << name << " puts ink on the progress bar";
     }
     test::expectApart(texts, inks);
 }
