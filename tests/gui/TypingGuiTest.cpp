@@ -238,7 +238,8 @@ TEST_P(TypingInEachEdition, CheckBoxAndNumberBoxAnswerOverAllTheyDraw) {
         [](const Screenshot& s) { return boxFrames(s, 450, 8).size() == 1 && boxFrames(s, 450).empty(); });
     const std::vector<Area> squares = boxFrames(shot, 450, 8);
     ASSERT_EQ(squares.size(), 1u) << "the emptied box's square: " << listed(squares);
-    run.click(middleX(squares[0]) + 2, middleY(squares[0]) + 2);
+    // Its lower-left corner, away from where the number would stand again if the click ended the editing.
+    run.click(squares[0].x0 + 2, squares[0].y0 + 2);
     run.keys({"6", "5", "0", "Return"});
     expectShown(L"650", valueArea(frame), "650 typed after a click on the emptied box's square");
 }
