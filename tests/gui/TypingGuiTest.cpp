@@ -64,6 +64,17 @@ std::string listed(const std::vector<Area>& frames) {
     return frames.empty() ? "none" : s.str();
 }
 
+// The blue highlight behind a selected number fills much of its frame.
+bool highlighted(const Screenshot& shot, const Area& frame) {
+    int blue = 0;
+    for (int y = frame.y0 + 1; y < frame.y1; ++y)
+        for (int x = frame.x0 + 1; x < frame.x1; ++x) {
+            const Screenshot::Pixel p = shot.at(x, y);
+            blue += p.b > 150 && p.r < 100 ? 1 : 0;
+        }
+    return blue > (frame.x1 - frame.x0) * (frame.y1 - frame.y0) / 4;
+}
+
 // Where a box's number and its unit after it are read.
 Area valueArea(const Area& frame) { return {frame.x0 - 2, frame.y0 - 4, frame.x0 + 170, frame.y1 + 4}; }
 int middleX(const Area& a) { return (a.x0 + a.x1) / 2; }
@@ -233,6 +244,8 @@ TEST_P(TypingInEachEdition, CheckBoxAndNumberBoxAnswerOverAllTheyDraw) {
 
     // Emptied, the box draws a small square; a click on it keeps the box in editing.
     run.click(middleX(frame), middleY(frame));
+    shot = run.waitForScreen([&](const Screenshot& s) { return highlighted(s, frame); });
+    EXPECT_TRUE(highlighted(shot, frame)) << "the selected number on its highlight";
     run.keys({"BackSpace"});
     shot = run.waitForScreen(
         [](const Screenshot& s) { return boxFrames(s, 450, 8).size() == 1 && boxFrames(s, 450).empty(); });
