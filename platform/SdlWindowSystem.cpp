@@ -283,6 +283,10 @@ bool SdlWindowSystem::translate(const void* raw, WindowMessage& message) {
         message.kind = WindowMessage::Kind::KeyReleased;
         message.keyCode = virtualKey(event.key.keysym.sym);
         return true;
+    case SDL_TEXTINPUT:
+        message.kind = WindowMessage::Kind::TextTyped;
+        message.text = fromUtf8(event.text.text);
+        return true;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT) {
             message.kind = WindowMessage::Kind::LeftButtonReleased;

@@ -45,12 +45,15 @@ struct DesktopPoint {
 
 // One message taken from the window's queue.
 struct WindowMessage {
-    enum class Kind { SizeChanged, CloseRequest, KeyReleased, LeftButtonReleased, Quit, Other };
+    enum class Kind { SizeChanged, CloseRequest, KeyReleased, LeftButtonReleased, TextTyped, Quit, Other };
     Kind kind = Kind::Other;
     std::uint16_t width = 0; // SizeChanged: new client size
     std::uint16_t height = 0;
     std::uint32_t keyCode = 0; // KeyReleased: virtual-key code
-    std::uint16_t x = 0;       // LeftButtonReleased: client coordinates, origin top left, y down
+    // TextTyped: the characters the keyboard produced, in the layout in use, as the key went down (the
+    // keypad's digits too); the release of that key follows as its own KeyReleased.
+    std::wstring text;
+    std::uint16_t x = 0; // LeftButtonReleased: client coordinates, origin top left, y down
     std::uint16_t y = 0;
     int exitCode = 0; // Quit
 };

@@ -171,13 +171,22 @@ void BlackScreen::mouseReleased(int button, std::uint32_t x, std::uint32_t y) {
     if (!at) return;
     // The layout is fixed to the design size, so the flip uses it rather than the window's height.
     const double flipped = std::trunc(kDesignHeight - static_cast<double>(at->y));
+    const double px = static_cast<double>(at->x);
     // Chosen once: a control that changes the screen does not change who else hears this release.
-    for (Control* control : mouseRoute(mode())) control->mouseReleased(1, static_cast<double>(at->x), flipped);
+    const std::vector<Control*> route = mouseRoute(mode());
+    for (Control* control : route) control->noteShown();
+    for (Control* control : route) control->endEditingUnlessAt(px, flipped);
+    for (Control* control : route) control->mouseReleased(1, px, flipped);
 }
 
 void BlackScreen::keyReleased(int pressed, std::uint32_t keyCode) {
     if (pressed != 0) return;
     for (Control* control : keyRoute(mode())) control->keyReleased(0, static_cast<int>(keyCode));
+}
+
+void BlackScreen::textTyped(const std::wstring& text) {
+    for (const wchar_t character : text)
+        for (Control* control : keyRoute(mode())) control->textTyped(character);
 }
 
 void BlackScreen::controlChanged(Control& sender) {

@@ -46,9 +46,12 @@ public:
     void resize(std::uint32_t width, std::uint32_t height) override;
     // The release is taken back from the window into the design space: (x, y) becomes the design pixel under
     // it, whose y is then flipped by the design height; a release on a bar beside the picture reaches no
-    // control.
+    // control. The controls the release reaches first note what they show, then a box being edited that the
+    // release misses commits, and then the release acts.
     void mouseReleased(int button, std::uint32_t x, std::uint32_t y) override;
     void keyReleased(int pressed, std::uint32_t keyCode) override;
+    // Character by character to the controls that receive key releases.
+    void textTyped(const std::wstring& text) override;
     // Nothing calculates on the menu and the authors screen: only input changes them.
     bool changesWithoutInput() override;
 

@@ -41,8 +41,8 @@ double markHeight(double distance) { return static_cast<float>(80.0 + 600.0 * (d
 // The same heights as fractions of the carpet, as single-precision numbers: 0, 4/19, 9/19, 14/19, 1.
 constexpr std::array<float, 5> markedFractions{0.0f, 4.0f / 19.0f, 9.0f / 19.0f, 14.0f / 19.0f, 1.0f};
 
-// The pixel height of a carpet row, or 0 for a mark that no row reaches.
-double heightOf(const std::optional<std::uint32_t>& row) { return row ? *row + 80.0 : 0.0; }
+// The pixel height of a carpet row.
+double heightOf(std::uint32_t row) { return row + 80.0; }
 
 void setColour(const Colour& c, float alpha) {
     glColor4f(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), alpha);
@@ -333,19 +333,24 @@ void DiffractionCarpetScreen::draw() {
         }
     });
 
-    const double fraunhoferHeight = heightOf(marks.fraunhoferRow);
-    for (std::size_t line = 0; line < 2; ++line) {
-        const double x = 30.0 + 30.0 * line;
-        fraunhoferRegionLabels[line]->setPosition(x, fraunhoferHeight);
-        fresnelRegionLabels[line]->setPosition(x, fraunhoferHeight - 300.0);
-    }
-    for (auto* labels : {&fraunhoferRegionLabels, &fresnelRegionLabels})
-        for (auto& label : *labels) {
-            label->angle = 90;
-            label->draw();
+    // Each label only where the carpet has its zone: the region labels from the row where Fraunhofer
+    // diffraction begins, the Fresnel pair only with rows before it.
+    if (marks.fraunhoferRow) {
+        const double fraunhoferHeight = heightOf(*marks.fraunhoferRow);
+        const bool fresnelRows = *marks.fraunhoferRow > 0;
+        for (std::size_t line = 0; line < 2; ++line) {
+            const double x = 30.0 + 30.0 * line;
+            fraunhoferRegionLabels[line]->setPosition(x, fraunhoferHeight);
+            fresnelRegionLabels[line]->setPosition(x, fraunhoferHeight - 300.0);
+            fraunhoferRegionLabels[line]->angle = 90;
+            fresnelRegionLabels[line]->angle = 90;
+            fraunhoferRegionLabels[line]->draw();
+            if (fresnelRows) fresnelRegionLabels[line]->draw();
         }
+    }
     for (std::size_t m = 0; m < zoneNumberLabels.size(); ++m) {
-        zoneNumberLabels[m]->setPosition(80, heightOf(marks.zoneRow[m]));
+        if (!marks.zoneRow[m]) continue;
+        zoneNumberLabels[m]->setPosition(80, heightOf(*marks.zoneRow[m]));
         zoneNumberLabels[m]->draw();
     }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace wd {
 
@@ -14,6 +15,8 @@ public:
     // x, y in window pixels, origin at the top left, y downward.
     virtual void mouseReleased(int button, std::uint32_t x, std::uint32_t y) = 0;
     virtual void keyReleased(int pressed, std::uint32_t keyCode) = 0;
+    // Characters the keyboard produced as a key went down, in the order typed.
+    virtual void textTyped(const std::wstring& text) = 0;
     // Whether the picture can change while no message arrives (rows and progress of a calculation).
     // Where the main loop paces its frames, a picture that cannot is drawn again only after a message.
     virtual bool changesWithoutInput() { return true; }

@@ -67,10 +67,10 @@ TalbotCarpetScreen::TalbotCarpetScreen(BlackScreen& scene) : scene(scene) {
     for (std::size_t i = 0; i < talbotCarpetTicks.size(); ++i)
         talbotCarpetTicks[i] = add(place<TalbotDistanceLabel>(805, 80 + 150.0 * i, A::Left, A::Bottom), Drawn);
     // The carpet's own values, drawn once its first row exists.
-    carpetTalbotSymbol = place<TalbotDistanceLabel>(600, 10, A::Left, A::Bottom);
-    carpetWavelengthValue = place<MeasuredValue>(10, 10, A::Left, A::Bottom);
-    carpetPeriodValue = place<MeasuredValue>(300, 10, A::Left, A::Bottom);
-    carpetTalbotLengthValue = place<MeasuredValue>(620, 10, A::Left, A::Bottom);
+    carpetTalbotSymbol = place<TalbotDistanceLabel>(600, readOutLine, A::Left, A::Bottom);
+    carpetWavelengthValue = place<MeasuredValue>(10, readOutLine, A::Left, A::Bottom);
+    carpetPeriodValue = place<MeasuredValue>(300, readOutLine, A::Left, A::Bottom);
+    carpetTalbotLengthValue = place<MeasuredValue>(620, readOutLine, A::Left, A::Bottom);
 }
 
 void TalbotCarpetScreen::initialize() {

@@ -32,6 +32,10 @@ struct GratingBar {
 double gratingShare(const IntensityRow& row);
 std::array<GratingBar, 17> gratingBars(double share);
 
+// The line the bottom read-outs stand on: above the progress bar (0, 0, 512 x 10) by the depth of their
+// descenders, so no glyph of theirs reaches the bar.
+inline constexpr double readOutLine = 18.0;
+
 class TalbotCarpetScreen final : public Screen, private RowSink {
 public:
     static constexpr ScreenMode kMode = TalbotCarpet;

@@ -121,7 +121,10 @@ void TalbotEffectScreen::leave() {
 void TalbotEffectScreen::controlChanged(const std::wstring& name) {
     setUpJob();
     if (name == controlName::DistributionCheckbox) showDistribution = distributionCheckbox->selected;
-    if (name == controlName::GratingDiffraction) {
+    // The button acts on the caption it showed when clicked: after a distance typed in the far field has
+    // been committed by this click, "to Fresnel" finds the screen there already and changes nothing.
+    if (name == controlName::GratingDiffraction &&
+        (gratingDiffractionButton->shownText() == toFresnelCaption) == farField) {
         reportTheCheckBox();
         if (farField) {
             // Back to the near field at exactly one Talbot distance.

@@ -15,6 +15,9 @@ void windowProcedure(GLWindow& window, WindowSystem& system, const WindowMessage
     case WindowMessage::Kind::KeyReleased:
         if (scene) scene->keyReleased(0, message.keyCode);
         break;
+    case WindowMessage::Kind::TextTyped:
+        if (scene) scene->textTyped(message.text);
+        break;
     case WindowMessage::Kind::LeftButtonReleased:
         if (scene) scene->mouseReleased(1, message.x, message.y);
         break;

@@ -72,9 +72,16 @@ void Button::draw() {
     glPopMatrix();
 }
 
+void Button::noteShown() {
+    notedText = caption.text;
+    noted = true;
+}
+
+const std::wstring& Button::shownText() const { return noted ? notedText : caption.text; }
+
 void Button::mouseReleased(int button, double px, double py) {
-    if (button != 1) return;
-    if (contains(bounds(), px, py) && processor != nullptr) processor->controlChanged(*this);
+    if (button == 1 && contains(bounds(), px, py) && processor != nullptr) processor->controlChanged(*this);
+    noted = false;
 }
 
 } // namespace wd

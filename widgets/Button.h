@@ -21,12 +21,20 @@ public:
     Rect bounds() override;
     void draw() override;
     void mouseReleased(int button, double x, double y) override;
+    // Notes the caption, which the next release acts on whatever a commit before it puts there.
+    void noteShown() override;
+    // The caption the release being handled saw: the one noted before it, else the current one.
+    const std::wstring& shownText() const;
 
     Colour fillColour;
     Colour borderColour;
     // Placed once at construction: setPosition does not move it.
     Label caption;
     double margin = 0.0;
+
+private:
+    std::wstring notedText;
+    bool noted = false; // until the release has been handled
 };
 
 } // namespace wd

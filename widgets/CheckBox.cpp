@@ -6,6 +6,13 @@
 
 namespace wd {
 
+namespace {
+
+// The caption is drawn this far right of its place at the square's lower-right corner.
+constexpr double captionShift = 10.0;
+
+} // namespace
+
 CheckBox::CheckBox(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor)
     : Control(x, y, horizontalAnchor, verticalAnchor), caption(x, y, Anchor::Left, Anchor::Bottom) {}
 
@@ -24,7 +31,10 @@ void CheckBox::setSelected(bool on) {
 
 Rect CheckBox::bounds() {
     const Rect c = caption.bounds();
-    return Rect{x, y, boxWidth + c.width, std::max(boxHeight, c.height)};
+    const double right = std::max(x + boxWidth, c.x + captionShift + c.width);
+    const double bottom = std::min(y, c.y);
+    const double top = std::max(y + boxHeight, c.y + c.height);
+    return Rect{x, bottom, right - x, top - bottom};
 }
 
 void CheckBox::draw() {
@@ -48,7 +58,7 @@ void CheckBox::draw() {
         glEnd();
     }
     glPushMatrix();
-    glTranslatef(10.0f, 0.0f, 0.0f);
+    glTranslatef(static_cast<float>(captionShift), 0.0f, 0.0f);
     caption.draw();
     glPopMatrix();
 }

@@ -9,7 +9,7 @@
 namespace wd {
 
 // The anchors are ignored: (x, y) is the lower-left corner of the square. A left-button release on the
-// square or the caption toggles the box and reports it.
+// square or anywhere on the caption toggles the box and reports it.
 class CheckBox : public Control {
 public:
     CheckBox(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor);
@@ -20,8 +20,7 @@ public:
     // Sets the state and reports it exactly as a click does, also when the state does not change.
     void setSelected(bool on);
 
-    // From the square's left edge, boxWidth plus the caption's width wide: the rightmost 10 pixels of the
-    // drawn caption lie outside it.
+    // What is drawn: the square and the caption where it is drawn, 10 pixels right of its place.
     Rect bounds() override;
     void draw() override;
     void mouseReleased(int button, double x, double y) override;

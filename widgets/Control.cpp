@@ -31,4 +31,10 @@ void Control::mouseReleased(int, double, double) {}
 
 void Control::keyReleased(int, int) {}
 
+void Control::textTyped(wchar_t) {}
+
+void Control::noteShown() {}
+
+void Control::endEditingUnlessAt(double, double) {}
+
 } // namespace wd

@@ -1,4 +1,4 @@
-// The base of every widget: anchor point, name, event receiver and the five operations the scene calls.
+// The base of every widget: anchor point, name, event receiver and the operations the scene calls.
 #pragma once
 
 #include "widgets/ControlProcessor.h"
@@ -36,6 +36,15 @@ public:
     virtual void mouseReleased(int button, double x, double y);
     // Widgets react only when pressed is 0 (a release).
     virtual void keyReleased(int pressed, int keyCode);
+    // One character the keyboard produced, as its key went down.
+    virtual void textTyped(wchar_t character);
+
+    // Before a left-button release at (x, y) is handed to the controls of a screen, every one of them hears
+    // noteShown, then every one hears endEditingUnlessAt, and only then does the release reach them: a
+    // control remembers what it shows, a number box being edited that the release misses commits, and the
+    // release then acts on what the screen showed where it was made.
+    virtual void noteShown();
+    virtual void endEditingUnlessAt(double x, double y);
 
     double x;
     double y;

@@ -144,6 +144,8 @@ void EnhancedScrollbar::controlChanged(Control& sender) {
         return;
     }
     clampValue();
+    // The other box shows the new value, also to a click that reaches it right after this report.
+    followValue();
     report();
 }
 
@@ -161,7 +163,14 @@ void EnhancedScrollbar::followValue() {
     clampBox(valueBox);
 }
 
+void EnhancedScrollbar::endEditingUnlessAt(double px, double py) {
+    followValue();
+    valueBox.endEditingUnlessAt(px, py);
+    if (talbotBox) talbotBox->endEditingUnlessAt(px, py);
+}
+
 void EnhancedScrollbar::mouseReleased(int button, double px, double py) {
+    if (button == 1) endEditingUnlessAt(px, py);
     followValue();
     scrollbar.mouseReleased(button, px, py);
     valueBox.mouseReleased(button, px, py);
@@ -172,6 +181,12 @@ void EnhancedScrollbar::keyReleased(int pressed, int keyCode) {
     followValue();
     valueBox.keyReleased(pressed, keyCode);
     if (talbotBox) talbotBox->keyReleased(pressed, keyCode);
+}
+
+void EnhancedScrollbar::textTyped(wchar_t character) {
+    followValue();
+    valueBox.textTyped(character);
+    if (talbotBox) talbotBox->textTyped(character);
 }
 
 void EnhancedScrollbar::draw() {

@@ -23,7 +23,7 @@ namespace wd {
 // The slider processes its parts' reports, told apart by name: "scrollbar", "valueBox" and, once linked to
 // a period and a wavelength slider, "talbotDistanceBox" (the distance as a multiple of the Talbot distance
 // z_T = 2 d^2 / lambda). Each ends far-field mode, sets and clamps value, then reports the slider to its
-// processor. The setters never report.
+// processor, and the other box shows the new value. The setters never report.
 //
 // Invariant: minimum < maximum, and outside far-field mode minimum <= value <= maximum after every change
 // the slider makes.
@@ -55,10 +55,13 @@ public:
     // Empty: the slider is never hit-tested as a whole; its parts are.
     Rect bounds() override;
     void draw() override;
-    // To the scroll bar, the value box, then the multiple box.
+    // A box being edited that the release misses commits first; then to the scroll bar, the value box and
+    // the multiple box, which act on the value the commit left.
     void mouseReleased(int button, double x, double y) override;
     // To the value box, then the multiple box.
     void keyReleased(int pressed, int keyCode) override;
+    void textTyped(wchar_t character) override;
+    void endEditingUnlessAt(double x, double y) override;
     void controlChanged(Control& sender) override;
 
     EnhancedScrollbar* wavelengthSlider = nullptr; // not owned

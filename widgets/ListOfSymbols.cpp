@@ -8,6 +8,13 @@
 
 namespace wd {
 
+namespace {
+
+// Behind a selected text: a strong blue, under which white and coloured digits stay legible.
+constexpr Colour selectionColour{0.15, 0.35, 0.85};
+
+} // namespace
+
 ListOfSymbols::ListOfSymbols(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor)
     : Label(x, y, horizontalAnchor, verticalAnchor) {}
 
@@ -44,6 +51,17 @@ void ListOfSymbols::draw() {
         glEnd();
     }
 
+    if (selected && !text.empty()) {
+        glColor4f(static_cast<float>(selectionColour.r), static_cast<float>(selectionColour.g),
+                  static_cast<float>(selectionColour.b), 1.0f);
+        glBegin(GL_QUADS);
+        glVertex2f(static_cast<float>(r.x - 2), static_cast<float>(r.y - 2));
+        glVertex2f(static_cast<float>(r.x + r.width + 2), static_cast<float>(r.y - 2));
+        glVertex2f(static_cast<float>(r.x + r.width + 2), static_cast<float>(r.y + r.height + 2));
+        glVertex2f(static_cast<float>(r.x - 2), static_cast<float>(r.y + r.height + 2));
+        glEnd();
+    }
+
     const float red = static_cast<float>(colour.r);
     const float green = static_cast<float>(colour.g);
     const float blue = static_cast<float>(colour.b);
@@ -55,7 +73,7 @@ void ListOfSymbols::draw() {
     if (placeholder) text = L"1";
     const Rect o = textOrigin();
     glTranslatef(static_cast<float>(o.x), static_cast<float>(o.y), 0.0f);
-    if (cursor != -1) {
+    if (cursor != -1 && !selected) {
         double caretX = 0.0;
         const std::wstring prefix = text.substr(0, std::min(std::size_t(cursor < 0 ? 0 : cursor), text.size()));
         if (!prefix.empty()) {

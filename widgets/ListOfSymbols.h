@@ -20,8 +20,9 @@ public:
     // Delete: removes the character after the caret, if any; the caret stays.
     void deleteAtCursor();
 
-    // The frame (grey, 5 pixels around the text), the caret (one pixel right of the text before it) and the
-    // text, which stands where a Label would draw it. An empty text is measured as "1" for the caret.
+    // The frame (grey, 5 pixels around the text), the highlight behind a selected text or else the caret (one
+    // pixel right of the text before it), and the text, which stands where a Label would draw it. An empty
+    // text is measured as "1" for the caret.
     void draw() override;
 
     // Index in text before which the next character goes; -1 while the text is not being edited.
@@ -29,6 +30,8 @@ public:
     // The longest text insertion produces; the number boxes use 6.
     std::int32_t maxLength = 6;
     bool framed = true;
+    // The whole text is selected: drawn on the highlight, without a caret.
+    bool selected = false;
 
 private:
     // The caret lies within the text; owners keep it there, a caret beyond the end edits nothing.

@@ -1,4 +1,4 @@
-// A framed number the user can retype: click to edit, digits and "." to type, Enter or a click outside to commit.
+// A framed number the user can retype: click to edit, type its characters, Enter or a click outside to commit.
 #pragma once
 
 #include "widgets/Control.h"
@@ -8,28 +8,38 @@
 
 namespace wd {
 
-// Idle: the text follows value and no caret shows. Editing (after a left-button release inside the text):
-// key releases edit the typed text, which draws leave alone. Enter, or a left-button release outside,
-// commits: the number read from the start of the text becomes value (kept when nothing can be read),
-// clamped unless unbounded, and the box reports, on every commit. Only the main keyboard's digits and full
-// stop type; the numeric keypad and the minus key are ignored. Disabled, the box ignores clicks and keys.
+// Idle: the text follows value and no caret shows. A left-button release on the frame starts editing with
+// the whole text selected, drawn highlighted; the first character typed replaces it, Backspace or Delete
+// clears it, Left and Right end the selection at its start or its end. A release on the frame while editing
+// puts the caret at the nearest character boundary. The characters typed are the digits, "." and ",", both
+// taken as the decimal point; they arrive as text (textTyped), the editing keys as key releases. Enter, or
+// a left-button release outside the frame, commits: an edited text is read from its start into value (kept
+// when nothing can be read), clamped unless unbounded, and the box reports, on every commit of an edited
+// text; a text that was not edited ends editing with value unchanged and no report. Disabled, the box
+// ignores clicks, keys and text.
 class NumberBox : public Control {
 public:
     NumberBox(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor);
 
-    // Moves the text: everything the box draws, measures and hit-tests is its symbols.
+    // Moves the text: the box draws and measures its symbols and answers over their frame.
     void setPosition(double x, double y) override;
-    // The text's rectangle, after bringing an idle text up to date with value.
+    // The text's rectangle, after bringing an idle text up to date with value; what the layout places by.
     Rect bounds() override;
+    // The frame drawn around the text, margin included: where a release counts as on the box. An empty
+    // text's frame is the square drawn around its point.
+    Rect frame();
     void draw() override;
     void mouseReleased(int button, double x, double y) override;
     void keyReleased(int pressed, int keyCode) override;
+    void textTyped(wchar_t character) override;
+    // Commits while editing unless (x, y) lies on the frame.
+    void endEditingUnlessAt(double x, double y) override;
 
     std::uint32_t precision = 0; // digits after the decimal point
     double minimum = 0.0;
     double value = 0.0; // an owner that writes it directly clamps it itself
     double maximum = 0.0;
-    // Text, caret, frame, font and colour; the font and colour are the owner's to set.
+    // Text, caret, selection, frame, font and colour; the font and colour are the owner's to set.
     ListOfSymbols symbols;
     bool editing = false;
     bool unbounded = false; // when set, value is never clamped
@@ -38,6 +48,13 @@ public:
 private:
     void showValue();
     void commit();
+    // Removes the selected text, so what comes next replaces it.
+    void replaceSelection();
+    // The caret index whose boundary lies nearest to x.
+    std::int32_t nearestBoundary(double x);
+
+    // Since editing started, a character was typed or removed.
+    bool edited = false;
 };
 
 } // namespace wd

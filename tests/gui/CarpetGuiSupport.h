@@ -131,6 +131,16 @@ inline int barFill(const Screenshot& shot) {
     });
 }
 
+// Pixels of the progress bar's rectangle (0, 0, 512 x 10) that are neither its grey nor the black beside it:
+// ink of a text drawn over the bar.
+inline int inkOnTheBar(const Screenshot& shot) {
+    return countWhere(shot, 0, 0, 511, 9, [](const Screenshot::Pixel& p) {
+        const bool black = p.r <= 8 && p.g <= 8 && p.b <= 8;
+        const bool grey = std::abs(p.r - 128) <= 8 && std::abs(p.g - 128) <= 8 && std::abs(p.b - 128) <= 8;
+        return !black && !grey;
+    });
+}
+
 // Read-outs drawn as the carpet screens draw them, offscreen in the program's font, for comparing with a
 // screenshot: the texts the audience should read there.
 class ReadOutDrawer {

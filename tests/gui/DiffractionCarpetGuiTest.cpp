@@ -82,7 +82,7 @@ struct NoCarpet {
 
 class WithoutADiffractionCarpet : public ::testing::TestWithParam<NoCarpet> {};
 
-TEST_P(WithoutADiffractionCarpet, TheScreenShowsOnlyItsControlsTheArrowsAndTheLabelsAtTheBottom) {
+TEST_P(WithoutADiffractionCarpet, TheScreenShowsOnlyItsControlsTheArrowsAndNoLabelOfAZone) {
     XServer x;
     ProgramRun run(x, GetParam().options);
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
@@ -99,9 +99,10 @@ TEST_P(WithoutADiffractionCarpet, TheScreenShowsOnlyItsControlsTheArrowsAndTheLa
         EXPECT_NEAR(ink.height, 30, 2) << "the arrow at " << arrow;
         EXPECT_NEAR(ink.width, 10, 2) << "the head of the arrow at " << arrow;
     }
-    EXPECT_GT(countWhere(shot, 0, 0, 70, 130, redText), 100) << "the Fraunhofer labels at height 0";
-    EXPECT_GT(countWhere(shot, 78, 0, 99, 25, redText), 15) << "the zone numbers at height 0";
-    EXPECT_EQ(countWhere(shot, 0, 131, 99, 767, redText), 0) << "no label higher up";
+    // "Number of zones" stands above y 50; a carpet without rows has no zone to label below it.
+    EXPECT_GT(countWhere(shot, 5, 52, 200, 80, redText), 100) << "\"Number of zones\"";
+    EXPECT_EQ(countWhere(shot, 0, 0, 99, 48, redText), 0) << "no region label or zone number at the bottom";
+    EXPECT_EQ(countWhere(shot, 0, 81, 99, 767, redText), 0) << "no label higher up";
     ASSERT_TRUE(backToMenu(run));
     run.click(closeButton[0], closeButton[1]);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
@@ -136,6 +137,8 @@ TEST_P(CarpetScreensInEachEdition, TextsStayInTheWindowAndOffTheCarpets) {
     // lies at the bottom edge.
     EXPECT_EQ(countWhere(talbot, 0, 90, 799, 679, whiteText), 0) << "text on the Talbot carpet";
     EXPECT_GT(countWhere(talbot, 801, 80, 1023, 767, whiteText), 500) << "the axis label and ticks beside it";
+    EXPECT_EQ(inkOnTheBar(talbot), 0) << "read-out pixels on the progress bar";
+    EXPECT_GT(countWhere(talbot, 10, 11, 511, 40, whiteText), 200) << "the read-outs above it";
     ASSERT_TRUE(backToMenu(run));
 
     ASSERT_TRUE(enterFromMenu(run, diffractionCarpetButton));

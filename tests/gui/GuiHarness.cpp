@@ -407,6 +407,12 @@ void ProgramRun::keys(const std::vector<std::string>& names) {
     for (const auto& name : names) run("xdotool key --delay 30 " + name);
 }
 
+void ProgramRun::keysAtOnce(const std::vector<std::string>& names) {
+    std::string command = "xdotool key --delay 0";
+    for (const auto& name : names) command += " " + name;
+    run(command);
+}
+
 void ProgramRun::closeWindow() {
     std::string id = findWindow(server.name(), "Physics demonstration");
     if (id.empty()) return;

@@ -132,6 +132,8 @@ public:
     void clickScreen(int x, int y);
     // Key names as xdotool knows them: "1", "period", "Return", "BackSpace", "Left", ...
     void keys(const std::vector<std::string>& names);
+    // The same keys in one burst, without a pause between them, as a fast typist strikes them.
+    void keysAtOnce(const std::vector<std::string>& names);
     // Sends the window system's close gesture to the main window.
     void closeWindow();
 

@@ -25,12 +25,11 @@ inline std::string describe(Screenshot::Pixel p) {
     return "rgb(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
 }
 
-// Types into a slider's value box at (x, y): a click into it puts the caret before its text, which Delete
-// removes; Return commits the number.
+// Types into a slider's value box at (x, y): a click into it selects its whole text, which the first key
+// typed replaces; Return commits the number.
 inline void typeInto(ProgramRun& run, int x, int y, const std::vector<std::string>& keys) {
     run.click(x, y);
-    std::vector<std::string> all(6, "Delete");
-    all.insert(all.end(), keys.begin(), keys.end());
+    std::vector<std::string> all = keys;
     all.push_back("Return");
     run.keys(all);
 }

@@ -71,18 +71,14 @@ TEST_F(SingleSlitScreenRun, MovesTheWavelengthBy3nmPerArrowClickAndTakesTypedNum
     expectText(shot, L"0.71", zoneNumber, "zone number at 5 m");
 }
 
-// The keyboard's own keypad reaches the value box with codes of its own: its digits and full stop are not
-// typed, its Enter commits like Return.
-TEST_F(SingleSlitScreenRun, IgnoresTheKeypadsDigitsAndFullStopInAValueBoxAndCommitsOnTheKeypadsEnter) {
+// The keypad's digits and decimal key type like the main keys, and its Enter commits like Return.
+TEST_F(SingleSlitScreenRun, TypesTheKeypadsDigitsAndDecimalKeyInAValueBoxAndCommitsOnTheKeypadsEnter) {
     run.click(singleSlitWavelengthBox[0], singleSlitWavelengthBox[1]);
-    std::vector<std::string> keys(6, "Delete");
-    keys.insert(keys.end(), {"6", "KP_1", "0", "KP_Decimal", "KP_7", "0", "KP_Enter"});
-    run.keys(keys);
-    // 600 nm is (1, 0.69, 0); the keypad's digits and full stop typed as well would have given 610.7 nm.
-    shot = run.waitForScreen([](const Screenshot& s) { return near(brightest(s), {255, 176, 0}); });
-    EXPECT_TRUE(near(brightest(shot), {255, 176, 0}))
-        << "the band in the light of 600 nm, rgb(255, 176, 0): got " << describe(brightest(shot));
-    expectText(shot, L"600", wavelengthValue, "600 typed between keypad keys");
+    run.keys({"6", "KP_1", "0", "KP_Decimal", "KP_7", "0", "KP_Enter"});
+    // "610.70" is 610.7 nm, which the box shows as 611; without the keypad's keys it would be 600.
+    shot = run.waitForScreen(
+        showsText(L"611", wavelengthValue.x0, wavelengthValue.y0, wavelengthValue.x1, wavelengthValue.y1));
+    expectText(shot, L"611", wavelengthValue, "610.70 typed on both keyboards");
 }
 
 TEST_F(SingleSlitScreenRun, ShowsAndHidesTheCurveAndTheEdgesOverTheSameBandAndForgetsThemWhenEnteredAgain) {

@@ -1,3 +1,4 @@
+#include "scene/TalbotCarpetScreen.h"
 #include "tests/gui/CarpetGuiSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +90,10 @@ TEST(TalbotCarpetScreen, StartsNothingOnceTheCarpetIsCompleteAndLeavesItsProgres
     const Bytes complete = readBytes(file);
     expectWholeAndKeeping(complete, firstRows(fullTalbotCarpet(), 599), "complete");
     expectRowAtItsDistance(complete, 599);
-    const int filled = barFill(run.screenshot());
+    const Screenshot full = run.screenshot();
+    const int filled = barFill(full);
     EXPECT_GT(filled, 450) << "the bar after the last row";
+    EXPECT_EQ(inkOnTheBar(full), 0) << "read-out pixels on the filled bar";
 
     ASSERT_TRUE(backToMenu(run));
     ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
@@ -125,10 +128,11 @@ TEST(TalbotCarpetScreen, ReadsTheCarpetsOwnValuesAndDrawsTheGratingOfSixteenSlit
     const Screenshot shot = run.screenshot();
     shot.savePng(run.folder().parent_path() / "talbot-carpet.png");
 
-    EXPECT_EQ(readOuts.mismatches(shot, 10, 10, Anchor::Left, L"Wavelength:", 1, 550e-9), 0) << "550.0 nm";
-    EXPECT_EQ(readOuts.mismatches(shot, 300, 10, Anchor::Left, L"Grating period:", 2, 1.26e-3), 0) << "1.26 mm";
-    EXPECT_EQ(readOuts.mismatches(shot, 620, 10, Anchor::Left, L" = ", 2, 5.82), 0) << "z_T = 5.82 m";
-    EXPECT_GT(readOuts.mismatches(shot, 620, 10, Anchor::Left, L" = ", 2, 5.77), 20) << "not 5.77 m";
+    const double line = readOutLine;
+    EXPECT_EQ(readOuts.mismatches(shot, 10, line, Anchor::Left, L"Wavelength:", 1, 550e-9), 0) << "550.0 nm";
+    EXPECT_EQ(readOuts.mismatches(shot, 300, line, Anchor::Left, L"Grating period:", 2, 1.26e-3), 0) << "1.26 mm";
+    EXPECT_EQ(readOuts.mismatches(shot, 620, line, Anchor::Left, L" = ", 2, 5.82), 0) << "z_T = 5.82 m";
+    EXPECT_GT(readOuts.mismatches(shot, 620, line, Anchor::Left, L" = ", 2, 5.77), 20) << "not 5.77 m";
 
     const test::ColourNear white{255, 255, 255};
     EXPECT_EQ(runsAlong(shot, 80, 0, 799, white), 17) << "the screen and 17 bars around 16 slits";

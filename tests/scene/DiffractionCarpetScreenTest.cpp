@@ -157,7 +157,7 @@ TEST_F(DiffractionCarpetScreenTest, DrawsTheZoneLinesAndNumbersAtTheFirstRowsRea
     }
 }
 
-TEST_F(DiffractionCarpetScreenTest, ShowsOnlyItsControlsTheArrowsAndTheLabelsAtTheBottomWithoutACarpet) {
+TEST_F(DiffractionCarpetScreenTest, ShowsOnlyItsControlsAndTheArrowsWithoutACarpet) {
     ASSERT_EQ(diffractionCarpet().count(), 0u) << "no file in the folder";
     show();
     const PixelFrame frame;
@@ -175,15 +175,38 @@ TEST_F(DiffractionCarpetScreenTest, ShowsOnlyItsControlsTheArrowsAndTheLabelsAtT
         EXPECT_NEAR(arrow.height, 30, 2);
         EXPECT_NEAR(arrow.width, 10, 2) << "with its head";
     }
-    // The Fraunhofer labels at height 0, the Fresnel ones out of sight at -300, the zone numbers at 0.
-    const Rect regions = frame.extent(test::redText, {0, 0, 70, 50});
-    EXPECT_GT(regions.width, 30);
-    EXPECT_EQ(regions.y, 0);
-    const Rect numbers = frame.extent(test::redText, {75, 0, 99, 50});
-    EXPECT_GT(numbers.width, 5);
-    EXPECT_LT(numbers.y + numbers.height, 30);
-    frame.extent(test::redText, {0, 130, 99, 767}, &ink);
+    // No zone, so no region label and no zone number; "Number of zones" stands above y 50.
+    frame.extent(test::redText, {0, 0, 99, 48}, &ink);
+    EXPECT_EQ(ink, 0) << "no label at the bottom";
+    frame.extent(test::redText, {0, 81, 99, 767}, &ink);
     EXPECT_EQ(ink, 0) << "no label higher up";
+}
+
+// Rows that stop before the carpet reaches 2 zones: the "3" beside its row and no other zone label.
+TEST_F(DiffractionCarpetScreenTest, LabelsOnlyTheZonesItsRowsReach) {
+    loadStagedCarpet();
+    std::vector<double> zones;
+    for (std::uint32_t i = 0; i < 600; ++i) {
+        diffractionCarpet().read([&](const CarpetTable& rows, std::uint32_t) {
+            const IntensityRow& row = *rows[i];
+            zones.push_back(fresnelZoneNumber(row.distance, row.slitWidth, row.wavelength));
+        });
+    }
+    const ZoneMarks all = findZoneMarks(zones);
+    ASSERT_TRUE(all.zoneRow[2] && all.zoneRow[1]) << "the staged carpet reaches 3 and 2 zones";
+    const int threeAt = static_cast<int>(*all.zoneRow[2]) + 80;
+    diffractionCarpet().write([&](CarpetTable&, std::uint32_t& count) { count = *all.zoneRow[1]; });
+    show();
+    const PixelFrame frame;
+    int ink = 0;
+    frame.extent(test::redText, {0, 0, 99, 48}, &ink);
+    EXPECT_EQ(ink, 0) << "no label at the bottom";
+    frame.extent(test::redText, {0, 90, 70, 767}, &ink);
+    EXPECT_EQ(ink, 0) << "no region label: the rows never reach Fraunhofer diffraction";
+    frame.extent(test::redText, {75, threeAt - 2, 99, threeAt + 30}, &ink);
+    EXPECT_GT(ink, 15) << "the \"3\" at row height " << threeAt;
+    frame.extent(test::redText, {75, threeAt + 31, 99, 767}, &ink);
+    EXPECT_EQ(ink, 0) << "no \"2\" or \"1\" above it";
 }
 
 TEST_F(DiffractionCarpetScreenTest, MarksTheFiveDistancesAndShowsTheCarpetsOwnValuesOnceARowExists) {

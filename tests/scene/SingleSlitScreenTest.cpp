@@ -37,13 +37,15 @@ protected:
         scene->mouseReleased(1, static_cast<std::uint32_t>(r.x + r.width * fraction),
                              static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
     }
-    // Types into a slider's value box and commits with Enter, through the scene's key routing.
-    void type(EnhancedScrollbar& slider, const std::string& typed) {
+    // Clicks into a slider's value box and types, through the scene's text routing, over its selected text.
+    void typeOnly(EnhancedScrollbar& slider, const std::string& typed) {
         scene->drawFrame();
         clickOn(slider.valueBox);
-        // The caret starts before the shown text.
-        for (int i = 0; i < 6; ++i) scene->keyReleased(0, vk::Delete);
-        for (char c : typed) scene->keyReleased(0, c == '.' ? vk::FullStop : vk::Digit0 + (c - '0'));
+        scene->textTyped(std::wstring(typed.begin(), typed.end()));
+    }
+    // And commits with Enter.
+    void type(EnhancedScrollbar& slider, const std::string& typed) {
+        typeOnly(slider, typed);
         scene->keyReleased(0, vk::Enter);
     }
 };
@@ -143,6 +145,24 @@ TEST_F(SingleSlitScreenTest, MovesAValueByOneHundredthOfItsRangePerArrowClickAnd
     EXPECT_NEAR(scene->job().distance, lowestDistance, 1e-12);
     EXPECT_NEAR(scene->job().wavelength, static_cast<double>(7e-7f), 1e-15);
     EXPECT_NEAR(scene->job().slitWidth, 10e-3 / widthScale, 1e-12);
+}
+
+TEST_F(SingleSlitScreenTest, AClickRightAfterTypingActsOnTheCommittedNumber) {
+    enter();
+    EnhancedScrollbar& wavelength = *screen().fresnelWavelength;
+    typeOnly(wavelength, "500");
+    clickBar(wavelength, 0.97); // the right arrow
+    EXPECT_NEAR(wavelength.value, 503e-9, 1e-15) << "the arrow steps from the 500 nm typed";
+    EXPECT_NEAR(scene->job().wavelength, wavelength.value, 1e-18);
+    EXPECT_THAT(calculationCalls, ElementsAre("stop", "start", "stop", "start"));
+
+    // Into another slider's box: the click that ends the typing there still selects the box clicked.
+    typeOnly(*screen().fresnelSlitWidth, "10");
+    scene->drawFrame();
+    clickOn(screen().fresnelScreenDistance->valueBox);
+    EXPECT_NEAR(screen().fresnelSlitWidth->value, 10e-3 / widthScale, 1e-12);
+    EXPECT_TRUE(screen().fresnelScreenDistance->valueBox.editing);
+    EXPECT_TRUE(screen().fresnelScreenDistance->valueBox.symbols.selected);
 }
 
 struct Event {

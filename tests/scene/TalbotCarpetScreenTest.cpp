@@ -245,7 +245,7 @@ TEST_F(TalbotCarpetScreenTest, DrawsAFullCarpetFromItsImageWithThePixelsOfOneCal
 
 class TalbotCarpetScreenLayout : public test::SceneInBothEditions {};
 
-TEST_P(TalbotCarpetScreenLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
+TEST_P(TalbotCarpetScreenLayout, TextsStayInTheWindowApartAndClearOfTheCarpetAndItsProgressBar) {
     talbotCarpet().write([](CarpetTable& rows, std::uint32_t& count) {
         for (std::uint32_t i = 0; i < 600; ++i) rows[i] = test::deliveredRow(1);
         count = 600;
@@ -269,6 +269,10 @@ TEST_P(TalbotCarpetScreenLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
         int onCarpet = 0;
         ink.extent(test::isInk, {0, 80, 800, 680}, &onCarpet);
         EXPECT_EQ(onCarpet, 0) << name << " puts ink on the carpet";
+        // The progress bar (0, 0, 512 x 10) stays clear of every text, the bottom read-outs among them.
+        int onBar = 0;
+        ink.extent(test::isInk, {0, 0, 511, 9}, &onBar);
+        EXPECT_EQ(onBar, 0) << name << " puts ink on the progress bar";
     }
     test::expectApart(texts, inks);
 }

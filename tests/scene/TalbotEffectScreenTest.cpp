@@ -52,6 +52,40 @@ TEST_F(TalbotEffectScreenTest, RoutesReleasesToMainMenuTheSlidersTheButtonAndThe
                                       controlName::TalbotGratingPeriod));
 }
 
+// A click right after typing commits the box first and then acts on what the screen showed where it was made.
+TEST_F(TalbotEffectScreenTest, AClickRightAfterTypingActsOnTheScreenThatTheCommitLeaves) {
+    enter();
+    EnhancedScrollbar& distance = *screen().talbotScreenDistance;
+    struct Case {
+        const char* what;
+        bool farField;
+        double typedMetres; // 10 typed is 10 m shown, 1e-4 m computed
+        bool farFieldAfter;
+        double distanceAfter;
+        const std::wstring& captionAfter;
+    };
+    const Case cases[] = {
+        // "to Fresnel" named the zone the commit brings: nothing more changes.
+        {"in the far field", true, 1e-4, false, 1e-4, toFraunhofer},
+        // The commit keeps the near field, and "to Fraunhofer" then leaves it.
+        {"in the near field", false, 1e-4, true, 100.0 * 2.0 * 8e-6 * 8e-6 / 5.5e-7, toFresnel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enter();
+        if (c.farField) report(controlName::GratingDiffraction);
+        ASSERT_EQ(screen().farField, c.farField);
+        scene->drawFrame();
+        clickOn(distance.valueBox);
+        scene->textTyped(L"10");
+        clickOn(*screen().gratingDiffractionButton);
+        EXPECT_EQ(screen().farField, c.farFieldAfter);
+        EXPECT_NEAR(distance.value, c.distanceAfter, c.distanceAfter * 1e-4);
+        EXPECT_EQ(caption(), c.captionAfter);
+        EXPECT_NEAR(scene->job().distance, distance.value, distance.value * 1e-6) << "the job carries the distance";
+    }
+}
+
 TEST_F(TalbotEffectScreenTest, AsksForTheShadowOfOneTalbotDistanceInTheNearFieldWhenEntered) {
     // Whatever the last visit left: the far field at another wavelength and period, a checked box, rows
     // and a shadow on its way.

@@ -102,6 +102,7 @@ TEST(RunMainLoop, WaitsAfterTheSwapOfEveryFrameButTheFirst) {
         void resize(std::uint32_t, std::uint32_t) override {}
         void mouseReleased(int, std::uint32_t, std::uint32_t) override {}
         void keyReleased(int, std::uint32_t) override {}
+        void textTyped(const std::wstring&) override {}
     } scene;
     scene.system = &system;
     application.scene = &scene;

@@ -36,15 +36,19 @@ TEST(RunMainLoop, RoutesMessagesToTheSceneAndEndsOnClose) {
     size.height = 0;
     WindowMessage key = message(WindowMessage::Kind::KeyReleased);
     key.keyCode = vk::FullStop;
+    WindowMessage typed = message(WindowMessage::Kind::TextTyped);
+    typed.text = L"5,";
     WindowMessage click = message(WindowMessage::Kind::LeftButtonReleased);
     click.x = 5;
     click.y = 767;
     loop.system.queue = {
-        size, key, message(WindowMessage::Kind::Other), click, message(WindowMessage::Kind::CloseRequest), click};
+        size, typed, key, message(WindowMessage::Kind::Other), click, message(WindowMessage::Kind::CloseRequest),
+        click};
 
     EXPECT_EQ(runMainLoop(loop.application, loop.system), 0);
-    EXPECT_THAT(loop.scene.calls, ElementsAre("resize 1024 0", "keyReleased 0 " + std::to_string(vk::FullStop),
-                                              "mouseReleased 1 5 767", "shutdown"));
+    EXPECT_THAT(loop.scene.calls,
+                ElementsAre("resize 1024 0", "textTyped 5,", "keyReleased 0 " + std::to_string(vk::FullStop),
+                            "mouseReleased 1 5 767", "shutdown"));
     EXPECT_EQ(loop.system.swaps, 0) << "no frame is drawn while messages wait";
 }
 
@@ -63,6 +67,7 @@ TEST(RunMainLoop, DrawsAndPresentsAFrameWheneverNoMessageWaits) {
         void resize(std::uint32_t, std::uint32_t) override {}
         void mouseReleased(int, std::uint32_t, std::uint32_t) override {}
         void keyReleased(int, std::uint32_t) override {}
+        void textTyped(const std::wstring&) override {}
     } scene;
     scene.loop = &loop;
     scene.frames = &frames;

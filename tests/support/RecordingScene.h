@@ -28,6 +28,8 @@ public:
     void keyReleased(int pressed, std::uint32_t keyCode) override {
         note("keyReleased " + std::to_string(pressed) + " " + std::to_string(keyCode));
     }
+    // Only the characters of this program's number boxes are expected, so they are recorded as they are.
+    void textTyped(const std::wstring& text) override { note("textTyped " + std::string(text.begin(), text.end())); }
     bool changesWithoutInput() override { return !changesOnlyByInput; }
 
 private:

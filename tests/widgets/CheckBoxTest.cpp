@@ -32,14 +32,15 @@ protected:
     Rect caption;           // the measured caption text
 };
 
-TEST_F(CheckBoxTest, HitAreaIsTheSquareAndTheCaptionsWidthFromTheSquaresLeftEdge) {
+TEST_F(CheckBoxTest, HitAreaIsTheSquareAndTheCaptionWhereItIsDrawn) {
     const Rect r = box.bounds();
-    // The caption stands at (420, 100) by its own measure; its glyph box is w - lx wide.
-    const double captionWidth = caption.width - caption.x;
+    // The caption stands at (420, 100) by its own measure and is drawn 10 pixels further right, so its glyphs
+    // end at 430 + w; they reach from 100 + y to 100 + h, the square from 100 to 120.
+    const double bottom = std::min(100.0, 100.0 + caption.y);
     EXPECT_DOUBLE_EQ(r.x, 400.0) << r;
-    EXPECT_DOUBLE_EQ(r.y, 100.0) << r;
-    EXPECT_DOUBLE_EQ(r.width, 20.0 + captionWidth) << r;
-    EXPECT_DOUBLE_EQ(r.height, std::max(20.0, caption.height)) << r;
+    EXPECT_DOUBLE_EQ(r.y, bottom) << r;
+    EXPECT_DOUBLE_EQ(r.width, 30.0 + caption.width) << r;
+    EXPECT_DOUBLE_EQ(r.y + r.height, std::max(120.0, 100.0 + caption.height)) << r;
 }
 
 // Where a release lands: an offset from the square's lower-left corner or from the hit area's right edge.
@@ -72,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Place{"on the square's corner", From::SquareCorner, 0.0, 0.0, true},
                       Place{"in the 10-pixel gap before the drawn caption", From::SquareCorner, 25.0, 5.0, true},
                       Place{"on the hit area's right edge", From::HitAreaRightEdge, 0.0, 5.0, true},
-                      // The drawn caption runs on 10 pixels beyond the hit area.
-                      Place{"on the drawn caption's last 10 pixels", From::HitAreaRightEdge, 5.0, 5.0, false},
+                      Place{"on the drawn caption's last 10 pixels", From::HitAreaRightEdge, -5.0, 5.0, true},
+                      Place{"right of the drawn caption", From::HitAreaRightEdge, 0.5, 5.0, false},
                       Place{"left of the square", From::SquareCorner, -0.5, 5.0, false},
                       Place{"below the square", From::SquareCorner, 10.0, -0.5, false}));
 

@@ -7,6 +7,7 @@
 #include "tests/support/TestFonts.h"
 #include "tests/widgets/RectPrinting.h"
 #include "widgets/Fonts.h"
+#include "widgets/NumberText.h"
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ protected:
         s.mouseReleased(1, r.x + share * r.width, r.y + 0.5 * r.height);
     }
     static void type(EnhancedScrollbar& s, const std::wstring& text) {
-        for (wchar_t c : text) s.keyReleased(0, c == L'.' ? int(vk::FullStop) : int(vk::Digit0) + (c - L'0'));
+        for (wchar_t c : text) s.textTyped(c);
     }
     static void press(EnhancedScrollbar& s, int key, int times = 1) {
         for (int i = 0; i < times; ++i) s.keyReleased(0, key);
@@ -294,12 +295,10 @@ TEST_P(EnhancedScrollbarFarField, ShowsAHundredTalbotDistancesUntilTheFirstActio
         clickAt(distance, distance.scrollbar.bounds(), 0.5);
         break;
     case Part::ValueBox:
-        clickAt(distance, distance.valueBox.bounds());
-        press(distance, int(vk::Enter));
+        enter(distance, distance.valueBox, L"2327");
         break;
     case Part::TalbotBox:
-        clickAt(distance, distance.talbotBox->bounds());
-        press(distance, int(vk::Enter));
+        enter(distance, *distance.talbotBox, L"100");
         break;
     }
     ASSERT_EQ(processor.count(), 1u);
@@ -315,6 +314,19 @@ TEST_P(EnhancedScrollbarFarField, ShowsAHundredTalbotDistancesUntilTheFirstActio
 
 INSTANTIATE_TEST_SUITE_P(Parts, EnhancedScrollbarFarField,
                          ::testing::Values(Part::Bar, Part::ValueBox, Part::TalbotBox));
+
+TEST_F(EnhancedScrollbarTest, ABoxEnteredAndLeftUntypedKeepsTheFarField) {
+    linkTalbotSliders();
+    distance.setFarField(true);
+    distance.draw();
+    clickAt(distance, distance.valueBox.bounds());
+    clickAt(distance, distance.scrollbar.bounds(), -0.5); // left of the bar, on no part
+    clickAt(distance, distance.talbotBox->bounds());
+    press(distance, int(vk::Enter));
+    EXPECT_EQ(processor.count(), 0u);
+    EXPECT_TRUE(distance.farFieldMode);
+    EXPECT_DOUBLE_EQ(distance.value, 100.0 * talbotDistance);
+}
 
 TEST_F(EnhancedScrollbarTest, FarFieldOffKeepsTheValueAndClampsAgain) {
     linkTalbotSliders();
@@ -351,11 +363,11 @@ TEST_F(EnhancedScrollbarTest, AClickIntoOneBoxCommitsTheOtherAndKeysGoToTheEdite
     EXPECT_FALSE(distance.talbotBox->editing);
     EXPECT_TRUE(distance.valueBox.editing);
 
-    const std::wstring before = distance.valueBox.symbols.text;
+    EXPECT_TRUE(distance.valueBox.symbols.selected);
     type(distance, L"1");
-    EXPECT_EQ(distance.valueBox.symbols.text, L"1" + before);
+    EXPECT_EQ(distance.valueBox.symbols.text, L"1") << "the typed character replaces the selected text";
     distance.draw();
-    EXPECT_EQ(distance.valueBox.symbols.text, L"1" + before) << "drawing leaves the typed text";
+    EXPECT_EQ(distance.valueBox.symbols.text, L"1") << "drawing leaves the typed text";
     EXPECT_EQ(distance.talbotBox->symbols.text, L"1.20");
     EXPECT_EQ(processor.count(), 1u);
 }
@@ -397,17 +409,27 @@ TEST_F(EnhancedScrollbarTest, InputBeforeTheNextFrameActsOnTheValueAsItStands) {
     EXPECT_NEAR(seen[2].value, stepRightFrom(4.5e-7), 1e-18)
         << "a right arrow click after the owner set 450 nm: expected 453 nm, got " << seen[2].value * 1e9 << " nm";
 
-    // A new period changes the multiple the distance is; the Talbot box, entered unchanged, keeps the distance.
+    // A new period changes the multiple the distance is: a click into the Talbot box shows it at once.
     linkTalbotSliders();
     distance.setTalbotMultiple(1.0);
     distance.draw();
     const double before = distance.value;
     period.setValue(6e-6);
     clickAt(distance, distance.talbotBox->bounds());
+    EXPECT_EQ(distance.talbotBox->symbols.text, L"1.78") << "the multiple for the new period";
     press(distance, int(vk::Enter));
+    EXPECT_EQ(seen.size(), 3u) << "entered untyped, the box reports nothing";
+    EXPECT_EQ(distance.value, before);
+
+    // A number typed into one box, then a click into the other: the click commits it first, and the other
+    // box shows the multiple of the committed distance.
+    clickAt(distance, distance.valueBox.bounds());
+    type(distance, L"5");
+    clickAt(distance, distance.talbotBox->bounds());
     ASSERT_EQ(seen.size(), 4u);
-    EXPECT_NEAR(seen[3].value, before, before * 0.005)
-        << "the multiple shown for the new period, 1.78, entered as it is: the distance stays";
+    EXPECT_DOUBLE_EQ(seen[3].value, 5e-5);
+    EXPECT_EQ(distance.talbotBox->symbols.text, formatFixed(5e-5 / distance.talbotDistance(), 2))
+        << "the multiple of 50 um typed into the value box";
 }
 
 } // namespace

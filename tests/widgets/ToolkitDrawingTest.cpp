@@ -193,6 +193,38 @@ TEST_P(CaretDrawing, CaretStandsOnePixelRightOfTheTypedPrefixFromTheBaselineUp) 
 
 INSTANTIATE_TEST_SUITE_P(Cursors, CaretDrawing, ::testing::Values(Caret{0, L""}, Caret{1, L"1"}, Caret{2, L"12"}));
 
+TEST_F(ToolkitDrawing, SelectedTextStandsOnAHighlightOverItsGlyphBoxWithoutACaret) {
+    ListOfSymbols symbols(300.0, 300.0, Anchor::Left, Anchor::Bottom);
+    symbols.font = font;
+    symbols.colour = Colour{1, 1, 1};
+    symbols.framed = false;
+    symbols.text = L"550";
+    symbols.cursor = 3;
+    symbols.selected = true;
+    symbols.draw();
+    const PixelFrame frame;
+    // The highlight: a strong blue, neither the text's white nor the black around it.
+    int n = 0;
+    const Rect highlight = frame.extent([](const Pixel& p) { return p.b > 150 && p.r < 100; }, &n);
+    const Rect glyphs = symbols.bounds();
+    ASSERT_GT(n, 0) << "no highlight drawn";
+    expectInkInBox(highlight, Rect{glyphs.x - 2, glyphs.y - 2, glyphs.width + 4, glyphs.height + 4}, "highlight");
+    EXPECT_GT(frame.extent(isWhite, {0, 0, 1023, 767}).width, 0.0) << "the text over it";
+    // No caret: the same pixels as with the caret hidden.
+    clear();
+    symbols.cursor = -1;
+    symbols.draw();
+    int differing = 0;
+    frame.differences(PixelFrame(), &differing);
+    EXPECT_EQ(differing, 0) << "pixels of a caret over the selection";
+    symbols.selected = false;
+    clear();
+    symbols.draw();
+    int blue = 0;
+    PixelFrame().extent([](const Pixel& p) { return p.b > 150 && p.r < 100; }, &blue);
+    EXPECT_EQ(blue, 0) << "no highlight once the selection ends";
+}
+
 TEST_F(ToolkitDrawing, EmptyTextShowsTheCaretWithTheHeightOfAOneAndStaysEmpty) {
     ListOfSymbols symbols(300.0, 300.0, Anchor::Left, Anchor::Bottom);
     symbols.font = font;
