@@ -4,7 +4,7 @@
 # Building (cmake, make, g++): the compiler and the headers and libraries the sources include and
 # link; the fonts are copied into the run folder as arial.ttf and arial_bold.ttf.
 BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libftgl-dev libfreetype-dev libglu1-mesa-dev
-                libhwy-dev libsleef-dev zlib1g-dev fonts-liberation2)
+                libhwy-dev libsleef-dev libpng-dev fonts-liberation2)
 
 # wavedemo_en and wavedemo_ru at run time: SDL and its X11 window, OpenGL through Mesa's GLX (its
 # software renderer where no graphics driver is installed), GLU, FTGL over FreeType, Highway; and the
@@ -12,8 +12,8 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libftgl-dev libfreetype-de
 PROGRAM_PACKAGES=(libsdl2-2.0-0 libgl1 libglx-mesa0 libgl1-mesa-dri libglu1-mesa libftgl2 libfreetype6
                   libhwy1 xfonts-base)
 
-# wavecarpet and makepictures at run time: Highway, and zlib for the PNG images.
-TOOL_PACKAGES=(libhwy1 zlib1g)
+# wavecarpet and makepictures at run time: Highway, and libpng for the PNG images.
+TOOL_PACKAGES=(libhwy1 libpng16-16)
 
 # ctest at run time: the test libraries, the offscreen OpenGL of the drawing tests, a private X
 # server (Xvfb) with xdotool to drive it, xwininfo to find windows, xwd and convert to read the

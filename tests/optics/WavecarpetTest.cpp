@@ -3,11 +3,9 @@
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/wavecarpet/CarpetPlan.h"
-#include "tools/wavecarpet/PngImage.h"
 #include "tools/wavecarpet/RowBuilder.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -349,43 +347,6 @@ TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
         ASSERT_GT(row.distance, (*table)[i - 1]->distance) << "row " << i;
         ASSERT_EQ(*std::max_element(row.samples.begin(), row.samples.begin() + 800), 1.0) << "row " << i;
     }
-}
-
-std::uint32_t big32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
-
-TEST(PngImage, EncodesPixelsThatZlibDecodesBack) {
-    RgbImage image{3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}};
-    const std::vector<std::uint8_t> png = encodePng(image);
-    ASSERT_GT(png.size(), 8u + 25u + 12u + 12u);
-    EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8),
-              (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
-    std::vector<std::uint8_t> pixels;
-    std::size_t at = 8;
-    while (at + 12 <= png.size()) {
-        const std::uint32_t length = big32(png, at);
-        const std::string type(png.begin() + at + 4, png.begin() + at + 8);
-        EXPECT_EQ(big32(png, at + 8 + length), crc32(0, png.data() + at + 4, length + 4)) << type;
-        if (type == "IHDR") {
-            EXPECT_EQ(big32(png, at + 8), 3u);
-            EXPECT_EQ(big32(png, at + 12), 2u);
-        }
-        if (type == "IDAT") {
-            std::vector<std::uint8_t> raw(2 * (1 + 9));
-            uLongf size = raw.size();
-            ASSERT_EQ(uncompress(raw.data(), &size, png.data() + at + 8, length), Z_OK);
-            ASSERT_EQ(size, raw.size());
-            EXPECT_EQ(raw[0], 0);
-            EXPECT_EQ(raw[10], 0);
-            pixels.insert(pixels.end(), raw.begin() + 1, raw.begin() + 10);
-            pixels.insert(pixels.end(), raw.begin() + 11, raw.end());
-        }
-        at += 12 + length;
-    }
-    EXPECT_EQ(at, png.size());
-    EXPECT_EQ(pixels, image.pixels);
-    EXPECT_TRUE(encodePng(RgbImage{3, 2, {1, 2, 3}}).empty()) << "inconsistent size";
 }
 
 } // namespace

@@ -222,8 +222,8 @@ int writeIcon(const char* sizeText, const char* file) {
         std::fprintf(stderr, "makepictures: the icon size must be 16 to 1024 pixels, not '%s'\n", sizeText);
         return 2;
     }
-    if (!wd::writePng(file, icon(int(size)).toRgb())) {
-        std::fprintf(stderr, "makepictures: cannot write %s\n", file);
+    if (const std::string problem = wd::writePng(file, icon(int(size)).toRgb()); !problem.empty()) {
+        std::fprintf(stderr, "makepictures: cannot write %s: %s\n", file, problem.c_str());
         return 1;
     }
     return 0;
