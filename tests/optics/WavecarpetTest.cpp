@@ -38,10 +38,11 @@ public:
 };
 
 // Exit status of the tool with these arguments (124 when it had to be stopped after `limit` seconds),
-// its output written to `output` or discarded.
-int runTool(const std::string& arguments, const std::string& output = "/dev/null", int limit = 60) {
+// its output written to `output` or discarded; `tool` is the built one or a copy of it.
+int runTool(const std::string& arguments, const std::string& output = "/dev/null", int limit = 60,
+            const std::string& tool = kTool) {
     const int status = std::system(
-        ("timeout " + std::to_string(limit) + " " + kTool + " " + arguments + " >" + output + " 2>&1").c_str());
+        ("timeout " + std::to_string(limit) + " " + tool + " " + arguments + " >" + output + " 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -172,11 +173,15 @@ class OddCarpetFile : public Wavecarpet, public ::testing::WithParamInterface<Od
 TEST_P(OddCarpetFile, IsReportedAlikeByInfoAndImageAndNeverBlocks) {
     const fs::path dir = folder.path();
     const std::string name = GetParam().make(dir);
+    const std::string tool = test::runnableByOrdinaryUser(kTool, dir);
+    ASSERT_FALSE(tool.empty()) << "no copy of " << kTool << " in " << dir;
     const std::optional<int> statuses = test::runAsOrdinaryUser(
         [&] {
-            const int info = runTool("info " + name, (dir / "info.txt").string());
-            const int image = runTool("image " + name + " " + (dir / "out.png").string(), (dir / "image.txt").string());
-            const int talbot = runTool("talbot " + name + " --rows 1 --threads 1", (dir / "talbot.txt").string());
+            const int info = runTool("info " + name, (dir / "info.txt").string(), 60, tool);
+            const int image =
+                runTool("image " + name + " " + (dir / "out.png").string(), (dir / "image.txt").string(), 60, tool);
+            const int talbot =
+                runTool("talbot " + name + " --rows 1 --threads 1", (dir / "talbot.txt").string(), 60, tool);
             const auto small = [](int status) { return std::min(status, 3); }; // 3: anything else, 124 included
             return small(info) + 4 * small(image) + 16 * small(talbot);
         },
@@ -231,8 +236,10 @@ TEST_F(Wavecarpet, LeavesAWriteProtectedTalbotFileAsItIs) {
     ASSERT_EQ(runTool("talbot " + file + " --rows 2 --threads 2"), 0);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string before = textOf(file);
+    const std::string tool = test::runnableByOrdinaryUser(kTool, folder.path());
+    ASSERT_FALSE(tool.empty()) << "no copy of " << kTool << " in " << folder.path();
     const std::optional<int> status = test::runAsOrdinaryUser(
-        [&] { return runTool("talbot " + file + " --rows 3 --threads 2", path("out.txt")); }, folder.path());
+        [&] { return runTool("talbot " + file + " --rows 3 --threads 2", path("out.txt"), 60, tool); }, folder.path());
     if (!status) GTEST_SKIP() << "no ordinary user to run as";
     EXPECT_EQ(*status, 1);
     EXPECT_EQ(textOf(path("out.txt")), "wavecarpet: cannot write " + file + ": write-protected; left as it is\n");
