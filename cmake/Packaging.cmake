@@ -10,7 +10,9 @@ set(WAVEDEMO_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(WAVEDEMO_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/wavedemo)
 
 install(TARGETS wavedemo_en wavedemo_ru wavecarpet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/wavedemo DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The launcher as installed, with the project's version written into it.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/wavedemo ${WAVEDEMO_PACKAGING_DIR}/wavedemo @ONLY)
+install(PROGRAMS ${WAVEDEMO_PACKAGING_DIR}/wavedemo DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The fonts are installed as links to Liberation Sans, which the package depends on, not as copies of it.
 set(WAVEDEMO_SYSTEM_FONT_DIR /usr/share/fonts/truetype/liberation2)
