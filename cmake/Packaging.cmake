@@ -22,7 +22,9 @@ foreach(program IN LISTS WAVEDEMO_PROGRAMS)
          "\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\" COMMAND_ERROR_IS_FATAL ANY)\n")
 endforeach()
 install(CODE "if(CMAKE_INSTALL_DO_STRIP)\n${strip_sections}endif()")
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/wavedemo DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The launcher as installed, with the project's version written into it.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/wavedemo ${WAVEDEMO_PACKAGING_DIR}/wavedemo @ONLY)
+install(PROGRAMS ${WAVEDEMO_PACKAGING_DIR}/wavedemo DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The fonts are installed as links to Liberation Sans, which the package depends on, not as copies of it.
 # Each link is relative, made at installation when the prefix is known: ../fonts/truetype/liberation2/... under

@@ -33,8 +33,17 @@ if(WAVEDEMO_ASAN)
   add_compile_options(${sanitize} -fno-omit-frame-pointer -g -O1 -D_GLIBCXX_ASSERTIONS)
   add_link_options(${sanitize})
   set(WAVEDEMO_SANITIZED ON)
+  # intercept_tls_get_addr=0: GCC 12's runtime records the dynamic TLS block of a thread (the one ld.so
+  # allocates with malloc for a library loaded later, such as Mesa's drivers and the LLVM they bring) by
+  # guessing the layout of glibc 2.19-2.24: a block that starts 16 bytes into a page is taken to follow a
+  # header, and the two words before it, which are the allocator's own chunk header, become the block's
+  # start and size. The leak check then scans that range and ends in "Tracer caught signal 11 ...
+  # LeakSanitizer has encountered a fatal error". Whether a block lands there depends on the order and
+  # sizes of allocations, so on the number of threads Mesa starts and on the C library's own; it is a
+  # matter of chance on any machine. Without the interception those blocks are not scanned as roots; the
+  # leak check goes on everywhere else (tests/sanitizer/DynamicTlsTest.cpp shows the crash and its end).
   wavedemo_sanitizer_options(ASAN_OPTIONS "exitcode=23:detect_leaks=1:check_initialization_order=1:\
-strict_init_order=1:detect_stack_use_after_return=1")
+strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0")
   wavedemo_sanitizer_options(LSAN_OPTIONS "suppressions=${WAVEDEMO_SUPPRESSIONS}/lsan.supp:print_suppressions=0")
   wavedemo_sanitizer_options(UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
   # The programs started by the GUI tests ask SDL for its X11 driver alone. Without a display SDL would

@@ -4,7 +4,7 @@
 # Building (cmake, make, g++): the compiler and the headers and libraries the sources include and
 # link; the fonts are copied into the run folder as arial.ttf and arial_bold.ttf.
 BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libftgl-dev libfreetype-dev libglu1-mesa-dev
-                libhwy-dev zlib1g-dev fonts-liberation2)
+                libhwy-dev libpng-dev fonts-liberation2)
 # Xlib, which the window system asks whether a window manager runs.
 BUILD_PACKAGES+=(libx11-dev)
 
@@ -15,8 +15,8 @@ PROGRAM_PACKAGES=(libsdl2-2.0-0 libgl1 libglx-mesa0 libgl1-mesa-dri libglu1-mesa
                   libhwy1 xfonts-base)
 PROGRAM_PACKAGES+=(libx11-6)
 
-# wavecarpet and makepictures at run time: Highway, and zlib for the PNG images.
-TOOL_PACKAGES=(libhwy1 zlib1g)
+# wavecarpet and makepictures at run time: Highway, and libpng for the PNG images.
+TOOL_PACKAGES=(libhwy1 libpng16-16)
 
 # ctest at run time: the test libraries, the offscreen OpenGL of the drawing tests, a private X
 # server (Xvfb) with xdotool to drive it, xwininfo to find windows, xwd and convert to read the

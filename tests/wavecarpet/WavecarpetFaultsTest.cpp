@@ -3,10 +3,10 @@
 #include "optics/CarpetFile.h"
 #include "tests/support/CarpetRows.h"
 #include "tests/support/FaultyCarpets.h"
+#include "tests/support/PngPixels.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -98,31 +98,13 @@ struct Picture {
     }
 };
 
-std::uint32_t big32(const CarpetBytes& b, std::size_t at) {
-    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
-
-// The pixels of an 8-bit RGB PNG whose lines are unfiltered, as the tool writes it; empty when it is not one.
-Picture decodePng(const CarpetBytes& png) {
+// The pixels of the picture the tool wrote, decoded by libpng; empty when it is no PNG file.
+Picture decodePng(const fs::path& file) {
+    test::PngPixels png = test::readPng(file.string());
     Picture picture;
-    CarpetBytes packed;
-    for (std::size_t at = 8; at + 12 <= png.size();) {
-        const std::uint32_t length = big32(png, at);
-        if (at + 12 + length > png.size()) return {};
-        const std::string type(png.begin() + at + 4, png.begin() + at + 8);
-        if (type == "IHDR") picture.width = big32(png, at + 8), picture.height = big32(png, at + 12);
-        if (type == "IDAT") packed.insert(packed.end(), png.begin() + at + 8, png.begin() + at + 8 + length);
-        at += 12 + length;
-    }
-    const std::size_t stride = std::size_t{picture.width} * 3 + 1;
-    if (picture.width == 0 || picture.height == 0 || picture.height > 10000 || picture.width > 10000) return {};
-    CarpetBytes raw(stride * picture.height);
-    uLongf size = raw.size();
-    if (uncompress(raw.data(), &size, packed.data(), packed.size()) != Z_OK || size != raw.size()) return {};
-    for (std::uint32_t y = 0; y < picture.height; ++y) {
-        if (raw[y * stride] != 0) return {};
-        picture.rgb.insert(picture.rgb.end(), raw.begin() + y * stride + 1, raw.begin() + (y + 1) * stride);
-    }
+    picture.width = png.width;
+    picture.height = png.height;
+    picture.rgb = std::move(png.rgb);
     return picture;
 }
 
@@ -183,7 +165,7 @@ protected:
             return;
         }
         EXPECT_EQ(image.status, status) << image.output;
-        const Picture picture = decodePng(bytesOf(png));
+        const Picture picture = decodePng(png);
         ASSERT_EQ(picture.height, rows) << "lines of the picture";
         EXPECT_EQ(picture.width, 800u);
         // Row 0 is the bottom line.

@@ -3,11 +3,9 @@
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/wavecarpet/CarpetPlan.h"
-#include "tools/wavecarpet/PngImage.h"
 #include "tools/wavecarpet/RowBuilder.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,10 +38,11 @@ public:
 };
 
 // Exit status of the tool with these arguments (124 when it had to be stopped after `limit` seconds),
-// its output written to `output` or discarded.
-int runTool(const std::string& arguments, const std::string& output = "/dev/null", int limit = 60) {
+// its output written to `output` or discarded; `tool` is the built one or a copy of it.
+int runTool(const std::string& arguments, const std::string& output = "/dev/null", int limit = 60,
+            const std::string& tool = kTool) {
     const int status = std::system(
-        ("timeout " + std::to_string(limit) + " " + kTool + " " + arguments + " >" + output + " 2>&1").c_str());
+        ("timeout " + std::to_string(limit) + " " + tool + " " + arguments + " >" + output + " 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -174,11 +173,15 @@ class OddCarpetFile : public Wavecarpet, public ::testing::WithParamInterface<Od
 TEST_P(OddCarpetFile, IsReportedAlikeByInfoAndImageAndNeverBlocks) {
     const fs::path dir = folder.path();
     const std::string name = GetParam().make(dir);
+    const std::string tool = test::runnableByOrdinaryUser(kTool, dir);
+    ASSERT_FALSE(tool.empty()) << "no copy of " << kTool << " in " << dir;
     const std::optional<int> statuses = test::runAsOrdinaryUser(
         [&] {
-            const int info = runTool("info " + name, (dir / "info.txt").string());
-            const int image = runTool("image " + name + " " + (dir / "out.png").string(), (dir / "image.txt").string());
-            const int talbot = runTool("talbot " + name + " --rows 1 --threads 1", (dir / "talbot.txt").string());
+            const int info = runTool("info " + name, (dir / "info.txt").string(), 60, tool);
+            const int image =
+                runTool("image " + name + " " + (dir / "out.png").string(), (dir / "image.txt").string(), 60, tool);
+            const int talbot =
+                runTool("talbot " + name + " --rows 1 --threads 1", (dir / "talbot.txt").string(), 60, tool);
             const auto small = [](int status) { return std::min(status, 3); }; // 3: anything else, 124 included
             return small(info) + 4 * small(image) + 16 * small(talbot);
         },
@@ -233,8 +236,10 @@ TEST_F(Wavecarpet, LeavesAWriteProtectedTalbotFileAsItIs) {
     ASSERT_EQ(runTool("talbot " + file + " --rows 2 --threads 2"), 0);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string before = textOf(file);
+    const std::string tool = test::runnableByOrdinaryUser(kTool, folder.path());
+    ASSERT_FALSE(tool.empty()) << "no copy of " << kTool << " in " << folder.path();
     const std::optional<int> status = test::runAsOrdinaryUser(
-        [&] { return runTool("talbot " + file + " --rows 3 --threads 2", path("out.txt")); }, folder.path());
+        [&] { return runTool("talbot " + file + " --rows 3 --threads 2", path("out.txt"), 60, tool); }, folder.path());
     if (!status) GTEST_SKIP() << "no ordinary user to run as";
     EXPECT_EQ(*status, 1);
     EXPECT_EQ(textOf(path("out.txt")), "wavecarpet: cannot write " + file + ": write-protected; left as it is\n");
@@ -349,43 +354,6 @@ TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
         ASSERT_GT(row.distance, (*table)[i - 1]->distance) << "row " << i;
         ASSERT_EQ(*std::max_element(row.samples.begin(), row.samples.begin() + 800), 1.0) << "row " << i;
     }
-}
-
-std::uint32_t big32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
-
-TEST(PngImage, EncodesPixelsThatZlibDecodesBack) {
-    RgbImage image{3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}};
-    const std::vector<std::uint8_t> png = encodePng(image);
-    ASSERT_GT(png.size(), 8u + 25u + 12u + 12u);
-    EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8),
-              (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
-    std::vector<std::uint8_t> pixels;
-    std::size_t at = 8;
-    while (at + 12 <= png.size()) {
-        const std::uint32_t length = big32(png, at);
-        const std::string type(png.begin() + at + 4, png.begin() + at + 8);
-        EXPECT_EQ(big32(png, at + 8 + length), crc32(0, png.data() + at + 4, length + 4)) << type;
-        if (type == "IHDR") {
-            EXPECT_EQ(big32(png, at + 8), 3u);
-            EXPECT_EQ(big32(png, at + 12), 2u);
-        }
-        if (type == "IDAT") {
-            std::vector<std::uint8_t> raw(2 * (1 + 9));
-            uLongf size = raw.size();
-            ASSERT_EQ(uncompress(raw.data(), &size, png.data() + at + 8, length), Z_OK);
-            ASSERT_EQ(size, raw.size());
-            EXPECT_EQ(raw[0], 0);
-            EXPECT_EQ(raw[10], 0);
-            pixels.insert(pixels.end(), raw.begin() + 1, raw.begin() + 10);
-            pixels.insert(pixels.end(), raw.begin() + 11, raw.end());
-        }
-        at += 12 + length;
-    }
-    EXPECT_EQ(at, png.size());
-    EXPECT_EQ(pixels, image.pixels);
-    EXPECT_TRUE(encodePng(RgbImage{3, 2, {1, 2, 3}}).empty()) << "inconsistent size";
 }
 
 } // namespace

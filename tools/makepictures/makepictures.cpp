@@ -15,11 +15,13 @@
 #include "widgets/LightColour.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -236,8 +238,10 @@ int writeIcon(const char* sizeText, const char* file, bool asPixels) {
         return 2;
     }
     const wd::RgbImage image = icon(int(size)).toRgb();
-    if (!(asPixels ? writeIconPixels(file, image) : wd::writePng(file, image))) {
-        std::fprintf(stderr, "makepictures: cannot write %s\n", file);
+    const std::string problem =
+        asPixels ? (writeIconPixels(file, image) ? std::string() : std::strerror(errno)) : wd::writePng(file, image);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "makepictures: cannot write %s: %s\n", file, problem.c_str());
         return 1;
     }
     return 0;

@@ -1,4 +1,4 @@
-// A minimal PNG encoder for 8-bit RGB pictures.
+// 8-bit RGB pictures written as PNG files through libpng, with its adaptive filters.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,8 @@ struct RgbImage {
     std::vector<std::uint8_t> pixels; // rows top to bottom, 3 bytes per pixel
 };
 
-// The complete PNG file, or empty when the picture is inconsistent or compression fails.
-std::vector<std::uint8_t> encodePng(const RgbImage& image);
-bool writePng(const std::string& fileName, const RgbImage& image);
+// Empty when the file was written, otherwise why not: the system's reason ("No such file or
+// directory"), libpng's, or "inconsistent picture" for a size that does not match the pixels.
+std::string writePng(const std::string& fileName, const RgbImage& image);
 
 } // namespace wd

@@ -4,6 +4,7 @@
 #include "optics/RowComputation.h"
 #include "tools/wavecarpet/CarpetComputation.h"
 #include "tools/wavecarpet/CarpetPlan.h"
+#include "tools/wavecarpet/CommandLine.h"
 #include "tools/wavecarpet/PngImage.h"
 #include "tools/wavecarpet/ProgressMeter.h"
 #include "tools/wavecarpet/SpeedComparison.h"
@@ -11,15 +12,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace wd {
 namespace {
@@ -29,21 +30,20 @@ constexpr int kUsage = 2;
 // Offline saves replace the whole file, so they are spaced out; the last one ends every run.
 constexpr double kSaveInterval = 1.0;
 
-int usage(const char* problem) {
-    if (problem) std::fprintf(stderr, "wavecarpet: %s\n", problem);
-    std::fprintf(stderr, "usage: wavecarpet talbot FILE [--rows N] [--threads T]\n"
-                         "       wavecarpet diffraction FILE [--threads T]\n"
-                         "       wavecarpet image FILE OUT.png [--as talbot|diffraction]\n"
-                         "       wavecarpet info FILE [--as talbot|diffraction]\n"
-                         "talbot extends FILE with the program's Talbot carpet rows until it holds N (1-600,\n"
-                         "default 600), saving about once a second and when done, stopped or interrupted;\n"
-                         "diffraction writes the 600-row single-slit carpet when it is complete. Both use all\n"
-                         "cores unless told otherwise and first compare the fast kernel with the literal\n"
-                         "11-node Simpson algorithm on a few samples. info and image judge FILE as the\n"
-                         "program judges the carpet named by --as, by default the diffraction carpet for a\n"
-                         "name containing \"diffraction\" and the Talbot carpet for any other; both exit\n"
-                         "non-zero when not every row of FILE loads.\n");
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "wavecarpet: %s\nTry 'wavecarpet --help' for more information.\n", problem.c_str());
     return kUsage;
+}
+
+// Informational lines on standard error, which --quiet leaves out; errors and warnings always show.
+bool quiet = false;
+
+[[gnu::format(printf, 1, 2)]] void note(const char* format, ...) {
+    if (quiet) return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
 }
 
 // The signal that asked the tool to stop, or 0; set by the handler, read by the computation.
@@ -67,49 +67,10 @@ void catchStopSignals() {
     std::_Exit(128 + signal);
 }
 
-struct Options {
-    std::uint32_t rows = kCarpetRows;
-    unsigned threads = 0;
-    const char* as = nullptr;
-};
-
-bool parseNumber(const char* text, std::uint32_t low, std::uint32_t high, std::uint32_t& value) {
-    const char* end = text + std::strlen(text);
-    const auto [at, error] = std::from_chars(text, end, value);
-    return error == std::errc() && at == end && value >= low && value <= high;
-}
-
-// Options after the positional arguments; false (with a message printed) on anything unknown.
-bool parseOptions(int argc, char** argv, int first, std::vector<std::string> allowed, Options& options) {
-    for (int i = first; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (i + 1 >= argc || std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
-            usage(("unexpected argument '" + option + "'").c_str());
-            return false;
-        }
-        const char* value = argv[++i];
-        bool good = true;
-        if (option == "--rows") good = parseNumber(value, 1, kCarpetRows, options.rows);
-        if (option == "--threads") {
-            std::uint32_t threads = 0;
-            good = parseNumber(value, 1, 1024, threads);
-            options.threads = threads;
-        }
-        if (option == "--as") {
-            good = std::strcmp(value, "talbot") == 0 || std::strcmp(value, "diffraction") == 0;
-            options.as = value;
-        }
-        if (!good) {
-            usage(("bad value '" + std::string(value) + "' for " + option).c_str());
-            return false;
-        }
-    }
-    if (options.threads == 0) options.threads = std::max(1u, std::thread::hardware_concurrency());
-    return true;
-}
+using Options = CommandLine;
 
 CarpetKind judgedAs(const std::string& file, const Options& options) {
-    if (options.as) return std::strcmp(options.as, "diffraction") == 0 ? CarpetKind::Diffraction : CarpetKind::Talbot;
+    if (options.as) return *options.as;
     const std::string base = file.substr(file.find_last_of('/') + 1);
     return base.find("diffraction") != std::string::npos ? CarpetKind::Diffraction : CarpetKind::Talbot;
 }
@@ -119,11 +80,10 @@ const char* carpetName(CarpetKind kind) { return kind == CarpetKind::Talbot ? "T
 void reportSpeed(const CalculationJob& job) {
     const unsigned samples = 3;
     const SpeedComparison speed = compareSpeed(job, samples);
-    std::fprintf(stderr,
-                 "kernel %s: %.2f ns per source-sample pair; literal 11-node Simpson: %.1f ns "
-                 "(%u samples of %u sources, one core): %.0fx faster\n",
-                 phasorKernelTarget(), speed.fastNsPerPair, speed.literalNsPerPair, samples,
-                 job.slitCount * job.pointsPerSlit, speed.speedUp());
+    note("kernel %s: %.2f ns per source-sample pair; literal 11-node Simpson: %.1f ns "
+         "(%u samples of %u sources, one core): %.0fx faster\n",
+         phasorKernelTarget(), speed.fastNsPerPair, speed.literalNsPerPair, samples, job.slitCount * job.pointsPerSlit,
+         speed.speedUp());
 }
 
 double pairsOf(const CalculationJob& job) {
@@ -152,7 +112,8 @@ int computeCarpet(CarpetKind kind, const std::string& file, std::uint32_t first,
     reportSpeed(carpetRowJob(kind, std::max(first, 1u)));
 
     const auto start = std::chrono::steady_clock::now();
-    ProgressMeter meter(kind == CarpetKind::Talbot ? "talbot" : "diffraction", first, last);
+    std::optional<ProgressMeter> meter;
+    if (!quiet) meter.emplace(kind == CarpetKind::Talbot ? "talbot" : "diffraction", first, last);
     std::uint32_t saved = first;
     unsigned saves = 0;
     double saving = 0.0;
@@ -174,7 +135,7 @@ int computeCarpet(CarpetKind kind, const std::string& file, std::uint32_t first,
     const std::uint32_t done = computation.compute(
         first, last, table,
         [&](std::uint32_t ready) {
-            meter.advance(ready);
+            if (meter) meter->advance(ready);
             if (savePartial && ready < last && secondsSince(lastSave) >= kSaveInterval) save(ready);
             return !fatal();
         },
@@ -192,15 +153,15 @@ int computeCarpet(CarpetKind kind, const std::string& file, std::uint32_t first,
         endBy(signal);
     }
     if (!problem.saved()) return kFailure;
-    meter.finish();
+    if (meter) meter->finish();
 
     double pairs = 0.0;
     for (std::uint32_t i = first; i < last; ++i) pairs += pairsOf(carpetRowJob(kind, i));
-    std::fprintf(stderr, "%.2f s for the rows on %u threads (%.0f rows/s); %u saves took %.2f s\n", elapsed,
-                 options.threads, (last - first) / elapsed, saves, saving);
+    note("%.2f s for the rows on %u threads (%.0f rows/s); %u saves took %.2f s\n", elapsed, options.threads,
+         (last - first) / elapsed, saves, saving);
     if (pairs > 0 && computation.coreSeconds() > 0)
-        std::fprintf(stderr, "%.3g source-sample pairs in %.2f core-seconds: %.2f ns per pair per core\n", pairs,
-                     computation.coreSeconds(), computation.coreSeconds() * 1e9 / pairs);
+        note("%.3g source-sample pairs in %.2f core-seconds: %.2f ns per pair per core\n", pairs,
+             computation.coreSeconds(), computation.coreSeconds() * 1e9 / pairs);
     return 0;
 }
 
@@ -228,7 +189,7 @@ int talbot(const std::string& file, const Options& options) {
         break;
     }
     if (count >= options.rows) {
-        std::fprintf(stderr, "%s already holds %u rows\n", file.c_str(), count);
+        note("%s already holds %u rows\n", file.c_str(), count);
         return 0;
     }
     return computeCarpet(CarpetKind::Talbot, file, count, options.rows, options, true, *table);
@@ -279,11 +240,11 @@ int image(const std::string& file, const std::string& out, const Options& option
                 line[3 * k + c] =
                     static_cast<std::uint8_t>(std::lround(255.0 * std::clamp(colour[c] * row.samples[k], 0.0, 1.0)));
     }
-    if (!writePng(out, picture)) {
-        std::fprintf(stderr, "wavecarpet: cannot write %s\n", out.c_str());
+    if (const std::string problem = writePng(out, picture); !problem.empty()) {
+        reportFailure(out, "write", problem);
         return kFailure;
     }
-    std::fprintf(stderr, "%s: %u x %u pixels\n", out.c_str(), picture.width, picture.height);
+    note("%s: %u x %u pixels\n", out.c_str(), picture.width, picture.height);
     return load.complete() ? 0 : kFailure;
 }
 
@@ -322,24 +283,33 @@ int info(const std::string& file, const Options& options) {
 
 int main(int argc, char** argv) {
     using namespace wd;
-    if (argc < 3) return usage(argc == 2 && std::strcmp(argv[1], "--help") == 0 ? nullptr : "missing arguments");
-    const std::string command = argv[1];
-    const std::string file = argv[2];
-    Options options;
-    if (command == "talbot") {
-        if (!parseOptions(argc, argv, 3, {"--rows", "--threads"}, options)) return kUsage;
+    const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+    switch (parsed.request) {
+    case Request::Usage:
+        return usage(parsed.problem);
+    case Request::Help:
+        std::fputs(helpText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : kFailure;
+    case Request::Version:
+        std::fputs(versionText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : kFailure;
+    case Request::Run:
+        break;
+    }
+    Options options = parsed.line;
+    quiet = options.quiet;
+    if (options.threads == 0) options.threads = std::max(1u, std::thread::hardware_concurrency());
+    switch (options.command) {
+    case Command::Talbot:
         catchStopSignals();
-        return talbot(file, options);
-    }
-    if (command == "diffraction") {
-        if (!parseOptions(argc, argv, 3, {"--threads"}, options)) return kUsage;
+        return talbot(options.file, options);
+    case Command::Diffraction:
         catchStopSignals();
-        return diffraction(file, options);
+        return diffraction(options.file, options);
+    case Command::Image:
+        return image(options.file, options.out, options);
+    case Command::Info:
+        return info(options.file, options);
     }
-    if (command == "image") {
-        if (argc < 4) return usage("image needs FILE and OUT.png");
-        return parseOptions(argc, argv, 4, {"--as"}, options) ? image(file, argv[3], options) : kUsage;
-    }
-    if (command == "info") return parseOptions(argc, argv, 3, {"--as"}, options) ? info(file, options) : kUsage;
-    return usage(("unknown command '" + command + "'").c_str());
+    return kUsage;
 }

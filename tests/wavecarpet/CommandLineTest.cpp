@@ -1,0 +1,192 @@
+// The tool's command line as a user types it: every case runs the built tool in an empty folder and
+// checks its status, both output streams and which files it left there.
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace wd {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kTool = std::string(WAVEDEMO_RUN_DIR) + "/wavecarpet";
+// Stands for the staged diffraction carpet in a case's arguments.
+const std::string kStaged = "STAGED";
+const std::string kUsageLine = "Usage: wavecarpet [OPTION]... talbot FILE\n";
+const std::string kStagedReport = std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat: ";
+const std::string kVersionLine = "wavecarpet (wavedemo) " WAVEDEMO_VERSION "\n";
+
+std::string textOf(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct ToolRun {
+    int status = -1; // the exit status; -1 when the tool did not end by itself
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool with exactly these arguments (no shell between) in the folder.
+ToolRun runTool(const std::vector<std::string>& arguments, const fs::path& folder, const fs::path& outputs) {
+    const std::string outFile = (outputs / "stdout").string();
+    const std::string errFile = (outputs / "stderr").string();
+    std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(folder.c_str()) != 0)
+            ::_exit(127);
+        ::alarm(60); // a hang ends the tool by SIGALRM and fails the case
+        ::execv(kTool.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ToolRun run;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.out = textOf(outFile);
+    run.err = textOf(errFile);
+    return run;
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;              // standard output starts with this ("" : is empty)
+    std::string err;              // standard error holds this ("" : is empty)
+    std::set<std::string> leaves; // the files left in the folder
+    friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string joined(const std::vector<std::string>& arguments) {
+    std::string line = "wavecarpet";
+    for (const std::string& a : arguments) line += " '" + a + "'";
+    return line;
+}
+
+class WavecarpetCommandLine : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(WavecarpetCommandLine, AnswersWithTheRightStatusAndStreamsAndMakesNoFileUnasked) {
+    test::TemporaryFolder folder;
+    test::TemporaryFolder outputs;
+    ASSERT_TRUE(folder.made() && outputs.made());
+    const CommandCase& c = GetParam();
+    std::vector<std::string> arguments = c.arguments;
+    std::replace(arguments.begin(), arguments.end(), kStaged,
+                 std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat");
+
+    const ToolRun run = runTool(arguments, folder.path(), outputs.path());
+    const std::string line = joined(c.arguments);
+    EXPECT_EQ(run.status, c.status) << line << "\nstandard error:\n" << run.err;
+    if (c.out.empty()) {
+        EXPECT_EQ(run.out, "") << line;
+    } else {
+        EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << line << "\nstandard output:\n" << run.out;
+    }
+    if (c.err.empty()) {
+        EXPECT_EQ(run.err, "") << line;
+    } else {
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << line << "\nexpected \"" << c.err << "\" in:\n" << run.err;
+    }
+    if (c.status == 2) {
+        EXPECT_NE(run.err.find("Try 'wavecarpet --help'"), std::string::npos) << line << "\n" << run.err;
+    }
+    EXPECT_EQ(namesIn(folder.path()), c.leaves) << line;
+}
+
+const std::string kNoDir = "/nonexistent-dir/out.png";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WavecarpetCommandLine,
+    ::testing::Values(
+        // Help and version on standard output, whatever else stands on the line.
+        CommandCase{"LongHelp", {"--help"}, 0, kUsageLine, "", {}},
+        CommandCase{"ShortHelp", {"-h"}, 0, kUsageLine, "", {}},
+        CommandCase{"HelpCommand", {"help"}, 0, kUsageLine, "", {}},
+        CommandCase{"HelpAfterACommand", {"talbot", "--help"}, 0, kUsageLine, "", {}},
+        CommandCase{"HelpAfterAFile", {"talbot", "t.dat", "-h"}, 0, kUsageLine, "", {}},
+        CommandCase{"LongVersion", {"--version"}, 0, kVersionLine, "", {}},
+        CommandCase{"ShortVersion", {"-V"}, 0, kVersionLine, "", {}},
+        CommandCase{"VersionAfterAFile", {"diffraction", "d.dat", "--version"}, 0, kVersionLine, "", {}},
+        // Usage errors: status 2, the cause named, nothing computed or written.
+        CommandCase{"NoArguments", {}, 2, "", "wavecarpet: missing command\n", {}},
+        CommandCase{"OnlyOptions", {"--rows=5", "-q"}, 2, "", "missing command", {}},
+        CommandCase{"UnknownCommand", {"carpet", "x.dat"}, 2, "", "unknown command 'carpet'", {}},
+        CommandCase{"MissingFile", {"talbot"}, 2, "", "talbot needs FILE", {}},
+        CommandCase{"MissingPicture", {"image", "c.dat"}, 2, "", "image needs FILE and OUT.png", {}},
+        CommandCase{"OneFileTooMany", {"info", "a.dat", "b.dat"}, 2, "", "unexpected argument 'b.dat'", {}},
+        CommandCase{"UnknownLongOption", {"talbot", "t.dat", "--bogus"}, 2, "", "unknown option '--bogus'", {}},
+        CommandCase{"UnknownShortOption", {"talbot", "-x", "t.dat"}, 2, "", "unknown option '-x'", {}},
+        CommandCase{"ValueForAFlag", {"--quiet=yes", "info", "t.dat"}, 2, "", "option '--quiet' takes no value", {}},
+        CommandCase{"MissingValue", {"talbot", "t.dat", "--rows"}, 2, "", "option '--rows' needs a value", {}},
+        CommandCase{
+            "FileTakenAsValueIsRefused", {"talbot", "--rows", "t.dat"}, 2, "", "bad value 't.dat' for --rows", {}},
+        CommandCase{"TooManyRows", {"talbot", "t.dat", "--rows=601"}, 2, "", "bad value '601' for --rows", {}},
+        CommandCase{"NoRows", {"talbot", "t.dat", "--rows", "0"}, 2, "", "bad value '0' for --rows", {}},
+        CommandCase{
+            "ThreadsInWords", {"--threads=zero", "diffraction", "d.dat"}, 2, "", "bad value 'zero' for --threads", {}},
+        CommandCase{"UnknownKind", {"info", "t.dat", "--as", "carpet"}, 2, "", "bad value 'carpet' for --as", {}},
+        CommandCase{"RowsForInfo", {"info", "t.dat", "--rows=5"}, 2, "", "--rows does not apply to info", {}},
+        CommandCase{"KindForDiffraction",
+                    {"--as=talbot", "diffraction", "d.dat"},
+                    2,
+                    "",
+                    "--as does not apply to diffraction",
+                    {}},
+        CommandCase{"ThreadsForImage",
+                    {"image", "c.dat", "c.png", "--threads=2"},
+                    2,
+                    "",
+                    "--threads does not apply to image",
+                    {}},
+        // After "--" an option-like word is a file name.
+        CommandCase{"DoubleDashEndsOptions", {"info", "--", "--help"}, 1, "", "cannot read --help: no such file", {}},
+        // Failures: status 1 and the system's reason.
+        CommandCase{"PictureIntoAMissingFolder",
+                    {"image", kStaged, kNoDir},
+                    1,
+                    "",
+                    "wavecarpet: cannot write " + kNoDir + ": No such file or directory\n",
+                    {}},
+        CommandCase{
+            "MissingCarpet", {"--as=diffraction", "info", "none.dat"}, 1, "", "cannot read none.dat: no such file", {}},
+        // Options before or after the operands, as --name=value or --name value.
+        CommandCase{
+            "KindAfterTheFile", {"info", kStaged, "--as", "talbot"}, 1, kStagedReport, "as the Talbot carpet", {}},
+        CommandCase{
+            "KindBeforeTheCommand", {"--as=talbot", "info", kStaged}, 1, kStagedReport, "as the Talbot carpet", {}},
+        CommandCase{"QuietInfoStillReports",
+                    {"info", kStaged, "-q"},
+                    0,
+                    std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat: ",
+                    "",
+                    {}},
+        CommandCase{"Picture", {"image", kStaged, "c.png"}, 0, "", "c.png: 800 x 600 pixels", {"c.png"}},
+        CommandCase{"QuietPicture", {"--quiet", "image", kStaged, "c.png"}, 0, "", "", {"c.png"}},
+        CommandCase{"OneTalbotRow", {"talbot", "--rows=1", "t.dat", "--threads", "1"}, 0, "", "kernel", {"t.dat"}},
+        CommandCase{"QuietTalbotRow", {"talbot", "--rows=1", "t.dat", "-q", "--threads", "1"}, 0, "", "", {"t.dat"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace wd
