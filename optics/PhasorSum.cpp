@@ -51,30 +51,27 @@ void SumPhasorsImpl(const double* HWY_RESTRICT xs, std::size_t count, double ox,
     auto sumA = hn::Zero(d);
     auto sumB = hn::Zero(d);
 
-    const auto accumulate = [&](auto x, auto weightMask, bool masked) HWY_ATTR {
+    // The square root and the division of one vector take longer than its phase polynomials; the loop starts
+    // the next vector's before it evaluates this vector's, so the two chains overlap.
+    const auto distance = [&](auto x, auto& weight, auto& u) HWY_ATTR {
         const auto dx = hn::Sub(x, obsX);
         const auto r = hn::Sqrt(hn::MulAdd(dx, dx, z2));
-        auto weight = hn::Div(one, r);
-        if (masked) weight = hn::IfThenElseZero(weightMask, weight);
-        const auto u = hn::Mul(r, quarterTurns);
+        weight = hn::Div(one, r);
+        u = hn::Mul(r, quarterTurns);
+    };
+    const auto accumulate = [&](auto weight, auto u) HWY_ATTR {
         const auto shifted = hn::Add(u, roundMagic);
         const auto n = hn::Sub(shifted, roundMagic);
         const auto y = hn::MulAdd(hn::Sub(u, n), halfPi, hn::Mul(u, delta));
         const auto y2 = hn::Mul(y, y);
-
-        auto ps = hn::MulAdd(y2, s6, s5);
-        ps = hn::MulAdd(ps, y2, s4);
-        ps = hn::MulAdd(ps, y2, s3);
-        ps = hn::MulAdd(ps, y2, s2);
-        ps = hn::MulAdd(ps, y2, s1);
-        const auto sinY = hn::MulAdd(hn::Mul(ps, y2), y, y);
-
-        auto pc = hn::MulAdd(y2, c6, c5);
-        pc = hn::MulAdd(pc, y2, c4);
-        pc = hn::MulAdd(pc, y2, c3);
-        pc = hn::MulAdd(pc, y2, c2);
-        pc = hn::MulAdd(pc, y2, c1);
         const auto y4 = hn::Mul(y2, y2);
+
+        // Estrin's scheme: three independent pairs, then two steps in y⁴.
+        const auto ps =
+            hn::MulAdd(hn::MulAdd(hn::MulAdd(y2, s6, s5), y4, hn::MulAdd(y2, s4, s3)), y4, hn::MulAdd(y2, s2, s1));
+        const auto sinY = hn::MulAdd(hn::Mul(ps, y2), y, y);
+        const auto pc =
+            hn::MulAdd(hn::MulAdd(hn::MulAdd(y2, c6, c5), y4, hn::MulAdd(y2, c4, c3)), y4, hn::MulAdd(y2, c2, c1));
         const auto cosY = hn::MulAdd(pc, y4, hn::NegMulAdd(half, y2, one));
 
         // The low mantissa bits of u + magic hold n; n mod 4 is the quadrant.
@@ -88,11 +85,25 @@ void SumPhasorsImpl(const double* HWY_RESTRICT xs, std::size_t count, double ox,
         sumB = hn::MulAdd(sinPhase, weight, sumB);
     };
 
-    std::size_t i = 0;
-    const auto all = hn::FirstN(d, lanes);
-    for (; i + lanes <= count; i += lanes) accumulate(hn::LoadU(d, xs + i), all, false);
-    if (i < count) // the source line is padded, so this load stays inside it
-        accumulate(hn::LoadU(d, xs + i), hn::FirstN(d, count - i), true);
+    const std::size_t whole = count - count % lanes;
+    auto weight = hn::Zero(d);
+    auto u = hn::Zero(d);
+    if (whole > 0) {
+        distance(hn::LoadU(d, xs), weight, u);
+        for (std::size_t i = lanes; i < whole; i += lanes) {
+            auto nextWeight = hn::Zero(d);
+            auto nextU = hn::Zero(d);
+            distance(hn::LoadU(d, xs + i), nextWeight, nextU);
+            accumulate(weight, u);
+            weight = nextWeight;
+            u = nextU;
+        }
+        accumulate(weight, u);
+    }
+    if (whole < count) { // the source line is padded, so this load stays inside it
+        distance(hn::LoadU(d, xs + whole), weight, u);
+        accumulate(hn::IfThenElseZero(hn::FirstN(d, count - whole), weight), u);
+    }
 
     out[0] = hn::GetLane(hn::SumOfLanes(d, sumA));
     out[1] = hn::GetLane(hn::SumOfLanes(d, sumB));

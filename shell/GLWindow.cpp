@@ -1,4 +1,5 @@
 #include "shell/Application.h"
+#include "shell/FrameMemory.h"
 
 namespace wd {
 
@@ -16,6 +17,7 @@ bool fail(GLWindow& window, WindowSystem& system, const char* text, bool release
 } // namespace
 
 bool createGLWindow(GLWindow& window, WindowSystem& system) {
+    keepFreedFrameMemory();     // before the driver takes its first buffers
     PixelFormatRequest request; // 32 colour bits, 16 depth bits, double-buffered RGBA
 
     if (!system.registerClass(request)) return fail(window, system, "Failed To Register The Window Class.", false);

@@ -7,14 +7,19 @@ class FTPolygonFont;
 
 namespace wd {
 
-// Deletes a font where its type is complete (widgets/Fonts.cpp).
+struct TextShapes;
+
+// Deletes a font and its shapes where their types are complete (widgets/Fonts.cpp).
 struct FontDeleter {
     void operator()(FTPolygonFont* font) const;
+    void operator()(TextShapes* shapes) const;
 };
 
 // Owns its font: the font goes with the cell, or when createFont fills the cell again.
 struct FontCell {
     std::unique_ptr<FTPolygonFont, FontDeleter> font; // empty until createFont fills it
+    // The texts of this font measured and drawn so far (see measureText and renderText); openFont empties it.
+    std::unique_ptr<TextShapes, FontDeleter> shapes;
 };
 
 } // namespace wd

@@ -29,9 +29,13 @@ bool openFont(FontCell& cell, const std::string& path, unsigned size, double dep
 void createFont(FontCell& cell, const std::string& path, unsigned size, double depth);
 
 // The glyph box of the whole string relative to the start of its baseline: x, y are its lower corner.
-Rect measureText(const FontCell* cell, std::wstring text);
+// Each text is measured once per font: later calls with the same text give the kept box.
+Rect measureText(const FontCell* cell, const std::wstring& text);
 
 // Draws the string in the current colour with its baseline starting at the modelview origin.
-void renderText(const FontCell* cell, std::wstring text);
+// The first drawing of a text takes the triangles the font's glyphs give for it; every later one draws these
+// kept triangles at once, the same pixels in one driver call instead of one call per glyph. Needs a current
+// rendering context; the kept triangles serve any context.
+void renderText(const FontCell* cell, const std::wstring& text);
 
 } // namespace wd

@@ -8,6 +8,7 @@
 #include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
 
+#include <FTGL/ftgl.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/osmesa.h>
@@ -385,6 +386,122 @@ TEST_F(Drawing, FontOpenedAndMeasuredWithoutAContextShowsItsGlyphsOnceOneIsCurre
     EXPECT_NEAR(lit.x, 200.0 + m.x, 1.5) << "ink " << lit << ", glyph box " << m;
     EXPECT_NEAR(lit.x + lit.width, 200.0 + m.x + m.width, 1.5) << "ink " << lit << ", glyph box " << m;
     EXPECT_NEAR(lit.y + lit.height, 300.0 + m.y + m.height, 1.5) << "ink " << lit << ", glyph box " << m;
+}
+
+// Where a text is drawn: its baseline origin, its turn and the scale of the view it is drawn in.
+struct TextPlacement {
+    double x, y, angle, viewScale;
+};
+
+void PrintTo(const TextPlacement& p, std::ostream* os) {
+    *os << "at (" << p.x << ", " << p.y << ") turned " << p.angle << " in a view scaled " << p.viewScale;
+}
+
+class KeptText : public Drawing, public ::testing::WithParamInterface<TextPlacement> {
+protected:
+    void TearDown() override {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(0, screenWidth, 0, screenHeight);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    // The frame of one drawing of the text white on black at the placement, by the given drawing.
+    template <class Draw>
+    Frame drawnAtPlacement(Draw draw) {
+        const TextPlacement& p = GetParam();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(0, screenWidth / p.viewScale, 0, screenHeight / p.viewScale);
+        glMatrixMode(GL_MODELVIEW);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        glColor4f(1, 1, 1, 1);
+        glTranslatef(float(p.x), float(p.y), 0);
+        glRotatef(float(p.angle), 0, 0, 1);
+        draw();
+        glLoadIdentity();
+        return Frame();
+    }
+};
+
+// Drawn from its kept triangles, a text shows the very pixels its glyphs give when drawn one by one, on its
+// first drawing and on every later one.
+TEST_P(KeptText, ShowsThePixelsOfItsGlyphsDrawnOneByOne) {
+    FontCell cell;
+    ASSERT_TRUE(openFont(cell, fontPath, 30, 16.0));
+    const std::wstring text = L"Wave «Тальбо» 5µm, 400 nm";
+    const Frame glyphByGlyph = drawnAtPlacement(
+        [&] { cell.font->Render(text.c_str(), -1, FTPoint(0, 0, 0), FTPoint(0, 0, 0), FTGL::RENDER_ALL); });
+    int ink = 0;
+    const Rect lit = glyphByGlyph.extent(isNotBlack, &ink);
+    ASSERT_GT(ink, 1000) << "the glyphs drawn one by one: " << lit;
+    for (const char* drawing : {"first", "second"}) {
+        const Frame kept = drawnAtPlacement([&] { renderText(&cell, text); });
+        EXPECT_EQ(differingPixels(kept, glyphByGlyph), 0)
+            << drawing << " drawing: ink " << kept.extent(isNotBlack) << ", glyphs one by one " << lit;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeAndFractionalOriginsTurnsAndScales, KeptText,
+                         ::testing::Values(TextPlacement{200, 300, 0, 1}, TextPlacement{200.37, 300.81, 0, 1},
+                                           TextPlacement{631.5, 17.25, 0, 1}, TextPlacement{500, 100, 90, 1},
+                                           TextPlacement{300.3, 200.6, 30, 1}, TextPlacement{170.8, 250.4, 0, 1.171875},
+                                           TextPlacement{120, 200, 0, 0.75}, TextPlacement{400, 90, 90, 1.40625}));
+
+// The text drawn white on black by the font's glyphs one by one, its baseline starting where the label of that
+// font anchored right and bottom at (x, y) puts it: left of x by the width FTGL measures for the text now.
+Frame drawnByGlyphsForRightAnchor(FontCell& cell, const std::wstring& text, double x, double y) {
+    const FTBBox box = cell.font->BBox(text.c_str());
+    const double width = box.Upper().X() - box.Lower().X();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    glTranslatef(float(x - width), float(y), 0);
+    cell.font->Render(text.c_str(), -1, FTPoint(0, 0, 0), FTPoint(0, 0, 0), FTGL::RENDER_ALL);
+    glLoadIdentity();
+    return Frame();
+}
+
+Frame labelDrawn(Label& label) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    label.draw();
+    return Frame();
+}
+
+TEST_F(Drawing, LabelWhoseTextChangesIsMeasuredPlacedAndDrawnByItsNewText) {
+    FontCell cell;
+    ASSERT_TRUE(openFont(cell, fontPath, 24, 16.0));
+    Label label(700.0, 300.0, Anchor::Right, Anchor::Bottom);
+    label.font = &cell;
+    label.colour = Colour{1, 1, 1};
+    for (const std::wstring text : {L"1", L"12345.6 mm", L"1", L"400 nm"}) {
+        label.text = text;
+        const Frame shown = labelDrawn(label);
+        const Frame expected = drawnByGlyphsForRightAnchor(cell, text, 700.0, 300.0);
+        int ink = 0;
+        const Rect lit = shown.extent(isNotBlack, &ink);
+        EXPECT_GT(ink, 20) << "nothing drawn for a text of " << text.size() << " characters";
+        EXPECT_EQ(differingPixels(shown, expected), 0)
+            << "text of " << text.size() << " characters: ink " << lit << ", expected " << expected.extent(isNotBlack);
+    }
+}
+
+TEST_F(Drawing, LabelIsMeasuredAndDrawnInTheFontItsCellHoldsNow) {
+    FontCell cell;
+    ASSERT_TRUE(openFont(cell, fontPath, 24, 16.0));
+    Label label(700.0, 300.0, Anchor::Right, Anchor::Bottom);
+    label.font = &cell;
+    label.colour = Colour{1, 1, 1};
+    label.text = L"Wave 5µm";
+    const Rect small = labelDrawn(label).extent(isNotBlack);
+    ASSERT_TRUE(openFont(cell, fontPath, 40, 16.0));
+    const Frame shown = labelDrawn(label);
+    const Rect large = shown.extent(isNotBlack);
+    EXPECT_GT(large.height, small.height * 1.4) << "24 pixels: " << small << ", 40 pixels: " << large;
+    const Frame expected = drawnByGlyphsForRightAnchor(cell, label.text, 700.0, 300.0);
+    EXPECT_EQ(differingPixels(shown, expected), 0) << "ink " << large << ", expected " << expected.extent(isNotBlack);
 }
 
 TEST_F(Drawing, TurnedLabelReadsUpwardsFromItsOrigin) {

@@ -3,6 +3,8 @@
 #include "tools/wavecarpet/CarpetPlan.h"
 #include "tools/wavecarpet/RowBuilder.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -10,6 +12,17 @@
 #include <vector>
 
 namespace wd {
+
+namespace {
+
+// Processor time the calling thread has used, in seconds: the time it waits for a core does not count.
+double threadProcessorSeconds() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+}
+
+} // namespace
 
 std::uint32_t CarpetComputation::compute(std::uint32_t first, std::uint32_t last, CarpetTable& table,
                                          const RowsReady& rowsReady, const std::atomic<int>* stop) {
@@ -24,9 +37,9 @@ std::uint32_t CarpetComputation::compute(std::uint32_t first, std::uint32_t last
         const RowBuilder builder(1);
         for (std::uint32_t i = next++; i < last && !abandon; i = next++) {
             auto row = std::make_unique<IntensityRow>();
-            const auto start = std::chrono::steady_clock::now();
+            const double start = threadProcessorSeconds();
             builder.build(carpetRowJob(kind, i), *row);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds = threadProcessorSeconds() - start;
             std::lock_guard lock(mutex);
             computing += seconds;
             table[i] = std::move(row);

@@ -25,7 +25,8 @@ public:
     std::uint32_t compute(std::uint32_t first, std::uint32_t last, CarpetTable& table, const RowsReady& rowsReady,
                           const std::atomic<int>* stop = nullptr);
 
-    // Thread time spent building rows in the last compute, in seconds.
+    // Processor time the threads spent building rows in the last compute, in seconds; time a thread waited
+    // for a core (on a loaded machine) does not count.
     double coreSeconds() const { return computing; }
 
 private:
