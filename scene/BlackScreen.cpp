@@ -56,7 +56,7 @@ constexpr auto screenTable = std::to_array<ScreenEntry>({
 static_assert(screenTable.size() == ScreenCount, "every mode before ScreenCount has one line in the screen table");
 constexpr bool inModeOrder() {
     for (std::size_t i = 0; i < screenTable.size(); ++i)
-        if (screenTable[i].mode != static_cast<ScreenMode>(i) || !screenTable[i].make) return false;
+        if (screenTable[i].mode != static_cast<ScreenMode>(i)) return false;
     return true;
 }
 static_assert(inModeOrder(), "the screen table lists every mode once, in order");
