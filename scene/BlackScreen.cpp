@@ -198,13 +198,21 @@ void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
         }
     }
     // Only this thread appends, so the rows and count read by the save cannot change under it.
-    if (save) saveTalbotCarpet();
+    if (save) moreRows = saveTalbotCarpet() < talbotCarpetRows->size();
     // Only now, so the frame that starts the next row never waits for this worker's save.
     if (moreRows) carpetRowDue = true;
     if (shadowWanted.exchange(false)) shadowDue = true;
 }
 
-void BlackScreen::saveTalbotCarpet() { saveCarpet("talbot_carpet.dat", talbotCarpetCount, *talbotCarpetRows); }
+std::uint32_t BlackScreen::saveTalbotCarpet() {
+    // A file that holds more of the carpet (wavecarpet preparing it, or another instance of the program) is
+    // left as it is, and its further rows join the carpet here.
+    CarpetSave save = saveCarpet("talbot_carpet.dat", talbotCarpetCount, *talbotCarpetRows);
+    std::lock_guard<std::mutex> lock(rowsLock);
+    for (auto& row : save.adopted)
+        if (talbotCarpetCount < talbotCarpetRows->size()) (*talbotCarpetRows)[talbotCarpetCount++] = std::move(row);
+    return talbotCarpetCount;
+}
 
 void BlackScreen::progressChanged(double fraction) {
     calculationProgress = fraction;

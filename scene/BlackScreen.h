@@ -130,7 +130,8 @@ public:
     std::unique_ptr<AuthorsScreen> authorsScreen;
 
 private:
-    void saveTalbotCarpet();
+    // Saves the Talbot carpet, adopting the rows the file holds beyond it; the count of rows now held.
+    std::uint32_t saveTalbotCarpet();
 
     // The screen of each mode, Menu to Authors; set by the constructor, never changed, so the worker may
     // read it.

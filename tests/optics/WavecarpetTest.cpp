@@ -1,5 +1,6 @@
 #include "optics/CarpetFile.h"
 #include "optics/RowComputation.h"
+#include "tests/support/CarpetRows.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/wavecarpet/CarpetPlan.h"
@@ -240,6 +241,91 @@ TEST_F(Wavecarpet, LeavesAWriteProtectedTalbotFileAsItIs) {
     EXPECT_EQ(textOf(path("out.txt")), "wavecarpet: cannot write " + file + ": write-protected; left as it is\n");
     EXPECT_TRUE(textOf(file) == before) << "the protected file changed";
 }
+
+// A file that is not a carpet of the command's kind, or a typo naming another file, is never replaced:
+// both writing commands refuse it before computing, naming the file and why.
+struct NotACarpet {
+    const char* name;
+    // Makes the file (or link) in the folder and returns the name to give the tool.
+    std::function<std::string(const fs::path& folder)> make;
+    const char* why;
+    bool talbotRefuses; // a Talbot carpet is extended by talbot, refused only by diffraction
+};
+
+void write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+std::string recordsAfterCount(std::uint32_t count, std::uint32_t records) {
+    std::string bytes{char(count), char(count >> 8), char(count >> 16), char(count >> 24)};
+    for (std::uint32_t i = 0; i < records; ++i) {
+        RowRecord record;
+        encodeIntensityRow(test::ownTalbotRow(i), record);
+        bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+    }
+    return bytes;
+}
+
+class NotACarpetFile : public Wavecarpet, public ::testing::WithParamInterface<NotACarpet> {};
+
+TEST_P(NotACarpetFile, IsRefusedByTalbotAndDiffractionAndLeftByteForByte) {
+    const NotACarpet& c = GetParam();
+    const std::string file = c.make(folder.path());
+    const fs::path real = fs::canonical(file);
+    const std::string before = textOf(real.string());
+    const bool link = fs::is_symlink(file);
+    for (const std::string command : {"talbot", "diffraction"}) {
+        SCOPED_TRACE(command);
+        if (command == "talbot" && !c.talbotRefuses) continue;
+        const std::string options = command == "talbot" ? " --rows 2 --threads 2" : " --threads 2";
+        EXPECT_EQ(runTool(command + " " + file + options, path("out.txt")), 1) << textOf(path("out.txt"));
+        const std::string says = file + ": not a " + (command == "talbot" ? "Talbot" : "diffraction") +
+                                 " carpet file: " + c.why + "; refusing to " +
+                                 (command == "talbot" ? "extend" : "replace") + " it";
+        EXPECT_NE(textOf(path("out.txt")).find(says), std::string::npos)
+            << "expected \"" << says << "\" in: " << textOf(path("out.txt"));
+        EXPECT_TRUE(textOf(real.string()) == before) << "the file changed: " << fs::file_size(real) << " bytes now";
+        EXPECT_EQ(fs::is_symlink(file), link);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NotACarpetFile,
+                         ::testing::Values(NotACarpet{"LectureNotes",
+                                                      [](const fs::path& f) {
+                                                          write(f / "notes.txt", "My lecture plan\n");
+                                                          return (f / "notes.txt").string();
+                                                      },
+                                                      "the file ends inside row 0", true},
+                                           NotACarpet{"LinkToLectureNotes",
+                                                      [](const fs::path& f) {
+                                                          write(f / "plan.txt", "My lecture plan\n");
+                                                          fs::create_symlink(f / "plan.txt", f / "talbot_carpet.dat");
+                                                          return (f / "talbot_carpet.dat").string();
+                                                      },
+                                                      "the file ends inside row 0", true},
+                                           NotACarpet{"ZeroCountThenFiftyRecords",
+                                                      [](const fs::path& f) {
+                                                          write(f / "talbot_carpet.dat", recordsAfterCount(0, 50));
+                                                          return (f / "talbot_carpet.dat").string();
+                                                      },
+                                                      "412850 bytes after the counted rows", true},
+                                           NotACarpet{"ThreeBytes",
+                                                      [](const fs::path& f) {
+                                                          write(f / "p.dat", "abc");
+                                                          return (f / "p.dat").string();
+                                                      },
+                                                      "the file ends inside the row count", true},
+                                           NotACarpet{"OneByte",
+                                                      [](const fs::path& f) {
+                                                          write(f / "p.dat", "x");
+                                                          return (f / "p.dat").string();
+                                                      },
+                                                      "the file ends inside the row count", true},
+                                           NotACarpet{"APreparedTalbotCarpet",
+                                                      [](const fs::path& f) {
+                                                          write(f / "talbot_carpet.dat", recordsAfterCount(3, 3));
+                                                          return (f / "talbot_carpet.dat").string();
+                                                      },
+                                                      "row 0 is this program's Talbot carpet row", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Offline, the whole file is replaced about once a second and at the end, not after every row.
 TEST_F(Wavecarpet, AFullCarpetOnAllCoresIsSavedAboutOnceASecond) {

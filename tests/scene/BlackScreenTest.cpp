@@ -3,6 +3,7 @@
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotCarpetScreen.h"
 #include "scene/TalbotEffectScreen.h"
+#include "tests/support/CarpetRows.h"
 #include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
 #include "widgets/PixelScale.h"
@@ -142,9 +143,10 @@ TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
     EXPECT_EQ(scene->talbotRow->samples[0], 2);
     EXPECT_FALSE(scene->shadowPending);
 
+    // The carpet's rows as the worker delivers them: the saves keep only the program's own rows in the file.
     scene->mode = TalbotCarpet;
-    scene->rowComputed(deliveredRow(4), 0);
-    scene->rowComputed(deliveredRow(5), 0);
+    scene->rowComputed(std::make_unique<IntensityRow>(test::ownTalbotRow(0)), 0);
+    scene->rowComputed(std::make_unique<IntensityRow>(test::ownTalbotRow(1)), 0);
     EXPECT_EQ(scene->talbotCarpetCount, 2u);
     EXPECT_TRUE(scene->carpetRowDue);
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), 4u + 2u * 8257u);

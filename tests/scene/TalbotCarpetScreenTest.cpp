@@ -1,5 +1,6 @@
 #include "scene/TalbotCarpetScreen.h"
 
+#include "tests/support/CarpetRows.h"
 #include "tests/support/ControlInk.h"
 #include "tests/support/SceneFixture.h"
 
@@ -23,8 +24,12 @@ class TheTalbotCarpetScreen : public test::SceneTest {
 protected:
     // The table holds count rows as the worker delivers them.
     void fillCarpet(std::uint32_t count) {
-        for (std::uint32_t i = 0; i < count; ++i) (*scene->talbotCarpetRows)[i] = test::deliveredRow(0.5);
+        for (std::uint32_t i = 0; i < count; ++i) (*scene->talbotCarpetRows)[i] = carpetRow(i);
         scene->talbotCarpetCount = count;
+    }
+    // Carpet row n as the worker delivers it: the saves keep only the program's own rows in the file.
+    static std::unique_ptr<IntensityRow> carpetRow(std::uint32_t n) {
+        return std::make_unique<IntensityRow>(test::ownTalbotRow(n));
     }
     // The job for carpet row n, as set up from scratch.
     static double distanceOfRow(std::uint32_t n) {
@@ -108,7 +113,7 @@ TEST_F(TheTalbotCarpetScreen, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) 
     scene->mode = TalbotCarpet;
     for (std::uint32_t delivered = 401; delivered <= 403; ++delivered) {
         scene->carpetRowDue = false;
-        std::thread worker([&] { scene->rowComputed(test::deliveredRow(1), 0); });
+        std::thread worker([&] { scene->rowComputed(carpetRow(delivered - 1), 0); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!scene->carpetRowDue && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
         const bool due = scene->carpetRowDue;
