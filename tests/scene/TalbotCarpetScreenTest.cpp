@@ -107,6 +107,34 @@ std::uint32_t storedCount(const std::string& file) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
+// wavecarpet, or another instance, saved more of the carpet meanwhile: the save takes those rows over, and
+// the next row due is the first the file lacks; with the whole carpet there, none is.
+TEST_F(TheTalbotCarpetScreen, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGoesOnAfterThem) {
+    struct Case {
+        std::uint32_t inFile;
+        bool moreDue;
+    };
+    for (const Case c : {Case{40, true}, Case{600, false}}) {
+        SCOPED_TRACE(std::to_string(c.inFile) + " rows in the file");
+        auto prepared = std::make_unique<CarpetTable>();
+        for (std::uint32_t i = 0; i < c.inFile; ++i) (*prepared)[i] = carpetRow(i);
+        ASSERT_TRUE(saveCarpet("talbot_carpet.dat", c.inFile, *prepared).saved());
+        fillCarpet(10);
+        scene->mode = TalbotCarpet;
+        scene->carpetRowDue = false;
+        scene->rowComputed(carpetRow(10), 0);
+        EXPECT_EQ(scene->talbotCarpetCount, c.inFile);
+        for (std::uint32_t i = 0; i < c.inFile; ++i)
+            ASSERT_TRUE((*scene->talbotCarpetRows)[i] && isOwnTalbotRow(i, *(*scene->talbotCarpetRows)[i]))
+                << "row " << i;
+        EXPECT_EQ(storedCount("talbot_carpet.dat"), c.inFile) << "the file is left as it was";
+        EXPECT_EQ(scene->carpetRowDue, c.moreDue);
+        if (!c.moreDue) continue;
+        scene->drawFrame();
+        EXPECT_DOUBLE_EQ(scene->job.distance, distanceOfRow(c.inFile)) << "the next row is the first the file lacks";
+    }
+}
+
 TEST_F(TheTalbotCarpetScreen, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) {
     // A large carpet makes each save take a while: long enough to be seen from here if the flag came first.
     fillCarpet(400);
