@@ -1,59 +1,14 @@
-// Carpet files: a 32-bit row count, then fixed 8257-byte little-endian row records.
+// Carpet files: a 32-bit row count, then the row records; loading them and saving them whole.
 #pragma once
 
-#include "optics/IntensityRow.h"
+#include "optics/CarpetRecord.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
 namespace wd {
-
-inline constexpr std::size_t kCarpetCapacity = 600;
-inline constexpr std::size_t kRowRecordBytes = 8257;
-inline constexpr std::size_t kCountBytes = 4;
-
-using CarpetTable = std::array<std::unique_ptr<IntensityRow>, kCarpetCapacity>;
-using RowRecord = std::array<unsigned char, kRowRecordBytes>;
-
-// Each carpet judges only the fields it uses (the table beside checkIntensityRow).
-enum class CarpetKind { Talbot, Diffraction };
-
-// The field for which a carpet refuses a record, or Valid.
-enum class RowFault {
-    Valid,
-    SampleCount,
-    SampleValue, // one of the N used samples
-    Wavelength,
-    Distance,
-    ScreenWidth,
-    SlitCount,
-    SlitWidth,
-    GratingPeriod,
-    GratingSlitWidth,
-};
-
-// "wavelength outside 350 … 780 nm" and the like.
-const char* rowFaultText(RowFault fault);
-
-void encodeIntensityRow(const IntensityRow& row, RowRecord& record);
-// Decodes without judging; pair with checkIntensityRow.
-void decodeIntensityRow(std::span<const unsigned char, kRowRecordBytes> record, IntensityRow& row);
-RowFault checkIntensityRow(const IntensityRow& row, CarpetKind kind);
-
-// Whether a row is the one the program computes as row `index` of its Talbot carpet (the same
-// geometry, bit for bit; the samples are not compared).
-bool isOwnTalbotRow(std::uint32_t index, const IntensityRow& row);
-
-// A new row from the next record of the stream, or none when the record is short or refused
-// (fault, when given, says why; a short record reports Valid).
-std::unique_ptr<IntensityRow> readIntensityRow(std::istream& in, CarpetKind kind, RowFault* fault = nullptr);
-bool writeIntensityRow(const IntensityRow& row, std::ostream& out);
 
 // Where loading a carpet file stopped.
 enum class CarpetStop {
