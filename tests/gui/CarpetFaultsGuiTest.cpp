@@ -60,7 +60,7 @@ void expectShowsTheRowsThatLoaded(const Screenshot& shot, const CarpetBox& box, 
 std::uint32_t expectWholeTalbotCarpet(const fs::path& file, const std::string& when) {
     const Bytes bytes = readBytes(file);
     const std::uint32_t n = countOf(bytes);
-    EXPECT_EQ(bytes.size(), 4 + recordBytes * n) << when << ": a file of " << n << " rows";
+    EXPECT_EQ(bytes.size(), carpetFileBytes(n)) << when << ": a file of " << n << " rows";
     std::uint32_t count = 0;
     auto table = std::make_unique<CarpetTable>();
     const CarpetLoad load = loadCarpet(file.string(), CarpetKind::Talbot, count, *table);
@@ -70,7 +70,7 @@ std::uint32_t expectWholeTalbotCarpet(const fs::path& file, const std::string& w
 
 bool sameRows(const Bytes& a, const Bytes& b, std::uint32_t rows) {
     if (rows == 0) return true;
-    const std::size_t end = 4 + recordBytes * rows;
+    const std::size_t end = carpetFileBytes(rows);
     return a.size() >= end && b.size() >= end && std::equal(a.begin() + 4, a.begin() + end, b.begin() + 4);
 }
 

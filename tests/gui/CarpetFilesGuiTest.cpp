@@ -124,7 +124,7 @@ bool wholeTalbotCarpetOf(const fs::path& file, std::uint32_t rows) {
     std::uint32_t count = 0;
     auto table = std::make_unique<CarpetTable>();
     return loadCarpet(file.string(), CarpetKind::Talbot, count, *table).complete() && count == rows &&
-           fs::file_size(file) == 4 + recordBytes * rows;
+           fs::file_size(file) == carpetFileBytes(rows);
 }
 
 // The lecturer opens the Talbot carpet and prepares the same file with wavecarpet meanwhile: the tool

@@ -129,28 +129,6 @@ protected:
     CarpetTable table;
 };
 
-TEST(RowRecord, FieldsSitAtTheirOffsetsLittleEndian) {
-    IntensityRow row;
-    row.samples[0] = 1.0;
-    row.samples[1023] = -2.0;
-    row.wavelength = 5e-7;
-    row.samplingFlag = 0xAB;
-    row.slitCount = 0x01020304;
-    row.sampleCount = 0x0A0B0C0D;
-    row.grating = describeSlitGrating(0x11223344, 0x55667788, 4e-6, 1e-6);
-    row.grating.slitWidth = 0.25;
-    const Bytes r = recordOf(row);
-    ASSERT_EQ(r.size(), 8257u);
-    EXPECT_EQ(Bytes(r.begin(), r.begin() + 8), (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
-    EXPECT_EQ(Bytes(r.begin() + 8184, r.begin() + 8192), (Bytes{0, 0, 0, 0, 0, 0, 0, 0xC0}));
-    EXPECT_EQ(r[8216], 0xAB);
-    EXPECT_EQ(Bytes(r.begin() + 8217, r.begin() + 8221), (Bytes{4, 3, 2, 1}));
-    EXPECT_EQ(Bytes(r.begin() + 8221, r.begin() + 8225), (Bytes{0x0D, 0x0C, 0x0B, 0x0A}));
-    EXPECT_EQ(Bytes(r.begin() + 8233, r.begin() + 8237), (Bytes{0x44, 0x33, 0x22, 0x11}));
-    EXPECT_EQ(Bytes(r.begin() + 8237, r.begin() + 8241), (Bytes{0x88, 0x77, 0x66, 0x55}));
-    EXPECT_EQ(Bytes(r.begin() + 8249, r.end()), (Bytes{0, 0, 0, 0, 0, 0, 0xD0, 0x3F}));
-}
-
 TEST(RowRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow) {
     std::stringstream stream;
     ASSERT_TRUE(writeIntensityRow(craftedRow(3), stream));
@@ -268,11 +246,39 @@ TEST_F(CarpetFile, ReadingAndWritingAgainGivesTheSameBytes) {
     ASSERT_EQ(count, 3u);
     ASSERT_TRUE(saveCarpet(path("out.dat"), count, table).saved());
     const Bytes written = get(path("out.dat"));
-    EXPECT_EQ(written.size(), 4u + 8257u * 3u);
+    EXPECT_EQ(written.size(), carpetFileBytes(3));
     EXPECT_TRUE(written == original) << "written file differs from the one read";
 }
 
-TEST_F(CarpetFile, WrittenFileOfNRowsHasFourPlus8257NBytes) {
+// The stored format itself, in numbers of its own rather than the layout's constants: a changed constant
+// would pass every other test and break every carpet already stored.
+TEST_F(CarpetFile, AWrittenFileOfNRowsIsFourPlus8257NBytesWithEachFieldAtItsOffsetLittleEndian) {
+    IntensityRow row;
+    row.samples[0] = 1.0;
+    row.samples[1023] = -2.0;
+    row.wavelength = 5e-7;
+    row.samplingFlag = 0xAB;
+    row.slitCount = 0x01020304;
+    row.sampleCount = 0x0A0B0C0D;
+    row.grating = describeSlitGrating(0x11223344, 0x55667788, 4e-6, 1e-6);
+    row.grating.slitWidth = 0.25;
+    table[0] = std::make_unique<IntensityRow>(row);
+    ASSERT_TRUE(
+        saveCarpet(path("one.dat"), 1, table, {.kind = CarpetKind::Diffraction, .stored = StoredRows::Overwrite})
+            .saved());
+    const Bytes file = get(path("one.dat"));
+    ASSERT_EQ(file.size(), 4u + 8257u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{1, 0, 0, 0})) << "the row count";
+    const Bytes r(file.begin() + 4, file.end());
+    EXPECT_EQ(Bytes(r.begin(), r.begin() + 8), (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+    EXPECT_EQ(Bytes(r.begin() + 8184, r.begin() + 8192), (Bytes{0, 0, 0, 0, 0, 0, 0, 0xC0}));
+    EXPECT_EQ(r[8216], 0xAB);
+    EXPECT_EQ(Bytes(r.begin() + 8217, r.begin() + 8221), (Bytes{4, 3, 2, 1}));
+    EXPECT_EQ(Bytes(r.begin() + 8221, r.begin() + 8225), (Bytes{0x0D, 0x0C, 0x0B, 0x0A}));
+    EXPECT_EQ(Bytes(r.begin() + 8233, r.begin() + 8237), (Bytes{0x44, 0x33, 0x22, 0x11}));
+    EXPECT_EQ(Bytes(r.begin() + 8237, r.begin() + 8241), (Bytes{0x88, 0x77, 0x66, 0x55}));
+    EXPECT_EQ(Bytes(r.begin() + 8249, r.end()), (Bytes{0, 0, 0, 0, 0, 0, 0xD0, 0x3F}));
+
     for (std::uint32_t n : {0u, 1u, 5u}) {
         fill(n, craftedRow);
         ASSERT_TRUE(
@@ -315,7 +321,7 @@ TEST_P(LoadStop, KeepsTheRowsBeforeTheFirstUnusableRecord) {
                                           << " (" << carpetLoadText(load) << ")";
     EXPECT_EQ(count, GetParam().kept);
     EXPECT_EQ(load.loaded, GetParam().kept);
-    for (std::uint32_t i = 0; i < 600; ++i) ASSERT_EQ(table[i] != nullptr, i < count) << "slot " << i;
+    for (std::uint32_t i = 0; i < kCarpetCapacity; ++i) ASSERT_EQ(table[i] != nullptr, i < count) << "slot " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -350,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Stop{"CutInsideARow", CarpetKind::Diffraction,
                            [] {
                                Bytes bytes = fileOf(3, {craftedRow(0), craftedRow(1), craftedRow(2)});
-                               bytes.resize(4 + 8257 * 2 + 4000);
+                               bytes.resize(carpetFileBytes(2) + 4000);
                                return bytes;
                            },
                            2, CarpetStop::CutInRow},
@@ -488,7 +494,7 @@ struct NotACarpetFile {
     const char* name;
     Bytes bytes;
     CarpetKind judgedAs;
-    const char* why; // what the save says of it
+    std::string why; // what the save says of it
 };
 
 class NotACarpetFileTest : public CarpetFile, public ::testing::WithParamInterface<NotACarpetFile> {};
@@ -532,9 +538,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "the file ends inside row 0"},
         NotACarpetFile{"ThreeBytes", Bytes{1, 2, 3}, CarpetKind::Talbot, "the file ends inside the row count"},
         NotACarpetFile{"ZeroCountThenFiftyRecords", recordsAfterCount(0, 50), CarpetKind::Talbot,
-                       "412850 bytes after the counted rows"},
+                       std::to_string(50 * kRowRecordBytes) + " bytes after the counted rows"},
         NotACarpetFile{"ZeroCountThenFiftyRecordsAsDiffraction", recordsAfterCount(0, 50), CarpetKind::Diffraction,
-                       "412850 bytes after the counted rows"},
+                       std::to_string(50 * kRowRecordBytes) + " bytes after the counted rows"},
         NotACarpetFile{"CountBeyondItsRecords", recordsAfterCount(9, 3), CarpetKind::Talbot,
                        "the file ends inside row 3"},
         NotACarpetFile{"CountAboveACarpet", recordsAfterCount(601, 601), CarpetKind::Diffraction,
@@ -613,11 +619,11 @@ TEST_F(CarpetFile, LeavesWhatIsNotARegularFileAndWritesThroughALink) {
     fs::create_symlink(path("shared/carpet.dat"), path("link.dat"));
     ASSERT_TRUE(saveCarpet(path("link.dat"), 1, table).saved());
     EXPECT_TRUE(fs::is_symlink(path("link.dat"))) << "the link is kept";
-    EXPECT_EQ(fs::file_size(path("shared/carpet.dat")), 4u + 8257u) << "the file it names is replaced";
+    EXPECT_EQ(fs::file_size(path("shared/carpet.dat")), carpetFileBytes(1)) << "the file it names is replaced";
 
     const CarpetSave incomplete = saveCarpet(path("link.dat"), 2, table, {.stored = StoredRows::Overwrite});
     EXPECT_EQ(incomplete.status, SaveStatus::Failed) << "row 1 is missing";
-    EXPECT_EQ(fs::file_size(path("shared/carpet.dat")), 4u + 8257u);
+    EXPECT_EQ(fs::file_size(path("shared/carpet.dat")), carpetFileBytes(1));
     EXPECT_EQ(saveCarpet(path("no/such/dir.dat"), 1, table).status, SaveStatus::Failed);
 }
 

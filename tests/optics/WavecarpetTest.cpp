@@ -106,7 +106,7 @@ std::vector<double> directRow(double z) {
 TEST_F(Wavecarpet, TalbotRowsAgreeWithADirectSum) {
     const std::string file = path("talbot.dat");
     ASSERT_EQ(runTool("talbot " + file + " --rows 3 --threads 2"), 0);
-    ASSERT_EQ(fs::file_size(file), 4u + 8257u * 3);
+    ASSERT_EQ(fs::file_size(file), carpetFileBytes(3));
     ASSERT_EQ(runTool("talbot " + file + " --rows 4 --threads 2"), 0) << "extending the file";
     std::uint32_t count = 0;
     auto table = std::make_unique<CarpetTable>();
@@ -248,7 +248,7 @@ struct NotACarpet {
     const char* name;
     // Makes the file (or link) in the folder and returns the name to give the tool.
     std::function<std::string(const fs::path& folder)> make;
-    const char* why;
+    std::string why;
     bool talbotRefuses; // a Talbot carpet is extended by talbot, refused only by diffraction
 };
 
@@ -287,45 +287,46 @@ TEST_P(NotACarpetFile, IsRefusedByTalbotAndDiffractionAndLeftByteForByte) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, NotACarpetFile,
-                         ::testing::Values(NotACarpet{"LectureNotes",
-                                                      [](const fs::path& f) {
-                                                          write(f / "notes.txt", "My lecture plan\n");
-                                                          return (f / "notes.txt").string();
-                                                      },
-                                                      "the file ends inside row 0", true},
-                                           NotACarpet{"LinkToLectureNotes",
-                                                      [](const fs::path& f) {
-                                                          write(f / "plan.txt", "My lecture plan\n");
-                                                          fs::create_symlink(f / "plan.txt", f / "talbot_carpet.dat");
-                                                          return (f / "talbot_carpet.dat").string();
-                                                      },
-                                                      "the file ends inside row 0", true},
-                                           NotACarpet{"ZeroCountThenFiftyRecords",
-                                                      [](const fs::path& f) {
-                                                          write(f / "talbot_carpet.dat", recordsAfterCount(0, 50));
-                                                          return (f / "talbot_carpet.dat").string();
-                                                      },
-                                                      "412850 bytes after the counted rows", true},
-                                           NotACarpet{"ThreeBytes",
-                                                      [](const fs::path& f) {
-                                                          write(f / "p.dat", "abc");
-                                                          return (f / "p.dat").string();
-                                                      },
-                                                      "the file ends inside the row count", true},
-                                           NotACarpet{"OneByte",
-                                                      [](const fs::path& f) {
-                                                          write(f / "p.dat", "x");
-                                                          return (f / "p.dat").string();
-                                                      },
-                                                      "the file ends inside the row count", true},
-                                           NotACarpet{"APreparedTalbotCarpet",
-                                                      [](const fs::path& f) {
-                                                          write(f / "talbot_carpet.dat", recordsAfterCount(3, 3));
-                                                          return (f / "talbot_carpet.dat").string();
-                                                      },
-                                                      "row 0 is this program's Talbot carpet row", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotACarpetFile,
+    ::testing::Values(NotACarpet{"LectureNotes",
+                                 [](const fs::path& f) {
+                                     write(f / "notes.txt", "My lecture plan\n");
+                                     return (f / "notes.txt").string();
+                                 },
+                                 "the file ends inside row 0", true},
+                      NotACarpet{"LinkToLectureNotes",
+                                 [](const fs::path& f) {
+                                     write(f / "plan.txt", "My lecture plan\n");
+                                     fs::create_symlink(f / "plan.txt", f / "talbot_carpet.dat");
+                                     return (f / "talbot_carpet.dat").string();
+                                 },
+                                 "the file ends inside row 0", true},
+                      NotACarpet{"ZeroCountThenFiftyRecords",
+                                 [](const fs::path& f) {
+                                     write(f / "talbot_carpet.dat", recordsAfterCount(0, 50));
+                                     return (f / "talbot_carpet.dat").string();
+                                 },
+                                 std::to_string(50 * kRowRecordBytes) + " bytes after the counted rows", true},
+                      NotACarpet{"ThreeBytes",
+                                 [](const fs::path& f) {
+                                     write(f / "p.dat", "abc");
+                                     return (f / "p.dat").string();
+                                 },
+                                 "the file ends inside the row count", true},
+                      NotACarpet{"OneByte",
+                                 [](const fs::path& f) {
+                                     write(f / "p.dat", "x");
+                                     return (f / "p.dat").string();
+                                 },
+                                 "the file ends inside the row count", true},
+                      NotACarpet{"APreparedTalbotCarpet",
+                                 [](const fs::path& f) {
+                                     write(f / "talbot_carpet.dat", recordsAfterCount(3, 3));
+                                     return (f / "talbot_carpet.dat").string();
+                                 },
+                                 "row 0 is this program's Talbot carpet row", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Offline, the whole file is replaced about once a second and at the end, not after every row.
 TEST_F(Wavecarpet, AFullCarpetOnAllCoresIsSavedAboutOnceASecond) {
@@ -424,13 +425,13 @@ TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
     EXPECT_GT(fresnelNumber(first), 3.0);
     EXPECT_LT(fresnelNumber(last), 0.3);
     EXPECT_NEAR(first.distance, 1e-5, 1e-18);
-    EXPECT_NEAR(last.distance, 1e-5 * (1 + 19 * 599.0 / 600), 1e-18);
+    EXPECT_NEAR(last.distance, 1e-5 * (1 + 19.0 * (kCarpetRows - 1) / kCarpetRows), 1e-18);
     EXPECT_EQ(first.grating.slitCount, 1u);
     EXPECT_EQ(first.grating.pointsPerSlit, 1024u);
     EXPECT_EQ(first.sampleCount, 800u);
     EXPECT_NEAR(first.screenWidth, 8e-5, 1e-11);
     EXPECT_NEAR(first.slitWidth, 1e-5, 1e-12);
-    for (std::uint32_t i = 1; i < 600; ++i) {
+    for (std::uint32_t i = 1; i < kCarpetRows; ++i) {
         const IntensityRow& row = *(*table)[i];
         ASSERT_GT(row.distance, (*table)[i - 1]->distance) << "row " << i;
         ASSERT_EQ(*std::max_element(row.samples.begin(), row.samples.begin() + 800), 1.0) << "row " << i;

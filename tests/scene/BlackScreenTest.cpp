@@ -149,7 +149,7 @@ TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
     scene->rowComputed(std::make_unique<IntensityRow>(test::ownTalbotRow(1)), 0);
     EXPECT_EQ(scene->talbotCarpetCount, 2u);
     EXPECT_TRUE(scene->carpetRowDue);
-    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), 4u + 2u * 8257u);
+    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(2));
 
     scene->mode = Menu;
     scene->rowComputed(deliveredRow(6), 0);

@@ -114,7 +114,7 @@ TEST_F(TheTalbotCarpetScreen, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGoesOnA
         std::uint32_t inFile;
         bool moreDue;
     };
-    for (const Case c : {Case{40, true}, Case{600, false}}) {
+    for (const Case c : {Case{40, true}, Case{kCarpetCapacity, false}}) {
         SCOPED_TRACE(std::to_string(c.inFile) + " rows in the file");
         auto prepared = std::make_unique<CarpetTable>();
         for (std::uint32_t i = 0; i < c.inFile; ++i) (*prepared)[i] = carpetRow(i);

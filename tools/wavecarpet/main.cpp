@@ -317,7 +317,8 @@ int info(const std::string& file, const Options& options) {
     if (!loadForReading(file, kind, count, *table, load)) return kFailure;
     std::printf("%s: %llu bytes, count %u%s, %u rows load as the %s carpet\n", file.c_str(),
                 static_cast<unsigned long long>(load.fileSize), load.announced,
-                load.announced > kCarpetCapacity ? " (only 600 are read)" : "", count, carpetName(kind));
+                load.announced > kCarpetCapacity ? " (only the first rows of a full carpet are read)" : "", count,
+                carpetName(kind));
     std::printf("%5s %13s %13s %12s %5s %5s %11s %12s %12s %9s %6s\n", "row", "distance m", "wavelength m", "screen m",
                 "N", "slits", "grating", "period m", "slit m", "max", "plan");
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -332,7 +333,7 @@ int info(const std::string& file, const Options& options) {
     }
     if (!load.complete())
         std::printf("refused: %s; it and all later rows are not loaded\n", carpetLoadText(load).c_str());
-    const std::uint64_t used = kCountBytes + std::uint64_t{kRowRecordBytes} * std::min(load.announced, 600u);
+    const std::uint64_t used = carpetFileBytes(std::min<std::uint64_t>(load.announced, kCarpetCapacity));
     if (load.complete() && load.fileSize > used)
         std::printf("ignored: %llu bytes after the counted rows\n",
                     static_cast<unsigned long long>(load.fileSize - used));
