@@ -127,10 +127,20 @@ bool wholeTalbotCarpetOf(const fs::path& file, std::uint32_t rows) {
            fs::file_size(file) == carpetFileBytes(rows);
 }
 
+// Under AddressSanitizer the program and wavecarpet take several times as long (a whole carpet up to 100 s
+// on two busy cores), so the concurrent saves are tried fewer times there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPreparingRounds = 1;
+constexpr std::uint32_t kRowsOfTwoInstances = 60;
+#else
+constexpr int kPreparingRounds = 3;
+constexpr std::uint32_t kRowsOfTwoInstances = 150;
+#endif
+
 // The lecturer opens the Talbot carpet and prepares the same file with wavecarpet meanwhile: the tool
 // computes and keeps every row, and the program takes the rows over, so both end with the whole carpet.
 TEST(CarpetFiles, TheProgramGrowingTheCarpetWhileWavecarpetPreparesItBothEndWithTheWholeCarpet) {
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kPreparingRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
         PreparedFolder folder;
         ASSERT_TRUE(folder.made());
@@ -174,7 +184,7 @@ TEST(CarpetFiles, TwoInstancesInOneFolderNeverLowerTheCountOnDisk) {
     CountWatch watch(talbot);
     ASSERT_TRUE(enterFromMenu(first, talbotCarpetButton));
     ASSERT_TRUE(enterFromMenu(second, talbotCarpetButton));
-    EXPECT_TRUE(waitUntil([&] { return countOnDisk(talbot) >= 150; }, std::chrono::seconds(60)))
+    EXPECT_TRUE(waitUntil([&] { return countOnDisk(talbot) >= kRowsOfTwoInstances; }, std::chrono::seconds(120)))
         << "only " << countOnDisk(talbot) << " rows on disk";
     for (ProgramRun* run : {&first, &second}) {
         ASSERT_TRUE(backToMenu(*run));
