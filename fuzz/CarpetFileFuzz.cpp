@@ -260,17 +260,32 @@ void roundTrip(wd::CarpetKind kind, const Input& input, const Scratch& scratch, 
     const wd::CarpetLoad load = wd::loadCarpet(scratch.file, kind, count, rows);
     checkLoad(kind, input, load, count, rows);
 
-    // Keeping the stored rows refuses only where the file holds whole announced records that
-    // the load did not take, and then leaves the file alone.
+    // A save replaces only an empty file or a carpet file of the kind: its size agrees with its count (or only
+    // its last record is cut short) and every counted whole record loaded. Anything else is left as it is,
+    // whether the save keeps the stored rows or overwrites them; a save then goes to a fresh file.
     const Bytes expected = input.carpetOfFirst(count);
-    const bool holdsMore = std::min<std::size_t>(input.wanted(), input.wholeRecords()) > count;
-    const wd::CarpetSave kept = wd::saveCarpet(scratch.file, count, rows, wd::StoredRows::Keep);
-    expectEqual(reading, "status of the save keeping the stored rows",
-                int(holdsMore ? wd::SaveStatus::HoldsOtherRows : wd::SaveStatus::Saved), int(kept.status));
-    if (!kept.saved()) {
+    const std::uint64_t countedBytes = wd::kCountBytes + std::uint64_t{wd::kRowRecordBytes} * load.announced;
+    const bool carpet =
+        input.bytes.empty() ||
+        (load.complete() && load.announced <= wd::kCarpetCapacity && input.bytes.size() == countedBytes) ||
+        (load.stop == wd::CarpetStop::CutInRow && count + 1 == load.announced &&
+         input.bytes.size() > wd::kCountBytes + std::uint64_t{wd::kRowRecordBytes} * count);
+    // The program's Talbot carpet is no diffraction carpet, though its rows pass as diffraction rows.
+    const bool talbotAsDiffraction =
+        kind == wd::CarpetKind::Diffraction && count > 0 && wd::isOwnTalbotRow(0, *rows[0]);
+    const bool replaceable = carpet && !talbotAsDiffraction;
+    for (const wd::StoredRows stored : {wd::StoredRows::Keep, wd::StoredRows::Overwrite}) {
+        const wd::CarpetSave save = wd::saveCarpet(scratch.file, count, rows, {.kind = kind, .stored = stored});
+        expectEqual(reading, "status of a save over the input",
+                    int(replaceable ? wd::SaveStatus::Saved : wd::SaveStatus::NotACarpet), int(save.status));
+        expectEqual(reading, "rows adopted from the input", 0, int(save.adopted.size()));
+        if (replaceable) break;
         expectFile(reading, "file after the refused save", input.bytes, scratch.file);
-        const wd::CarpetSave overwritten = wd::saveCarpet(scratch.file, count, rows, wd::StoredRows::Overwrite);
-        expectEqual(reading, "status of the save overwriting", int(wd::SaveStatus::Saved), int(overwritten.status));
+    }
+    if (!replaceable) {
+        ::unlink(scratch.file.c_str());
+        const wd::CarpetSave fresh = wd::saveCarpet(scratch.file, count, rows, {.kind = kind});
+        expectEqual(reading, "status of the save to a fresh file", int(wd::SaveStatus::Saved), int(fresh.status));
     }
     expectFile(reading, "file written back", expected, scratch.file);
 
@@ -280,10 +295,12 @@ void roundTrip(wd::CarpetKind kind, const Input& input, const Scratch& scratch, 
     expectEqual(reading, "stop reading the file written back", int(wd::CarpetStop::Complete), int(again.stop));
     expectEqual(reading, "rows read back", count, reloadedCount);
 
-    // Through the other way of staging, so both are exercised.
+    // Through the other way of staging, so both are exercised; the Talbot carpet written as diffraction rows
+    // is left as it is.
     const wd::CarpetSave rewritten =
-        wd::saveCarpet(scratch.file, reloadedCount, rows, wd::StoredRows::Keep, wd::Staging::Named);
-    expectEqual(reading, "status of the save of the rows read back", int(wd::SaveStatus::Saved), int(rewritten.status));
+        wd::saveCarpet(scratch.file, reloadedCount, rows, {.kind = kind, .staging = wd::Staging::Named});
+    expectEqual(reading, "status of the save of the rows read back",
+                int(talbotAsDiffraction ? wd::SaveStatus::NotACarpet : wd::SaveStatus::Saved), int(rewritten.status));
     expectFile(reading, "file written a second time", expected, scratch.file);
     expectEqual(reading, "temporary files left beside the carpet", 0, scratch.strangers());
 }

@@ -1,39 +1,26 @@
 #include "optics/CarpetFile.h"
 
-#include "optics/CalculationJob.h"
-
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
+#include <atomic>
 #include <cerrno>
-#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <istream>
-#include <ostream>
+#include <functional>
 #include <vector>
 
 namespace wd {
 
 namespace {
 
-// Field offsets inside a row record.
-constexpr std::size_t kWavelength = 8192;
-constexpr std::size_t kDistance = 8200;
-constexpr std::size_t kScreenWidth = 8208;
-constexpr std::size_t kSamplingFlag = 8216;
-constexpr std::size_t kSlitCount = 8217;
-constexpr std::size_t kSampleCount = 8221;
-constexpr std::size_t kSlitWidth = 8225;
-constexpr std::size_t kGratingSlitCount = 8233;
-constexpr std::size_t kGratingPointsPerSlit = 8237;
-constexpr std::size_t kGratingPeriod = 8241;
-constexpr std::size_t kGratingSlitWidth = 8249;
 // Everything after the samples: what a record says about the row it holds.
-constexpr std::size_t kDescriptionBytes = kRowRecordBytes - kWavelength;
+constexpr std::size_t kDescriptionBytes = kRowRecordBytes - record::kWavelength;
 
 template <typename Unsigned>
 void putLittle(unsigned char* at, Unsigned value) {
@@ -47,10 +34,7 @@ Unsigned getLittle(const unsigned char* at) {
     return value;
 }
 
-void putReal(unsigned char* at, double value) { putLittle(at, std::bit_cast<std::uint64_t>(value)); }
-double getReal(const unsigned char* at) { return std::bit_cast<double>(getLittle<std::uint64_t>(at)); }
-
-std::uint64_t recordOffset(std::uint32_t index) { return kCountBytes + std::uint64_t{kRowRecordBytes} * index; }
+std::uint64_t recordOffset(std::uint32_t index) { return carpetFileBytes(index); }
 
 // Reads exactly size bytes at offset: 1 when all were read, 0 when the file ended first, −1 on
 // an error (errno).
@@ -155,63 +139,257 @@ std::string baseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-CarpetSave failure(int error) { return CarpetSave{SaveStatus::Failed, error}; }
+CarpetSave verdict(SaveStatus status, int error = 0, std::string detail = {}) {
+    CarpetSave save;
+    save.status = status;
+    save.error = error;
+    save.detail = std::move(detail);
+    return save;
+}
+CarpetSave failure(int error) { return verdict(SaveStatus::Failed, error); }
 
 // The file a save replaces: the name itself, or the file a symbolic link names.
 struct SaveTarget {
     std::string path;
     bool exists = false;
     mode_t mode = 0644;
+
+    std::string directory() const { return directoryOf(path); }
+    // "<folder>/.<name><marker>": the lock file, or the start of a temporary's name.
+    std::string beside(const char* marker) const { return directory() + "/." + baseNameOf(path) + marker; }
 };
 
 CarpetSave resolveTarget(const std::string& fileName, SaveTarget& target) {
     target = SaveTarget{fileName};
     struct stat link {};
     if (::lstat(fileName.c_str(), &link) != 0) {
-        if (errno == ENOENT) return CarpetSave{SaveStatus::Saved};
+        if (errno == ENOENT) return verdict(SaveStatus::Saved);
         return failure(errno);
     }
     struct stat info = link;
     if (S_ISLNK(link.st_mode)) {
-        if (::stat(fileName.c_str(), &info) != 0) return CarpetSave{SaveStatus::NotRegular};
+        if (::stat(fileName.c_str(), &info) != 0) return verdict(SaveStatus::NotRegular);
         char* resolved = ::realpath(fileName.c_str(), nullptr);
         if (!resolved) return failure(errno);
         target.path = resolved;
         std::free(resolved);
     }
-    if (!S_ISREG(info.st_mode)) return CarpetSave{SaveStatus::NotRegular};
+    if (!S_ISREG(info.st_mode)) return verdict(SaveStatus::NotRegular);
     // A rename ignores the replaced file's mode, so the mode is checked here.
     if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
-        return errno == EACCES || errno == EROFS ? CarpetSave{SaveStatus::WriteProtected} : failure(errno);
+        return errno == EACCES || errno == EROFS ? verdict(SaveStatus::WriteProtected) : failure(errno);
     target.exists = true;
     target.mode = info.st_mode & 07777;
-    return CarpetSave{SaveStatus::Saved};
+    return verdict(SaveStatus::Saved);
 }
 
-// Saved when every row the existing file holds is one the new contents keep at its index.
-CarpetSave checkStoredRows(const SaveTarget& target, std::uint32_t count, const CarpetTable& rows) {
-    CarpetLoad opened;
-    const FileDescriptor file(openRegularFile(target.path, opened));
-    if (file.get() < 0)
-        return opened.stop == CarpetStop::NotRegular ? CarpetSave{SaveStatus::NotRegular}
-                                                     : failure(opened.error ? opened.error : ENOENT);
+// Receives each row a read accepts, with its index.
+using RowSink = std::function<void(std::uint32_t index, std::unique_ptr<IntensityRow> row)>;
+
+// Reads the rows of an opened carpet file as loadCarpet describes, handing each accepted row to
+// the sink; sets everything in load but the file's size, which the open set.
+void readCarpetRows(int fd, CarpetKind kind, CarpetLoad& load, const RowSink& take) {
     unsigned char countBytes[kCountBytes];
-    const int got = readAt(file.get(), countBytes, kCountBytes, 0);
-    if (got < 0) return failure(errno);
-    if (got == 0) return CarpetSave{SaveStatus::Saved}; // not even a count: no rows to lose
-    const std::uint32_t announced = std::min<std::uint32_t>(getLittle<std::uint32_t>(countBytes), kCarpetCapacity);
-    RowRecord ours;
-    unsigned char stored[kDescriptionBytes];
-    for (std::uint32_t i = 0; i < announced; ++i) {
-        const int read = readAt(file.get(), stored, kDescriptionBytes, recordOffset(i) + kWavelength);
-        if (read < 0) return failure(errno);
-        if (read == 0) break; // the rest is no whole row
-        if (i >= count) return CarpetSave{SaveStatus::HoldsOtherRows};
-        encodeIntensityRow(*rows[i], ours);
-        if (std::memcmp(stored, ours.data() + kWavelength, kDescriptionBytes) != 0)
-            return CarpetSave{SaveStatus::HoldsOtherRows};
+    const int got = load.fileSize < kCountBytes ? 0 : readAt(fd, countBytes, kCountBytes, 0);
+    if (got <= 0) {
+        load.stop = got < 0 ? CarpetStop::Unreadable : CarpetStop::CutInCount;
+        load.error = got < 0 ? errno : 0;
+        return;
     }
-    return CarpetSave{SaveStatus::Saved};
+    load.announced = getLittle<std::uint32_t>(countBytes);
+    const std::uint32_t wanted = std::min<std::uint32_t>(load.announced, kCarpetCapacity);
+    RowRecord record;
+    load.stop = CarpetStop::Complete;
+    std::uint32_t count = 0;
+    while (count < wanted) {
+        const std::uint64_t offset = recordOffset(count);
+        // The size is known, so a record that cannot be whole is not even read.
+        const int read =
+            offset + kRowRecordBytes > load.fileSize ? 0 : readAt(fd, record.data(), record.size(), offset);
+        if (read <= 0) {
+            load.stop = read < 0 ? CarpetStop::Unreadable : CarpetStop::CutInRow;
+            load.error = read < 0 ? errno : 0;
+            break;
+        }
+        auto row = std::make_unique<IntensityRow>();
+        decodeIntensityRow(record, *row);
+        if (kind == CarpetKind::Talbot && !isOwnTalbotRow(count, *row)) {
+            load.stop = CarpetStop::Foreign;
+            break;
+        }
+        load.fault = checkIntensityRow(*row, kind);
+        if (load.fault != RowFault::Valid) {
+            load.stop = CarpetStop::Refused;
+            break;
+        }
+        take(count++, std::move(row));
+    }
+    load.loaded = count;
+}
+
+// "" when the file read into load is empty or a carpet file of its kind: its size agrees with its
+// count, or only its last record is cut short (by a writer killed without an atomic rename), and
+// every whole counted record was accepted. Otherwise what the file holds instead.
+std::string notACarpet(const CarpetLoad& load) {
+    if (load.fileSize == 0) return "";
+    switch (load.stop) {
+    case CarpetStop::Complete:
+        if (load.announced > kCarpetCapacity)
+            return "a row count of " + std::to_string(load.announced) + ", more than a carpet's " +
+                   std::to_string(kCarpetCapacity);
+        if (load.fileSize != recordOffset(load.announced))
+            return std::to_string(load.fileSize - recordOffset(load.announced)) + " bytes after the counted rows";
+        return "";
+    case CarpetStop::CutInRow:
+        if (load.loaded + 1 == load.announced && load.fileSize > recordOffset(load.loaded)) return "";
+        return carpetLoadText(load);
+    default:
+        return carpetLoadText(load);
+    }
+}
+
+// Opens the existing target and reads it through the sink; Saved when it is empty or a carpet of
+// the kind (load then says how far it read).
+CarpetSave readStoredCarpet(const SaveTarget& target, CarpetKind kind, CarpetLoad& load, const RowSink& take) {
+    const FileDescriptor file(openRegularFile(target.path, load));
+    if (file.get() < 0) {
+        if (load.stop == CarpetStop::Missing) return verdict(SaveStatus::Saved); // gone meanwhile
+        return load.stop == CarpetStop::NotRegular ? verdict(SaveStatus::NotRegular)
+                                                   : failure(load.error ? load.error : ENOENT);
+    }
+    // The program's own Talbot rows pass as diffraction rows too, yet such a file is the Talbot carpet.
+    bool talbotCarpet = false;
+    readCarpetRows(file.get(), kind, load, [&](std::uint32_t i, std::unique_ptr<IntensityRow> row) {
+        if (i == 0) talbotCarpet = isOwnTalbotRow(0, *row);
+        take(i, std::move(row));
+    });
+    if (load.stop == CarpetStop::Unreadable) return failure(load.error);
+    if (std::string why = notACarpet(load); !why.empty()) return verdict(SaveStatus::NotACarpet, 0, std::move(why));
+    if (kind == CarpetKind::Diffraction && talbotCarpet)
+        return verdict(SaveStatus::NotACarpet, 0, "row 0 is this program's Talbot carpet row");
+    return verdict(SaveStatus::Saved);
+}
+
+// Everything after the samples: what a record says about the row it holds.
+bool sameDescription(const IntensityRow& a, const IntensityRow& b) {
+    RowRecord first, second;
+    encodeIntensityRow(a, first);
+    encodeIntensityRow(b, second);
+    return std::memcmp(first.data() + record::kWavelength, second.data() + record::kWavelength, kDescriptionBytes) == 0;
+}
+
+// Judges what the target holds against the new contents. Saved with rows adopted when the file
+// already holds the new rows and more of the program's own Talbot rows; it is then left as it is.
+CarpetSave judgeStoredRows(const SaveTarget& target, std::uint32_t count, const CarpetTable& rows,
+                           const SaveRules& rules) {
+    const bool keep = rules.stored == StoredRows::Keep;
+    bool lost = false;
+    std::vector<std::unique_ptr<IntensityRow>> beyond;
+    CarpetLoad load;
+    CarpetSave judged =
+        readStoredCarpet(target, rules.kind, load, [&](std::uint32_t i, std::unique_ptr<IntensityRow> row) {
+            if (!keep) return;
+            if (i < count)
+                lost = lost || !sameDescription(*row, *rows[i]);
+            else
+                beyond.push_back(std::move(row));
+        });
+    if (!judged.saved() || !keep) return judged;
+    if (lost || (!beyond.empty() && rules.kind != CarpetKind::Talbot)) return verdict(SaveStatus::HoldsOtherRows);
+    judged.adopted = std::move(beyond);
+    return judged;
+}
+
+// The lock of one target's saves: a lock file beside it, removed by whoever held it last.
+class SaveLock {
+public:
+    enum class Outcome { Held, Busy, Refused, Failed };
+
+    SaveLock(std::string path, FileLock lock) : path(std::move(path)), lock(lock) {}
+    ~SaveLock() { release(); }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+    // Never waits. A lock file removed by the holder before us is left for the one now in its
+    // place, so two savers never both hold a lock.
+    Outcome take(int& error) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                error = errno;
+                return Outcome::Failed;
+            }
+            struct stat opened {};
+            if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+                error = EEXIST;
+                closeFile();
+                return Outcome::Failed;
+            }
+            if (lock(fd, LOCK_EX | LOCK_NB) != 0) {
+                error = errno;
+                closeFile();
+                if (error == EWOULDBLOCK || error == EINTR) return Outcome::Busy;
+                ::unlink(path.c_str()); // no save can hold it, so none needs it
+                return Outcome::Refused;
+            }
+            if (names(opened)) {
+                held = true;
+                return Outcome::Held;
+            }
+            closeFile();
+        }
+        return Outcome::Busy;
+    }
+
+private:
+    bool names(const struct stat& opened) const {
+        struct stat named {};
+        return ::stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    }
+    void closeFile() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    void release() {
+        struct stat opened {};
+        if (held && ::fstat(fd, &opened) == 0 && names(opened)) ::unlink(path.c_str());
+        held = false;
+        closeFile();
+    }
+
+    std::string path;
+    FileLock lock;
+    int fd = -1;
+    bool held = false;
+};
+
+// Said once per process: saving goes on, without protection from concurrent saves.
+void sayLocksAreRefused(const std::string& lockFile, int error) {
+    static std::atomic<bool> said{false};
+    if (said.exchange(true)) return;
+    std::fprintf(stderr, "%s: the file system refuses a lock on %s (%s); saving carpets without one\n",
+                 program_invocation_short_name, lockFile.c_str(), std::strerror(error));
+}
+
+// Removes the marked temporaries beside the target whose writers are gone: a living writer holds
+// a lock on its temporary, which a killed one no longer does. Nothing else is touched.
+void removeStaleTemporaries(const SaveTarget& target, FileLock lock) {
+    const std::string directory = target.directory();
+    std::string prefix = target.beside(kStagingMarker);
+    prefix.erase(0, directory.size() + 1); // the name only
+    DIR* folder = ::opendir(directory.c_str());
+    if (!folder) return;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        const std::string temporary = directory + "/" + entry->d_name;
+        const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && lock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(temporary.c_str());
+        ::close(fd);
+    }
+    ::closedir(folder);
 }
 
 bool writeContents(int fd, std::uint32_t count, const CarpetTable& rows) {
@@ -234,27 +412,31 @@ void syncDirectory(const std::string& directory) {
     }
 }
 
-// The new contents in an unnamed file of the target's folder; it gets a name only once it is
-// complete and synced, and that name is replaced at once by the rename. Sets `unsupported`
-// (and writes nothing) where the file system has no unnamed files.
-CarpetSave saveThroughUnnamedFile(const SaveTarget& target, std::uint32_t count, const CarpetTable& rows,
+// The new contents in an unnamed file of the target's folder; it gets a marked name of this save's
+// own only once it is complete and synced, and that name is replaced at once by the rename. Sets
+// `unsupported` (and writes nothing) where the file system has no unnamed files.
+CarpetSave saveThroughUnnamedFile(const SaveTarget& target, std::uint32_t count, const CarpetTable& rows, FileLock lock,
                                   bool& unsupported) {
-    const std::string directory = directoryOf(target.path);
+    const std::string directory = target.directory();
     FileDescriptor file(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (file.get() < 0) {
         unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
         return failure(errno);
     }
+    lock(file.get(), LOCK_EX | LOCK_NB); // tells later saves that its writer lives
     if (::fchmod(file.get(), target.mode) != 0 || !writeContents(file.get(), count, rows) || ::fsync(file.get()) != 0)
         return failure(errno);
 
-    // One fixed name per target: what a save killed between the link and the rename leaves is
-    // removed here by the next one. Whatever lies under that name is always complete, so even a
-    // concurrent save's rename of it replaces the target with a whole carpet.
-    const std::string temporary = directory + "/." + baseNameOf(target.path) + ".saving";
+    static std::atomic<unsigned> serial{0};
     const std::string self = "/proc/self/fd/" + std::to_string(file.get());
-    ::unlink(temporary.c_str());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    std::string temporary;
+    int linked = -1;
+    for (int attempt = 0; attempt < 16 && linked != 0; ++attempt) {
+        temporary = target.beside(kStagingMarker) + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno != EEXIST) break;
+    }
+    if (linked != 0) {
         unsupported = errno != EEXIST; // no /proc, for example: the named way still works
         return failure(errno);
     }
@@ -265,16 +447,16 @@ CarpetSave saveThroughUnnamedFile(const SaveTarget& target, std::uint32_t count,
     }
     if (!file.close()) return failure(errno);
     syncDirectory(directory);
-    return CarpetSave{SaveStatus::Saved};
+    return verdict(SaveStatus::Saved);
 }
 
-// A uniquely named temporary beside the target, synced and renamed over it; a failed save
-// removes it, a killed one leaves it.
-CarpetSave saveThroughNamedFile(const SaveTarget& target, std::uint32_t count, const CarpetTable& rows) {
-    const std::string directory = directoryOf(target.path);
-    std::string temporary = directory + "/." + baseNameOf(target.path) + ".XXXXXX";
+// A marked, uniquely named temporary beside the target, synced and renamed over it; a failed save
+// removes it, a killed one leaves it for a later save to remove.
+CarpetSave saveThroughNamedFile(const SaveTarget& target, std::uint32_t count, const CarpetTable& rows, FileLock lock) {
+    std::string temporary = target.beside(kStagingMarker) + "XXXXXX";
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.get() < 0) return failure(errno);
+    lock(file.get(), LOCK_EX | LOCK_NB); // tells later saves that its writer lives
     int error = 0;
     errno = 0;
     // mkstemp makes the file private; the target keeps its permissions, a new one gets 0644.
@@ -285,139 +467,11 @@ CarpetSave saveThroughNamedFile(const SaveTarget& target, std::uint32_t count, c
         ::unlink(temporary.c_str());
         return failure(error);
     }
-    syncDirectory(directory);
-    return CarpetSave{SaveStatus::Saved};
+    syncDirectory(target.directory());
+    return verdict(SaveStatus::Saved);
 }
-
-// What a carpet accepts of a row. A row is refused for a field only where that carpet uses the
-// field, and only for a value that would do harm or make its picture meaningless; everything
-// the drawing derives from accepted values (ratios of lengths, Fresnel numbers, positions) stays
-// far inside the range of the single-precision numbers it is drawn with. A field that a carpet
-// never reads is not judged for it, so another producer's zeroes or NaNs there are harmless.
-//
-//  Field               | Talbot carpet uses it for  | Diffraction carpet uses it for | Accepted
-//  --------------------+----------------------------+--------------------------------+---------------------------
-//  sample count N      | picture                    | picture                        | 1 … 1024
-//  samples 0 … N−1     | picture                    | picture                        | 0 … 1 (normalised), no NaN
-//  samples N … 1023    | —                          | —                              | anything
-//  wavelength          | colour, read-out           | colour, zone marks, read-out   | 350 … 780 nm (has a colour)
-//  distance            | —                          | zone marks                     | 0 … 1 m
-//  screen width        | grating drawing            | slit edges                     | 1 nm … 1 m
-//  slit count          | grating drawing            | —                              | 1 … 1024
-//  slit width          | —                          | slit edges, zone marks         | 1 nm … 1 m
-//  grating period      | grating drawing, read-out  | —                              | 1 nm … 1 m
-//  grating slit width  | —                          | slit width read-out            | 0 … 1 m
-//  sampling flag, grating slit count, points per slit: used by neither   | anything
-//
-// The Talbot carpet also stops at the first row that is not the program's own (isOwnTalbotRow).
-struct FieldRule {
-    RowFault fault;
-    bool talbot;
-    bool diffraction;
-    double low;
-    double high;
-    double (*value)(const IntensityRow&);
-    const char* text;
-};
-
-constexpr FieldRule kFieldRules[] = {
-    {RowFault::SampleCount, true, true, 1, kMaxSampleCount, [](const IntensityRow& r) { return 1.0 * r.sampleCount; },
-     "sample count outside 1 … 1024"},
-    {RowFault::Wavelength, true, true, 350e-9, 780e-9, [](const IntensityRow& r) { return r.wavelength; },
-     "wavelength outside 350 … 780 nm"},
-    {RowFault::Distance, false, true, 0, 1, [](const IntensityRow& r) { return r.distance; },
-     "distance outside 0 … 1 m"},
-    {RowFault::ScreenWidth, true, true, 1e-9, 1, [](const IntensityRow& r) { return r.screenWidth; },
-     "screen width outside 1 nm … 1 m"},
-    {RowFault::SlitCount, true, false, 1, 1024, [](const IntensityRow& r) { return 1.0 * r.slitCount; },
-     "slit count outside 1 … 1024"},
-    {RowFault::SlitWidth, false, true, 1e-9, 1, [](const IntensityRow& r) { return r.slitWidth; },
-     "slit width outside 1 nm … 1 m"},
-    {RowFault::GratingPeriod, true, false, 1e-9, 1, [](const IntensityRow& r) { return r.grating.period; },
-     "grating period outside 1 nm … 1 m"},
-    {RowFault::GratingSlitWidth, false, true, 0, 1, [](const IntensityRow& r) { return r.grating.slitWidth; },
-     "grating slit width outside 0 … 1 m"},
-};
 
 } // namespace
-
-RowFault checkIntensityRow(const IntensityRow& row, CarpetKind kind) {
-    for (const FieldRule& rule : kFieldRules) {
-        if (!(kind == CarpetKind::Talbot ? rule.talbot : rule.diffraction)) continue;
-        const double v = rule.value(row);
-        if (!(rule.low <= v && v <= rule.high)) return rule.fault; // NaN fails both
-    }
-    // Both carpets draw the first N samples; N is known to be in range here.
-    for (std::uint32_t k = 0; k < row.sampleCount; ++k)
-        if (!(0.0 <= row.samples[k] && row.samples[k] <= 1.0)) return RowFault::SampleValue;
-    return RowFault::Valid;
-}
-
-const char* rowFaultText(RowFault fault) {
-    if (fault == RowFault::Valid) return "valid";
-    if (fault == RowFault::SampleValue) return "a sample outside 0 … 1";
-    for (const FieldRule& rule : kFieldRules)
-        if (rule.fault == fault) return rule.text;
-    return "unknown";
-}
-
-void encodeIntensityRow(const IntensityRow& row, RowRecord& record) {
-    unsigned char* at = record.data();
-    for (std::size_t i = 0; i < kMaxSampleCount; ++i) putReal(at + 8 * i, row.samples[i]);
-    putReal(at + kWavelength, row.wavelength);
-    putReal(at + kDistance, row.distance);
-    putReal(at + kScreenWidth, row.screenWidth);
-    at[kSamplingFlag] = row.samplingFlag;
-    putLittle(at + kSlitCount, row.slitCount);
-    putLittle(at + kSampleCount, row.sampleCount);
-    putReal(at + kSlitWidth, row.slitWidth);
-    putLittle(at + kGratingSlitCount, row.grating.slitCount);
-    putLittle(at + kGratingPointsPerSlit, row.grating.pointsPerSlit);
-    putReal(at + kGratingPeriod, row.grating.period);
-    putReal(at + kGratingSlitWidth, row.grating.slitWidth);
-}
-
-void decodeIntensityRow(std::span<const unsigned char, kRowRecordBytes> record, IntensityRow& row) {
-    const unsigned char* at = record.data();
-    for (std::size_t i = 0; i < kMaxSampleCount; ++i) row.samples[i] = getReal(at + 8 * i);
-    row.wavelength = getReal(at + kWavelength);
-    row.distance = getReal(at + kDistance);
-    row.screenWidth = getReal(at + kScreenWidth);
-    row.samplingFlag = at[kSamplingFlag];
-    row.slitCount = getLittle<std::uint32_t>(at + kSlitCount);
-    row.sampleCount = getLittle<std::uint32_t>(at + kSampleCount);
-    row.slitWidth = getReal(at + kSlitWidth);
-    // Only the describing fields: the sources are placed by whoever computes with them.
-    row.grating = describeSlitGrating(getLittle<std::uint32_t>(at + kGratingSlitCount),
-                                      getLittle<std::uint32_t>(at + kGratingPointsPerSlit),
-                                      getReal(at + kGratingPeriod), getReal(at + kGratingSlitWidth));
-}
-
-bool isOwnTalbotRow(std::uint32_t index, const IntensityRow& row) {
-    CalculationJob job;
-    setUpCarpetRowJob(job, index);
-    return rowDescribesJob(row, job);
-}
-
-std::unique_ptr<IntensityRow> readIntensityRow(std::istream& in, CarpetKind kind, RowFault* fault) {
-    if (fault) *fault = RowFault::Valid;
-    RowRecord record;
-    in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
-    if (static_cast<std::size_t>(in.gcount()) != record.size()) return nullptr;
-    auto row = std::make_unique<IntensityRow>();
-    decodeIntensityRow(record, *row);
-    const RowFault found = checkIntensityRow(*row, kind);
-    if (fault) *fault = found;
-    if (found != RowFault::Valid) return nullptr;
-    return row;
-}
-
-bool writeIntensityRow(const IntensityRow& row, std::ostream& out) {
-    RowRecord record;
-    encodeIntensityRow(row, record);
-    out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
-    return static_cast<bool>(out);
-}
 
 std::string carpetLoadText(const CarpetLoad& load) {
     const std::string row = "row " + std::to_string(load.loaded);
@@ -450,42 +504,9 @@ CarpetLoad loadCarpet(const std::string& fileName, CarpetKind kind, std::uint32_
     CarpetLoad load;
     const FileDescriptor file(openRegularFile(fileName, load));
     if (file.get() < 0) return load;
-
-    unsigned char countBytes[kCountBytes];
-    const int got = load.fileSize < kCountBytes ? 0 : readAt(file.get(), countBytes, kCountBytes, 0);
-    if (got <= 0) {
-        load.stop = got < 0 ? CarpetStop::Unreadable : CarpetStop::CutInCount;
-        load.error = got < 0 ? errno : 0;
-        return load;
-    }
-    load.announced = getLittle<std::uint32_t>(countBytes);
-    const std::uint32_t wanted = std::min<std::uint32_t>(load.announced, kCarpetCapacity);
-    RowRecord record;
-    load.stop = CarpetStop::Complete;
-    while (count < wanted) {
-        const std::uint64_t offset = recordOffset(count);
-        // The size is known, so a record that cannot be whole is not even read.
-        const int read =
-            offset + kRowRecordBytes > load.fileSize ? 0 : readAt(file.get(), record.data(), record.size(), offset);
-        if (read <= 0) {
-            load.stop = read < 0 ? CarpetStop::Unreadable : CarpetStop::CutInRow;
-            load.error = read < 0 ? errno : 0;
-            break;
-        }
-        auto row = std::make_unique<IntensityRow>();
-        decodeIntensityRow(record, *row);
-        if (kind == CarpetKind::Talbot && !isOwnTalbotRow(count, *row)) {
-            load.stop = CarpetStop::Foreign;
-            break;
-        }
-        load.fault = checkIntensityRow(*row, kind);
-        if (load.fault != RowFault::Valid) {
-            load.stop = CarpetStop::Refused;
-            break;
-        }
-        rows[count++] = std::move(row);
-    }
-    load.loaded = count;
+    readCarpetRows(file.get(), kind, load,
+                   [&](std::uint32_t i, std::unique_ptr<IntensityRow> row) { rows[i] = std::move(row); });
+    count = load.loaded;
     return load;
 }
 
@@ -493,8 +514,12 @@ std::string carpetSaveText(const CarpetSave& save) {
     switch (save.status) {
     case SaveStatus::Saved:
         return "";
+    case SaveStatus::Busy:
+        return "another save of it is under way";
     case SaveStatus::NotRegular:
         return "not a regular file; left as it is";
+    case SaveStatus::NotACarpet:
+        return "not a carpet file (" + save.detail + "); left as it is";
     case SaveStatus::WriteProtected:
         return "write-protected; left as it is";
     case SaveStatus::HoldsOtherRows:
@@ -505,27 +530,45 @@ std::string carpetSaveText(const CarpetSave& save) {
     return "unknown";
 }
 
-CarpetSave checkCarpetTarget(const std::string& fileName) {
+CarpetSave checkCarpetTarget(const std::string& fileName, CarpetKind kind) {
     SaveTarget target;
-    return resolveTarget(fileName, target);
+    if (CarpetSave allowed = resolveTarget(fileName, target); !allowed.saved() || !target.exists) return allowed;
+    CarpetLoad load;
+    return readStoredCarpet(target, kind, load, [](std::uint32_t, std::unique_ptr<IntensityRow>) {});
 }
 
-CarpetSave saveCarpet(const std::string& fileName, std::uint32_t count, const CarpetTable& rows, StoredRows stored,
-                      Staging staging) {
+CarpetSave saveCarpet(const std::string& fileName, std::uint32_t count, const CarpetTable& rows,
+                      const SaveRules& rules) {
     if (count > kCarpetCapacity) return failure(0);
     for (std::uint32_t i = 0; i < count; ++i)
         if (!rows[i]) return failure(0);
+    const FileLock lock = rules.lock ? rules.lock : ::flock;
     SaveTarget target;
-    if (const CarpetSave allowed = resolveTarget(fileName, target); !allowed.saved()) return allowed;
-    if (stored == StoredRows::Keep && target.exists)
-        if (const CarpetSave kept = checkStoredRows(target, count, rows); !kept.saved()) return kept;
+    if (CarpetSave allowed = resolveTarget(fileName, target); !allowed.saved()) return allowed;
 
-    if (staging == Staging::Unnamed) {
+    SaveLock saving(target.beside(kSaveLockMarker), lock);
+    int error = 0;
+    const SaveLock::Outcome locked = saving.take(error);
+    if (locked == SaveLock::Outcome::Busy) return verdict(SaveStatus::Busy);
+    if (locked == SaveLock::Outcome::Failed) return failure(error);
+    if (locked == SaveLock::Outcome::Refused) sayLocksAreRefused(target.beside(kSaveLockMarker), error);
+
+    // Judged again under the lock: another saver may have written the file meanwhile.
+    const std::string resolved = target.path;
+    if (CarpetSave allowed = resolveTarget(fileName, target); !allowed.saved()) return allowed;
+    if (target.path != resolved) return verdict(SaveStatus::Busy); // the link was turned elsewhere
+    if (target.exists) {
+        CarpetSave judged = judgeStoredRows(target, count, rows, rules);
+        if (!judged.saved() || !judged.adopted.empty()) return judged;
+    }
+    if (locked == SaveLock::Outcome::Held) removeStaleTemporaries(target, lock);
+
+    if (rules.staging == Staging::Unnamed) {
         bool unsupported = false;
-        const CarpetSave unnamed = saveThroughUnnamedFile(target, count, rows, unsupported);
+        CarpetSave unnamed = saveThroughUnnamedFile(target, count, rows, lock, unsupported);
         if (unnamed.saved() || !unsupported) return unnamed;
     }
-    return saveThroughNamedFile(target, count, rows);
+    return saveThroughNamedFile(target, count, rows, lock);
 }
 
 } // namespace wd

@@ -1,58 +1,14 @@
-// Carpet files: a 32-bit row count, then fixed 8257-byte little-endian row records.
+// Carpet files: a 32-bit row count, then the row records; loading them and saving them whole.
 #pragma once
 
-#include "optics/IntensityRow.h"
+#include "optics/CarpetRecord.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <memory>
-#include <span>
 #include <string>
+#include <vector>
 
 namespace wd {
-
-inline constexpr std::size_t kCarpetCapacity = 600;
-inline constexpr std::size_t kRowRecordBytes = 8257;
-inline constexpr std::size_t kCountBytes = 4;
-
-using CarpetTable = std::array<std::unique_ptr<IntensityRow>, kCarpetCapacity>;
-using RowRecord = std::array<unsigned char, kRowRecordBytes>;
-
-// Each carpet judges only the fields it uses (the table beside checkIntensityRow).
-enum class CarpetKind { Talbot, Diffraction };
-
-// The field for which a carpet refuses a record, or Valid.
-enum class RowFault {
-    Valid,
-    SampleCount,
-    SampleValue, // one of the N used samples
-    Wavelength,
-    Distance,
-    ScreenWidth,
-    SlitCount,
-    SlitWidth,
-    GratingPeriod,
-    GratingSlitWidth,
-};
-
-// "wavelength outside 350 … 780 nm" and the like.
-const char* rowFaultText(RowFault fault);
-
-void encodeIntensityRow(const IntensityRow& row, RowRecord& record);
-// Decodes without judging; pair with checkIntensityRow.
-void decodeIntensityRow(std::span<const unsigned char, kRowRecordBytes> record, IntensityRow& row);
-RowFault checkIntensityRow(const IntensityRow& row, CarpetKind kind);
-
-// Whether a row is the one the program computes as row `index` of its Talbot carpet (the same
-// geometry, bit for bit; the samples are not compared).
-bool isOwnTalbotRow(std::uint32_t index, const IntensityRow& row);
-
-// A new row from the next record of the stream, or none when the record is short or refused
-// (fault, when given, says why; a short record reports Valid).
-std::unique_ptr<IntensityRow> readIntensityRow(std::istream& in, CarpetKind kind, RowFault* fault = nullptr);
-bool writeIntensityRow(const IntensityRow& row, std::ostream& out);
 
 // Where loading a carpet file stopped.
 enum class CarpetStop {
@@ -91,20 +47,33 @@ CarpetLoad loadCarpet(const std::string& fileName, CarpetKind kind, std::uint32_
 // What a save does with the rows the file already holds.
 enum class StoredRows {
     Keep,     // replace the file only if every row it holds is kept: the new contents describe the
-              // same row at its index (same fields but the samples) and hold at least as many rows
-    Overwrite // replace whatever carpet the file holds
+              // same row at its index (same fields but the samples) and hold at least as many rows;
+              // a Talbot file holding more of the program's own rows is adopted instead (see saveCarpet)
+    Overwrite // replace whatever carpet of this kind the file holds
 };
 
 // How the new contents are staged before they replace the file.
 enum class Staging {
-    Unnamed, // an unnamed file in the target's folder, linked under a fixed temporary name only
+    Unnamed, // an unnamed file in the target's folder, linked under a marked temporary name only
              // once complete and synced; where the file system has no unnamed files, Named
-    Named    // a uniquely named temporary beside the target
+    Named    // a marked, uniquely named temporary beside the target
+};
+
+// Locks a descriptor as flock(2) does (LOCK_EX | LOCK_NB and LOCK_UN), returning 0 or −1 with errno.
+using FileLock = int (*)(int fd, int operation);
+
+struct SaveRules {
+    CarpetKind kind = CarpetKind::Talbot; // how the rows the file holds are judged
+    StoredRows stored = StoredRows::Keep;
+    Staging staging = Staging::Unnamed;
+    FileLock lock = nullptr; // flock(2) when null; tests stand in a file system that refuses locks
 };
 
 enum class SaveStatus {
     Saved,
+    Busy,           // another save of the same file holds its lock: nothing done, try again later
     NotRegular,     // the name holds a folder, FIFO, device, socket or a link to nothing
+    NotACarpet,     // the file holds something else than a carpet of this kind (detail says what)
     WriteProtected, // this user may not write the file
     HoldsOtherRows, // the file holds rows the new contents would lose (StoredRows::Keep)
     Failed,         // the rows are incomplete, or reading, creating, writing or renaming failed (error)
@@ -112,21 +81,42 @@ enum class SaveStatus {
 
 struct CarpetSave {
     SaveStatus status = SaveStatus::Failed;
-    int error = 0; // errno, for Failed
+    int error = 0;      // errno, for Failed
+    std::string detail; // for NotACarpet: what the file holds, in the loader's words
+    // Rows count, count + 1 … that the file already held, when it held more of the program's own
+    // Talbot rows than the save had (StoredRows::Keep of the Talbot carpet). The file is then left
+    // as it is, the save counts as done, and the caller may append these rows to its table.
+    std::vector<std::unique_ptr<IntensityRow>> adopted;
     bool saved() const { return status == SaveStatus::Saved; }
 };
 
 std::string carpetSaveText(const CarpetSave& save);
 
-// Whether the name may be replaced at all: missing, or a regular file (a symbolic link is
-// followed) that this user may write. Saved when it may.
-CarpetSave checkCarpetTarget(const std::string& fileName);
+// The temporaries a save stages its contents in carry this in their names, after "." and the
+// target's name; a save removes those whose writer is gone. The lock file beside the target is
+// "." + name + kSaveLockMarker, removed by the save that held it.
+inline constexpr const char* kStagingMarker = ".wavedemo-saving-";
+inline constexpr const char* kSaveLockMarker = ".wavedemo-lock";
+
+// Whether a save may replace the name at all: missing; or a regular file (a symbolic link is
+// followed) that this user may write and that is empty or a carpet file of this kind. A carpet
+// file's size agrees with its count (4 + 8257 bytes a row, or its last record cut short by a
+// killed writer), and every whole counted record is a valid row of that carpet (for the Talbot
+// carpet, the program's own row). Saved when it may.
+CarpetSave checkCarpetTarget(const std::string& fileName, CarpetKind kind);
 
 // Replaces the file with the count and rows in one rename, so the file is always either the old
-// or the new complete carpet; a symbolic link is kept and the file it names replaced. A kill at
-// any moment leaves at most one temporary name, which the next save removes (Staging::Unnamed;
-// Named leaves its temporary). A refused or failed save leaves the old file as it was.
+// or the new complete carpet; a symbolic link is kept and the file it names replaced. Only what
+// checkCarpetTarget allows is replaced, judged under an advisory lock (flock on the lock file
+// beside the target) held from reading the file to the rename, so concurrent saves of one file
+// (the program and wavecarpet, or two instances of the program) never lose each other's rows.
+// The lock is never waited for: a save that finds it held returns Busy at once. Where the file
+// system refuses locks, the save goes on without one and says so once on standard error.
+//
+// Each save stages under a name of its own that carries kStagingMarker; a kill leaves at most
+// that one temporary, which a later save removes once its writer is gone (the writer holds a lock
+// on it while it lives). A refused or failed save leaves the old file as it was.
 CarpetSave saveCarpet(const std::string& fileName, std::uint32_t count, const CarpetTable& rows,
-                      StoredRows stored = StoredRows::Keep, Staging staging = Staging::Unnamed);
+                      const SaveRules& rules = {});
 
 } // namespace wd

@@ -1,5 +1,6 @@
 #include "platform/SdlWindowSystem.h"
 
+#include "platform/ChildProcesses.h"
 #include "platform/KeyCodes.h"
 #include "platform/Utf8.h"
 
@@ -427,6 +428,9 @@ void SdlWindowSystem::showMessage(const std::string& title, const std::string& t
     if (icon == MessageIcon::Exclamation) flags = SDL_MESSAGEBOX_WARNING;
     if (icon == MessageIcon::Information) flags = SDL_MESSAGEBOX_INFORMATION;
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    // SDL shows the box on X11 from a forked child, which would otherwise keep the box, and the program's
+    // window with it, on the display after the program was killed.
+    endChildrenWithTheProcess();
     // Owned by the program's window while it exists, so the box stays in front of it.
     if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), window) != 0)
         std::fprintf(stderr, "%s: no message box could be shown (%s)\n", title.c_str(), SDL_GetError());

@@ -40,9 +40,15 @@ bool CarpetStore::append(std::unique_ptr<IntensityRow> row) {
         }
         more = rowCount < rows->size();
     }
-    // Only this thread appends, so the rows and count read by the save cannot change under it.
-    if (save) saveCarpet(fileName, rowCount, *rows);
-    return more;
+    if (!save) return more;
+    // Only this thread appends, so the rows and count read by the save cannot change under it. A file
+    // that holds more of the carpet (wavecarpet preparing it, or another instance of the program) is left
+    // as it is, and its further rows join the carpet here.
+    CarpetSave saved = saveCarpet(fileName, rowCount, *rows, SaveRules{.kind = kind});
+    std::lock_guard<std::mutex> guard(lock);
+    for (auto& adopted : saved.adopted)
+        if (rowCount < rows->size()) (*rows)[rowCount++] = std::move(adopted);
+    return rowCount < rows->size();
 }
 
 std::uint32_t CarpetStore::count() const {

@@ -54,7 +54,7 @@ public:
     // Main thread, once before any calculation: the rows its file holds.
     void load();
     // Worker thread, the only one that appends: files the row after those present if there is room and saves
-    // the carpet; returns whether a further row would fit.
+    // the carpet, taking over the rows its file holds beyond it; returns whether a further row would fit.
     bool append(std::unique_ptr<IntensityRow> row);
     // Any thread: the rows present, and how many fit.
     std::uint32_t count() const;

@@ -23,7 +23,7 @@ int main() {
 
     wd::TextTable::instance().language = WAVEDEMO_ENGLISH;
 
-    static std::unique_ptr<std::wofstream> logStream = wd::startLog();
+    static std::unique_ptr<std::wostream> logStream = wd::startLog();
 
     // The scene, its application and its window live until the process ends, and are never destroyed: a
     // worker may still be delivering to the scene while the process exits. Static pointers keep them

@@ -3,17 +3,22 @@
 #include "platform/Utf8.h"
 #include "platform/WindowSystem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
-#include <fstream>
+#include <cerrno>
 #include <new>
 
 namespace wd {
 
 namespace {
 
-// Files larger than this cannot hold a picture the decoder would accept anyway.
-constexpr std::uint64_t maxFileBytes = std::uint64_t{1} << 30;
+// Files larger than this cannot hold a picture the decoder would accept anyway: four times the largest
+// picture at 32 bits a pixel.
+constexpr std::uint64_t maxFileBytes = 4 * maxBitmapPixels * 4;
 
 class Bytes {
 public:
@@ -316,19 +321,31 @@ std::string bitmapErrorText(BitmapError error, const std::wstring& path) {
 
 namespace {
 
+// Reads the whole of a regular file, or returns false when it cannot be opened or read. The type is looked up
+// before the open, so a FIFO or device is never opened (opening a device may act on it); the open does not
+// block, and the opened file is checked again in case it was swapped in between.
 bool readWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, BitmapError& tooLarge) {
-    std::ifstream file(toUtf8(path), std::ios::binary | std::ios::ate);
-    if (!file) return false;
-    const std::streamoff length = file.tellg();
-    if (length < 0) return false;
-    if (static_cast<std::uint64_t>(length) > maxFileBytes) {
+    const std::string name = toUtf8(path);
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const auto length = static_cast<std::uint64_t>(info.st_size);
+    if (read && length > maxFileBytes) {
         tooLarge = BitmapError::TooLarge;
-        return true;
+    } else if (read) {
+        bytes.resize(static_cast<std::size_t>(length));
+        std::size_t done = 0;
+        while (read && done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            read = got > 0; // a file that shrank since its size was taken is not read whole
+            if (read) done += static_cast<std::size_t>(got);
+        }
     }
-    bytes.resize(static_cast<std::size_t>(length));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(bytes.data()), length);
-    return static_cast<bool>(file);
+    ::close(fd);
+    return read;
 }
 
 } // namespace

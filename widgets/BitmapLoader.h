@@ -30,13 +30,16 @@ struct DecodedBitmap {
     BitmapError error = BitmapError::None;
 };
 
-// 64 Mpixel: far beyond any picture of the program, small enough to allocate.
-inline constexpr std::uint64_t maxBitmapPixels = std::uint64_t{64} << 20;
+// 2048 pixels a side: far beyond any picture of the program (all are under 200 KB), and a bound on the memory
+// a picture may take (12 MB decoded), whatever its file declares.
+inline constexpr std::int64_t maxBitmapSide = 2048;
+inline constexpr std::uint64_t maxBitmapPixels = std::uint64_t{maxBitmapSide} * maxBitmapSide;
 
 // The largest picture accepted; a larger one is refused as TooLarge before anything is allocated.
 struct BitmapLimits {
     std::uint64_t pixels = maxBitmapPixels; // width * height
-    std::int64_t side = INT32_MAX;          // width and height each, e.g. the largest texture of the GL driver
+    std::int64_t side = maxBitmapSide;      // width and height each; lower still where the GL driver's largest
+                                            // texture is smaller
 };
 
 // Decodes a whole BMP file held in memory, with or without its "BM" file header. Shows nothing, so tests and
@@ -52,7 +55,8 @@ std::string bitmapErrorText(BitmapError error, const std::wstring& path);
 // Text of a failure to open or read the file at path (UTF-8).
 std::string openFailureText(const std::wstring& path);
 
-// Reads and decodes the file; on failure shows an "Error" box with the reason and returns nothing.
+// Reads and decodes the file; on failure shows an "Error" box with the reason and returns nothing. Only a
+// regular file is read: a folder, FIFO or device in its place fails to open at once, without blocking.
 std::optional<BitmapImage> loadBitmap(const std::wstring& path, const BitmapLimits& limits = {});
 
 } // namespace wd

@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace wd {
 
 Image::Image(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor)
@@ -15,7 +17,7 @@ bool Image::loadPicture(const std::wstring& path) {
     GLint largestTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
     BitmapLimits limits;
-    if (largestTexture > 0) limits.side = largestTexture;
+    if (largestTexture > 0) limits.side = std::min<std::int64_t>(limits.side, largestTexture);
     std::optional<BitmapImage> img = loadBitmap(path, limits);
     if (!img) return false;
 

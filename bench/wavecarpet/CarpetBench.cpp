@@ -63,10 +63,10 @@ void talbotCarpet(benchmark::State& state, Saving saving) {
         const std::uint32_t done = computation.compute(0, kCarpetRows, *table, [&](std::uint32_t ready) {
             // The straightforward way replaces the whole file once for every new row.
             while (saving == Saving::EveryRow && saved < ready)
-                if (!saveCarpet(file, ++saved, *table, StoredRows::Overwrite).saved()) return false;
+                if (!saveCarpet(file, ++saved, *table, {.stored = StoredRows::Overwrite}).saved()) return false;
             return true;
         });
-        if (saving == Saving::AtTheEnd && !saveCarpet(file, done, *table, StoredRows::Overwrite).saved())
+        if (saving == Saving::AtTheEnd && !saveCarpet(file, done, *table, {.stored = StoredRows::Overwrite}).saved())
             state.SkipWithError("the carpet could not be saved");
         if (done != kCarpetRows) state.SkipWithError("the carpet is incomplete");
     }

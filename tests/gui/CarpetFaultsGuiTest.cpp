@@ -60,7 +60,7 @@ void expectShowsTheRowsThatLoaded(const Screenshot& shot, const CarpetBox& box, 
 std::uint32_t expectWholeTalbotCarpet(const fs::path& file, const std::string& when) {
     const Bytes bytes = readBytes(file);
     const std::uint32_t n = countOf(bytes);
-    EXPECT_EQ(bytes.size(), 4 + recordBytes * n) << when << ": a file of " << n << " rows";
+    EXPECT_EQ(bytes.size(), carpetFileBytes(n)) << when << ": a file of " << n << " rows";
     std::uint32_t count = 0;
     auto table = std::make_unique<CarpetTable>();
     const CarpetLoad load = loadCarpet(file.string(), CarpetKind::Talbot, count, *table);
@@ -70,7 +70,7 @@ std::uint32_t expectWholeTalbotCarpet(const fs::path& file, const std::string& w
 
 bool sameRows(const Bytes& a, const Bytes& b, std::uint32_t rows) {
     if (rows == 0) return true;
-    const std::size_t end = 4 + recordBytes * rows;
+    const std::size_t end = carpetFileBytes(rows);
     return a.size() >= end && b.size() >= end && std::equal(a.begin() + 4, a.begin() + end, b.begin() + 4);
 }
 
@@ -140,8 +140,8 @@ TEST_P(FaultyCarpetFiles, BothCarpetScreensShowWhatLoadedInBoundedMemoryAndTheTa
 
     ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton)) << run.programOutput();
     expectShowsTheRowsThatLoaded(run.screenshot(), talbotBox, fault.talbotRows, true, "on entering");
-    // The calculation goes on from the rows that loaded: it saves where the file holds no other carpet's
-    // rows, and keeps its rows in memory where it does.
+    // The calculation goes on from the rows that loaded: it saves over a carpet file (one cut short only in
+    // its last record), and keeps its rows in memory where the file holds anything else.
     const std::uint32_t grown = fault.talbotRowsGrown();
     if (fault.talbotReplaced) {
         EXPECT_TRUE(waitUntil([&] {
@@ -248,7 +248,8 @@ TEST(TalbotCarpetFile, KilledAtRandomMomentsWhileTheCarpetGrowsStaysWholeAndEach
         EXPECT_GE(count, before) << when << ": rows were lost";
         EXPECT_TRUE(sameRows(now, saved, before)) << when << ": the " << before << " rows saved before changed";
         EXPECT_LT(count, 600u) << when << ": the carpet was complete, so the kill did not come while it grew";
-        EXPECT_LE(temporaryNames(folder.run()).size(), 1u) << when << ": more than one temporary name was left";
+        EXPECT_LE(temporaryNames(folder.run()).size(), 2u)
+            << when << ": more than one temporary name (and the lock file) was left";
         figures << pause.count() << " ms: " << before << " -> " << count << " rows; ";
         saved = now;
     }

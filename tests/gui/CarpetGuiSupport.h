@@ -3,6 +3,7 @@
 // with it, and waiting by polling.
 #pragma once
 
+#include "optics/CarpetRecord.h"
 #include "scene/ControlSetup.h"
 #include "tests/gui/GuiHarness.h"
 #include "tests/gui/ScreenProbes.h"
@@ -30,13 +31,13 @@
 
 namespace wd::gui {
 
-inline constexpr std::size_t recordBytes = 8257;
+inline constexpr std::size_t recordBytes = kRowRecordBytes;
 // Offsets of a record's fields.
-inline constexpr std::size_t wavelengthAt = 8192;
-inline constexpr std::size_t distanceAt = 8200;
-inline constexpr std::size_t sampleCountAt = 8221;
-inline constexpr std::size_t slitWidthAt = 8225;
-inline constexpr std::size_t periodAt = 8241;
+inline constexpr std::size_t wavelengthAt = record::kWavelength;
+inline constexpr std::size_t distanceAt = record::kDistance;
+inline constexpr std::size_t sampleCountAt = record::kSampleCount;
+inline constexpr std::size_t slitWidthAt = record::kSlitWidth;
+inline constexpr std::size_t periodAt = record::kGratingPeriod;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -53,13 +54,13 @@ inline std::uint32_t countOf(const Bytes& file) {
 // A real field of record i.
 inline double fieldOf(const Bytes& file, std::uint32_t record, std::size_t offset) {
     std::uint64_t bits = 0;
-    for (int b = 7; b >= 0; --b) bits = bits << 8 | file[4 + recordBytes * record + offset + b];
+    for (int b = 7; b >= 0; --b) bits = bits << 8 | file[carpetFileBytes(record) + offset + b];
     return std::bit_cast<double>(bits);
 }
 
 // The first rows of a carpet file: its count becomes rows, the records after them are cut off.
 inline Bytes firstRows(const Bytes& file, std::uint32_t rows) {
-    Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(4 + recordBytes * rows));
+    Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(carpetFileBytes(rows)));
     for (int b = 0; b < 4; ++b) cut[b] = static_cast<std::uint8_t>(rows >> (8 * b));
     return cut;
 }

@@ -110,7 +110,7 @@ TEST_P(WithoutADiffractionCarpet, TheScreenShowsOnlyItsControlsTheArrowsAndNoLab
 
 // A file announcing one row whose record is all zeros: no samples, so the loader refuses it.
 std::vector<std::uint8_t> refusedCarpet() {
-    std::vector<std::uint8_t> bytes(4 + recordBytes, 0);
+    std::vector<std::uint8_t> bytes(carpetFileBytes(1), 0);
     bytes[0] = 1;
     return bytes;
 }

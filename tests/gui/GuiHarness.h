@@ -164,6 +164,8 @@ public:
     // The largest resident size the running program has reached so far (VmHWM), in KiB; nothing once it
     // has ended.
     std::optional<long> peakResidentKiB();
+    // The process id of the program while it runs (−1 before its start).
+    pid_t processId() const { return pid; }
 
 private:
     std::string run(const std::string& command);

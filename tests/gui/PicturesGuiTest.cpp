@@ -1,12 +1,17 @@
 // Emblems saved by today's picture editors, in place of the program's own, as a department would put them.
 #include "tests/gui/GuiHarness.h"
+#include "tests/gui/PreparedFolder.h"
 #include "tests/gui/ScreenProbes.h"
 #include "tests/support/BmpBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace wd::gui {
 namespace {
@@ -85,6 +90,57 @@ TEST(Pictures, Version5EmblemsShowOnTheMenuInTheirOwnColoursWithAlphaIgnored) {
 
     run.click(closeButton[0], closeButton[1]);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
+}
+
+// 8192 x 8192 pixels declared in a few bytes of run-length data: decoded, 192 MB each.
+std::vector<std::uint8_t> pictureBomb() {
+    test::BmpLayout layout;
+    layout.width = 8192;
+    layout.height = 8192;
+    layout.bitsPerPixel = 8;
+    layout.compression = 1;
+    layout.coloursUsed = 2;
+    layout.palette = {0, 0, 0, 0, 255, 255, 255, 0};
+    layout.pixels = {0, 1};
+    return test::buildBmp(layout);
+}
+
+// A FIFO would hold the start for ever, a folder is no file to read, and huge declared sizes would take
+// gigabytes: each is reported, and the program starts, within bounded memory.
+TEST(Pictures, AFifoAFolderAndOversizedPicturesAreReportedAndTheMenuShowsWithinBoundedMemory) {
+    PreparedFolder folder;
+    ASSERT_TRUE(folder.made());
+    namespace fs = std::filesystem;
+    fs::remove(folder.run() / "physics_1.bmp");
+    ASSERT_EQ(::mkfifo((folder.run() / "physics_1.bmp").c_str(), 0644), 0);
+    fs::remove(folder.run() / "physics_2.bmp");
+    fs::create_directory(folder.run() / "physics_2.bmp");
+    for (const char* name : {"physics_3.bmp", "physics_4.bmp"}) {
+        const std::vector<std::uint8_t> bomb = pictureBomb();
+        std::ofstream(folder.run() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bomb.data()), static_cast<std::streamsize>(bomb.size()));
+    }
+
+    XServer x;
+    ProgramRun run(x, {.reuseFolder = folder.run()});
+    for (int box = 0; box < 4; ++box) {
+        const auto dismissed = run.dismissMessageBox("Error");
+        ASSERT_TRUE(dismissed.dismissed) << "box " << box + 1 << " of 4: " << dismissed.why;
+    }
+    const Screenshot menu = run.waitForScreen(showsMenu);
+    EXPECT_TRUE(showsMenu(menu)) << run.programOutput();
+    const std::string output = run.programOutput();
+    for (const char* text :
+         {"Error: Failed to open DIB file physics_1.bmp.\n", "Error: Failed to open DIB file physics_2.bmp.\n",
+          "Error: Image too large.\nError: Image too large.\n"})
+        EXPECT_NE(output.find(text), std::string::npos) << "expected \"" << text << "\" in: " << output;
+    const std::optional<long> peak = run.peakResidentKiB();
+    ASSERT_TRUE(peak.has_value()) << "the program is not running";
+    EXPECT_LT(*peak, 300 * 1024) << "the program held " << *peak / 1024 << " MiB";
+    std::printf("peak resident size of the program: %ld KiB\n", *peak);
+
+    run.click(512, 100);
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 
 } // namespace

@@ -140,7 +140,7 @@ TEST(Screens, TheTalbotCarpetGrowsInItsFileAKillNeverLosesItAndTheNextStartGoesO
     ASSERT_TRUE(std::filesystem::exists(file));
     const std::uint32_t count = storedCount(file);
     EXPECT_GE(count, 20u);
-    EXPECT_EQ(std::filesystem::file_size(file), 4u + 8257u * count) << "a complete file of " << count << " rows";
+    EXPECT_EQ(std::filesystem::file_size(file), carpetFileBytes(count)) << "a complete file of " << count << " rows";
 
     // The next start resumes from the file: leaving the screen keeps every row.
     ProgramRun again(x, {.reuseFolder = run.folder()});

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/types.h>
+
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace wd::gui {
 namespace {
@@ -14,6 +18,56 @@ std::string readFile(const std::filesystem::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The children of a process, from every one of its threads.
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(parent) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t child = 0; list >> child;) children.push_back(child);
+    }
+    return children;
+}
+
+// Alive and not yet a zombie.
+bool alive(pid_t process) {
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string pid, name, state;
+    if (!(stat >> pid >> name >> state)) return false;
+    return state != "Z" && state != "X";
+}
+
+struct ShowingBox {
+    const char* what;
+    RunOptions options;
+};
+
+// SDL shows its message box from a forked child; killing the program must not leave it, and with it the
+// full-screen window, on the display.
+TEST(Shell, NoChildOutlivesTheProgramKilledWhileAMessageBoxShows) {
+    const std::vector<std::uint8_t> notAPicture = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 64, 0, 0, 0};
+    const std::vector<std::uint8_t> notAFont = {'n', 'o', ' ', 'f', 'o', 'n', 't'};
+    const ShowingBox boxes[] = {
+        {"a picture's box, after which the program goes on", {.replace = {{"physics_1.bmp", notAPicture}}}},
+        {"the font's box that ends the program", {.replace = {{"arial_bold.ttf", notAFont}}}},
+    };
+    for (const ShowingBox& box : boxes) {
+        SCOPED_TRACE(box.what);
+        XServer x;
+        ProgramRun run(x, box.options);
+        ASSERT_TRUE(run.waitForWindow("Error").has_value()) << run.programOutput();
+        std::vector<pid_t> children;
+        waitUntil([&] { return !(children = childrenOf(run.processId())).empty(); }, std::chrono::seconds(10));
+        ASSERT_FALSE(children.empty()) << "the box is showing, yet the program has no child to show it";
+        run.terminate(SIGKILL);
+        EXPECT_TRUE(run.waitForExit().has_value());
+        for (const pid_t child : children)
+            EXPECT_TRUE(waitUntil([&] { return !alive(child); }, std::chrono::seconds(10)))
+                << "child " << child << " of the killed program still runs";
+    }
 }
 
 class Edition : public ::testing::TestWithParam<const char*> {};

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 // The file holds exactly its rows and, record for record, the rows it held before.
 void expectWholeAndKeeping(const Bytes& now, const Bytes& before, const char* when) {
     const std::uint32_t n = countOf(now);
-    EXPECT_EQ(now.size(), 4 + recordBytes * n) << when << ": a file of " << n << " rows";
+    EXPECT_EQ(now.size(), carpetFileBytes(n)) << when << ": a file of " << n << " rows";
     const std::uint32_t kept = countOf(before);
     ASSERT_GE(n, kept) << when;
     EXPECT_TRUE(std::equal(before.begin() + 4, before.end(), now.begin() + 4))

@@ -8,14 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +30,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace wd {
@@ -122,28 +128,6 @@ protected:
     std::uint32_t count = 12345;
     CarpetTable table;
 };
-
-TEST(RowRecord, FieldsSitAtTheirOffsetsLittleEndian) {
-    IntensityRow row;
-    row.samples[0] = 1.0;
-    row.samples[1023] = -2.0;
-    row.wavelength = 5e-7;
-    row.samplingFlag = 0xAB;
-    row.slitCount = 0x01020304;
-    row.sampleCount = 0x0A0B0C0D;
-    row.grating = describeSlitGrating(0x11223344, 0x55667788, 4e-6, 1e-6);
-    row.grating.slitWidth = 0.25;
-    const Bytes r = recordOf(row);
-    ASSERT_EQ(r.size(), 8257u);
-    EXPECT_EQ(Bytes(r.begin(), r.begin() + 8), (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
-    EXPECT_EQ(Bytes(r.begin() + 8184, r.begin() + 8192), (Bytes{0, 0, 0, 0, 0, 0, 0, 0xC0}));
-    EXPECT_EQ(r[8216], 0xAB);
-    EXPECT_EQ(Bytes(r.begin() + 8217, r.begin() + 8221), (Bytes{4, 3, 2, 1}));
-    EXPECT_EQ(Bytes(r.begin() + 8221, r.begin() + 8225), (Bytes{0x0D, 0x0C, 0x0B, 0x0A}));
-    EXPECT_EQ(Bytes(r.begin() + 8233, r.begin() + 8237), (Bytes{0x44, 0x33, 0x22, 0x11}));
-    EXPECT_EQ(Bytes(r.begin() + 8237, r.begin() + 8241), (Bytes{0x88, 0x77, 0x66, 0x55}));
-    EXPECT_EQ(Bytes(r.begin() + 8249, r.end()), (Bytes{0, 0, 0, 0, 0, 0, 0xD0, 0x3F}));
-}
 
 TEST(RowRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow) {
     std::stringstream stream;
@@ -262,14 +246,44 @@ TEST_F(CarpetFile, ReadingAndWritingAgainGivesTheSameBytes) {
     ASSERT_EQ(count, 3u);
     ASSERT_TRUE(saveCarpet(path("out.dat"), count, table).saved());
     const Bytes written = get(path("out.dat"));
-    EXPECT_EQ(written.size(), 4u + 8257u * 3u);
+    EXPECT_EQ(written.size(), carpetFileBytes(3));
     EXPECT_TRUE(written == original) << "written file differs from the one read";
 }
 
-TEST_F(CarpetFile, WrittenFileOfNRowsHasFourPlus8257NBytes) {
+// The stored format itself, in numbers of its own rather than the layout's constants: a changed constant
+// would pass every other test and break every carpet already stored.
+TEST_F(CarpetFile, AWrittenFileOfNRowsIsFourPlus8257NBytesWithEachFieldAtItsOffsetLittleEndian) {
+    IntensityRow row;
+    row.samples[0] = 1.0;
+    row.samples[1023] = -2.0;
+    row.wavelength = 5e-7;
+    row.samplingFlag = 0xAB;
+    row.slitCount = 0x01020304;
+    row.sampleCount = 0x0A0B0C0D;
+    row.grating = describeSlitGrating(0x11223344, 0x55667788, 4e-6, 1e-6);
+    row.grating.slitWidth = 0.25;
+    table[0] = std::make_unique<IntensityRow>(row);
+    ASSERT_TRUE(
+        saveCarpet(path("one.dat"), 1, table, {.kind = CarpetKind::Diffraction, .stored = StoredRows::Overwrite})
+            .saved());
+    const Bytes file = get(path("one.dat"));
+    ASSERT_EQ(file.size(), 4u + 8257u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{1, 0, 0, 0})) << "the row count";
+    const Bytes r(file.begin() + 4, file.end());
+    EXPECT_EQ(Bytes(r.begin(), r.begin() + 8), (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+    EXPECT_EQ(Bytes(r.begin() + 8184, r.begin() + 8192), (Bytes{0, 0, 0, 0, 0, 0, 0, 0xC0}));
+    EXPECT_EQ(r[8216], 0xAB);
+    EXPECT_EQ(Bytes(r.begin() + 8217, r.begin() + 8221), (Bytes{4, 3, 2, 1}));
+    EXPECT_EQ(Bytes(r.begin() + 8221, r.begin() + 8225), (Bytes{0x0D, 0x0C, 0x0B, 0x0A}));
+    EXPECT_EQ(Bytes(r.begin() + 8233, r.begin() + 8237), (Bytes{0x44, 0x33, 0x22, 0x11}));
+    EXPECT_EQ(Bytes(r.begin() + 8237, r.begin() + 8241), (Bytes{0x88, 0x77, 0x66, 0x55}));
+    EXPECT_EQ(Bytes(r.begin() + 8249, r.end()), (Bytes{0, 0, 0, 0, 0, 0, 0xD0, 0x3F}));
+
     for (std::uint32_t n : {0u, 1u, 5u}) {
         fill(n, craftedRow);
-        ASSERT_TRUE(saveCarpet(path("n.dat"), n, table, StoredRows::Overwrite).saved());
+        ASSERT_TRUE(
+            saveCarpet(path("n.dat"), n, table, {.kind = CarpetKind::Diffraction, .stored = StoredRows::Overwrite})
+                .saved());
         EXPECT_EQ(fs::file_size(path("n.dat")), 4u + 8257u * n) << n << " rows";
         std::uint32_t loaded = 99;
         EXPECT_TRUE(loadCarpet(path("n.dat"), CarpetKind::Diffraction, loaded, table).complete());
@@ -307,7 +321,7 @@ TEST_P(LoadStop, KeepsTheRowsBeforeTheFirstUnusableRecord) {
                                           << " (" << carpetLoadText(load) << ")";
     EXPECT_EQ(count, GetParam().kept);
     EXPECT_EQ(load.loaded, GetParam().kept);
-    for (std::uint32_t i = 0; i < 600; ++i) ASSERT_EQ(table[i] != nullptr, i < count) << "slot " << i;
+    for (std::uint32_t i = 0; i < kCarpetCapacity; ++i) ASSERT_EQ(table[i] != nullptr, i < count) << "slot " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -342,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Stop{"CutInsideARow", CarpetKind::Diffraction,
                            [] {
                                Bytes bytes = fileOf(3, {craftedRow(0), craftedRow(1), craftedRow(2)});
-                               bytes.resize(4 + 8257 * 2 + 4000);
+                               bytes.resize(carpetFileBytes(2) + 4000);
                                return bytes;
                            },
                            2, CarpetStop::CutInRow},
@@ -449,14 +463,14 @@ TEST_F(CarpetFile, ReplacesOnlyAFileWhoseRowsItKeeps) {
              return fileOf(1, {first});
          }(),
          StoredRows::Keep, SaveStatus::Saved},
-        {"a cut row after the same rows",
+        {"the same rows, the last one cut short",
          [] {
              Bytes b = fileOf(3, {craftedRow(0), craftedRow(1)});
              b.resize(b.size() + 100);
              return b;
          }(),
          StoredRows::Keep, SaveStatus::Saved},
-        {"no whole count", Bytes{9, 9}, StoredRows::Keep, SaveStatus::Saved},
+        {"an empty file", Bytes{}, StoredRows::Keep, SaveStatus::Saved},
         {"another row", fileOf(2, {craftedRow(0), craftedRow(5)}), StoredRows::Keep, SaveStatus::HoldsOtherRows},
         {"more rows", fileOf(4, {craftedRow(0), craftedRow(1), craftedRow(2), craftedRow(3)}), StoredRows::Keep,
          SaveStatus::HoldsOtherRows},
@@ -465,12 +479,108 @@ TEST_F(CarpetFile, ReplacesOnlyAFileWhoseRowsItKeeps) {
     const Bytes ours = fileOf(3, {craftedRow(0), craftedRow(1), craftedRow(2)});
     for (const Case& c : cases) {
         put(path("c.dat"), c.stored);
-        const CarpetSave save = saveCarpet(path("c.dat"), 3, table, c.policy);
+        const CarpetSave save =
+            saveCarpet(path("c.dat"), 3, table, {.kind = CarpetKind::Diffraction, .stored = c.policy});
         EXPECT_EQ(save.status, c.expected) << c.name << ": " << carpetSaveText(save);
         EXPECT_TRUE(get(path("c.dat")) == (c.expected == SaveStatus::Saved ? ours : c.stored))
             << c.name << ": the file should " << (c.expected == SaveStatus::Saved ? "" : "not ") << "be replaced";
     }
-    EXPECT_EQ(entries(), (std::set<std::string>{"c.dat"})) << "no temporary stays behind";
+    EXPECT_EQ(entries(), (std::set<std::string>{"c.dat"})) << "no temporary or lock file stays behind";
+}
+
+// What a user may keep under a carpet's name, or link there, that is not a carpet of that kind: no save
+// of either carpet, keeping the stored rows or overwriting them, replaces it.
+struct NotACarpetFile {
+    const char* name;
+    Bytes bytes;
+    CarpetKind judgedAs;
+    std::string why; // what the save says of it
+};
+
+class NotACarpetFileTest : public CarpetFile, public ::testing::WithParamInterface<NotACarpetFile> {};
+
+TEST_P(NotACarpetFileTest, IsLeftByteForByteAsItIsAndThroughALinkToo) {
+    const NotACarpetFile& c = GetParam();
+    fill(5, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    fs::create_directory(path("notes"));
+    const std::string direct = path("talbot_carpet.dat");
+    const std::string linked = path("notes/plan.txt");
+    put(direct, c.bytes);
+    put(linked, c.bytes);
+    fs::create_symlink(linked, path("linked_carpet.dat"));
+    for (const std::string& name : {direct, path("linked_carpet.dat")}) {
+        for (const StoredRows stored : {StoredRows::Keep, StoredRows::Overwrite}) {
+            const CarpetSave save = saveCarpet(name, 5, table, {.kind = c.judgedAs, .stored = stored});
+            EXPECT_EQ(save.status, SaveStatus::NotACarpet) << name << ": " << carpetSaveText(save);
+            EXPECT_EQ(save.detail, c.why) << name;
+        }
+        EXPECT_EQ(checkCarpetTarget(name, c.judgedAs).status, SaveStatus::NotACarpet) << name;
+    }
+    EXPECT_TRUE(get(direct) == c.bytes) << "the file was replaced: " << get(direct).size() << " bytes now";
+    EXPECT_TRUE(get(linked) == c.bytes) << "the linked file was replaced: " << get(linked).size() << " bytes now";
+    EXPECT_TRUE(fs::is_symlink(path("linked_carpet.dat")));
+    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat", "linked_carpet.dat", "notes"}));
+}
+
+Bytes textOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes recordsAfterCount(std::uint32_t count, std::uint32_t records) {
+    std::vector<IntensityRow> rows;
+    for (std::uint32_t i = 0; i < records; ++i) rows.push_back(ownTalbotRow(i));
+    return fileOf(count, rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotACarpetFileTest,
+    ::testing::Values(
+        NotACarpetFile{"LectureNotes", textOf("My lecture plan\n"), CarpetKind::Talbot, "the file ends inside row 0"},
+        NotACarpetFile{"LongerText", textOf(std::string(450, 'x')), CarpetKind::Diffraction,
+                       "the file ends inside row 0"},
+        NotACarpetFile{"ThreeBytes", Bytes{1, 2, 3}, CarpetKind::Talbot, "the file ends inside the row count"},
+        NotACarpetFile{"ZeroCountThenFiftyRecords", recordsAfterCount(0, 50), CarpetKind::Talbot,
+                       std::to_string(50 * kRowRecordBytes) + " bytes after the counted rows"},
+        NotACarpetFile{"ZeroCountThenFiftyRecordsAsDiffraction", recordsAfterCount(0, 50), CarpetKind::Diffraction,
+                       std::to_string(50 * kRowRecordBytes) + " bytes after the counted rows"},
+        NotACarpetFile{"CountBeyondItsRecords", recordsAfterCount(9, 3), CarpetKind::Talbot,
+                       "the file ends inside row 3"},
+        NotACarpetFile{"CountAboveACarpet", recordsAfterCount(601, 601), CarpetKind::Diffraction,
+                       "a row count of 601, more than a carpet's 600"},
+        NotACarpetFile{"BytesAfterTheRows",
+                       [] {
+                           Bytes b = recordsAfterCount(2, 2);
+                           b.push_back(0);
+                           return b;
+                       }(),
+                       CarpetKind::Talbot, "1 bytes after the counted rows"},
+        NotACarpetFile{"RefusedRow",
+                       [] {
+                           IntensityRow bad = ownTalbotRow(1);
+                           bad.samples[3] = kNaN;
+                           return fileOf(2, {ownTalbotRow(0), bad});
+                       }(),
+                       CarpetKind::Talbot, "row 1: a sample outside 0 … 1"},
+        NotACarpetFile{"AnotherProducersTalbotCarpet", fileOf(1, {craftedRow(0)}), CarpetKind::Talbot,
+                       "row 0 is not this program's Talbot carpet row"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CarpetFile, AMissingOrEmptyFileOrACarpetCutShortInItsLastRecordIsReplaced) {
+    fill(3, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    const Bytes ours = recordsAfterCount(3, 3);
+    Bytes cut = recordsAfterCount(3, 3);
+    cut.resize(cut.size() - 1);
+    struct Case {
+        const char* name;
+        std::optional<Bytes> stored;
+    };
+    for (const Case& c : {Case{"missing", std::nullopt}, Case{"empty", Bytes{}}, Case{"cut in its last record", cut},
+                          Case{"the same carpet", ours}}) {
+        fs::remove(path("talbot_carpet.dat"));
+        if (c.stored) put(path("talbot_carpet.dat"), *c.stored);
+        EXPECT_TRUE(checkCarpetTarget(path("talbot_carpet.dat"), CarpetKind::Talbot).saved()) << c.name;
+        const CarpetSave save = saveCarpet(path("talbot_carpet.dat"), 3, table);
+        EXPECT_TRUE(save.saved()) << c.name << ": " << carpetSaveText(save);
+        EXPECT_TRUE(get(path("talbot_carpet.dat")) == ours) << c.name;
+    }
 }
 
 // The program's way with a Talbot file that another producer made: the carpet grows in memory,
@@ -484,7 +594,7 @@ TEST_F(CarpetFile, TalbotFileWithAForeignRowIsNeverReplaced) {
     for (std::uint32_t next = count; next < 4; ++next) {
         table[next] = std::make_unique<IntensityRow>(ownTalbotRow(next));
         const CarpetSave save = saveCarpet(path("talbot_carpet.dat"), next + 1, table);
-        EXPECT_EQ(save.status, SaveStatus::HoldsOtherRows) << "row " << next << ": " << carpetSaveText(save);
+        EXPECT_EQ(save.status, SaveStatus::NotACarpet) << "row " << next << ": " << carpetSaveText(save);
     }
     EXPECT_TRUE(get(path("talbot_carpet.dat")) == stored);
 }
@@ -497,7 +607,7 @@ TEST_F(CarpetFile, LeavesWhatIsNotARegularFileAndWritesThroughALink) {
     for (const char* name : {"folder.dat", "fifo.dat", "dangling.dat"}) {
         const CarpetSave save = saveCarpet(path(name), 1, table);
         EXPECT_EQ(save.status, SaveStatus::NotRegular) << name << ": " << carpetSaveText(save);
-        EXPECT_EQ(checkCarpetTarget(path(name)).status, SaveStatus::NotRegular) << name;
+        EXPECT_EQ(checkCarpetTarget(path(name), CarpetKind::Talbot).status, SaveStatus::NotRegular) << name;
     }
     EXPECT_TRUE(fs::is_directory(path("folder.dat")));
     EXPECT_TRUE(fs::is_fifo(path("fifo.dat")));
@@ -509,11 +619,11 @@ TEST_F(CarpetFile, LeavesWhatIsNotARegularFileAndWritesThroughALink) {
     fs::create_symlink(path("shared/carpet.dat"), path("link.dat"));
     ASSERT_TRUE(saveCarpet(path("link.dat"), 1, table).saved());
     EXPECT_TRUE(fs::is_symlink(path("link.dat"))) << "the link is kept";
-    EXPECT_EQ(fs::file_size(path("shared/carpet.dat")), 4u + 8257u) << "the file it names is replaced";
+    EXPECT_EQ(fs::file_size(path("shared/carpet.dat")), carpetFileBytes(1)) << "the file it names is replaced";
 
-    const CarpetSave incomplete = saveCarpet(path("link.dat"), 2, table, StoredRows::Overwrite);
+    const CarpetSave incomplete = saveCarpet(path("link.dat"), 2, table, {.stored = StoredRows::Overwrite});
     EXPECT_EQ(incomplete.status, SaveStatus::Failed) << "row 1 is missing";
-    EXPECT_EQ(fs::file_size(path("shared/carpet.dat")), 4u + 8257u);
+    EXPECT_EQ(fs::file_size(path("shared/carpet.dat")), carpetFileBytes(1));
     EXPECT_EQ(saveCarpet(path("no/such/dir.dat"), 1, table).status, SaveStatus::Failed);
 }
 
@@ -527,7 +637,7 @@ TEST_F(CarpetFile, WriteProtectedFileIsNotReplaced) {
     const std::string target = path("talbot_carpet.dat");
     const std::optional<int> result = test::runAsOrdinaryUser(
         [&] {
-            if (checkCarpetTarget(target).status != SaveStatus::WriteProtected) return 1;
+            if (checkCarpetTarget(target, CarpetKind::Talbot).status != SaveStatus::WriteProtected) return 1;
             return static_cast<int>(saveCarpet(target, 2, table).status) + 10;
         },
         folder.path());
@@ -540,26 +650,27 @@ TEST_F(CarpetFile, WriteProtectedFileIsNotReplaced) {
 
 class KilledSave : public CarpetFile, public ::testing::WithParamInterface<Staging> {};
 
-// A writer killed at random moments must leave either the old or the new complete file; staged
-// in an unnamed file it leaves at most one temporary name, which the next save removes.
-TEST_P(KilledSave, NeverLeavesAPartialTarget) {
-    const Staging staging = GetParam();
+// A writer killed at random moments must leave either the old or the new complete file, and at most
+// one marked temporary (with the lock file), which the next save removes. Named staging is the way of
+// file systems without unnamed files (FUSE, NFS and SMB home folders).
+TEST_P(KilledSave, NeverLeavesAPartialTargetAndTheNextSaveRemovesWhatItLeft) {
+    const SaveRules rules{.kind = CarpetKind::Diffraction, .stored = StoredRows::Overwrite, .staging = GetParam()};
     CarpetTable small, large;
     small[0] = std::make_unique<IntensityRow>(craftedRow(0));
     for (int i = 0; i < 200; ++i) large[i] = std::make_unique<IntensityRow>(craftedRow(i % 7));
     const std::string target = path("talbot_carpet.dat");
-    ASSERT_TRUE(saveCarpet(target, 1, small, StoredRows::Overwrite, staging).saved());
+    ASSERT_TRUE(saveCarpet(target, 1, small, rules).saved());
     const Bytes smallBytes = get(target);
-    ASSERT_TRUE(saveCarpet(target, 200, large, StoredRows::Overwrite, staging).saved());
+    ASSERT_TRUE(saveCarpet(target, 200, large, rules).saved());
     const Bytes largeBytes = get(target);
 
     std::size_t mostEntries = 0;
+    int leftBehind = 0;
     for (int round = 0; round < 8; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 0;; ++i)
-                saveCarpet(target, i % 2 ? 200 : 1, i % 2 ? large : small, StoredRows::Overwrite, staging);
+            for (int i = 0;; ++i) saveCarpet(target, i % 2 ? 200 : 1, i % 2 ? large : small, rules);
         }
         ::usleep(3000 + 2500 * round);
         ::kill(child, SIGKILL);
@@ -568,15 +679,167 @@ TEST_P(KilledSave, NeverLeavesAPartialTarget) {
         EXPECT_TRUE(now == smallBytes || now == largeBytes)
             << "round " << round << ": target has " << now.size() << " bytes";
         mostEntries = std::max(mostEntries, entries().size());
+        leftBehind += entries().size() > 1 ? 1 : 0;
+        ASSERT_TRUE(saveCarpet(target, 1, small, rules).saved());
+        EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"})) << "round " << round << ": left behind";
     }
-    if (staging == Staging::Named) return; // its temporaries are the old way's, left by each kill
-    EXPECT_LE(mostEntries, 2u) << "more than one temporary name was left";
-    ASSERT_TRUE(saveCarpet(target, 1, small, StoredRows::Overwrite, staging).saved());
-    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"})) << "the next save left a temporary";
+    EXPECT_LE(mostEntries, 3u) << "more than one temporary name was left";
+    std::printf("%d of 8 kills left a temporary or the lock file, each removed by the next save\n", leftBehind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stagings, KilledSave, ::testing::Values(Staging::Unnamed, Staging::Named),
                          [](const auto& info) { return info.param == Staging::Unnamed ? "Unnamed" : "Named"; });
+
+// Holds a lock on a file as a living save does on its temporary and on the lock file.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& file) : fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock() {
+        if (fd >= 0) ::close(fd);
+    }
+    bool locked = false;
+
+private:
+    int fd;
+};
+
+// Only the marked temporaries of writers that are gone are removed; a user's own files beside the carpet
+// with names alike, and a temporary whose writer still lives, stay.
+TEST_F(CarpetFile, ASaveRemovesOnlyMarkedTemporariesWhoseWriterIsGone) {
+    fill(1, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    const std::string marked = std::string(".talbot_carpet.dat") + kStagingMarker;
+    const std::set<std::string> users = {".talbot_carpet.dat.backup", ".talbot_carpet.dat.Ab12Cd",
+                                         ".talbot_carpet.dat.saving", marked.substr(1),
+                                         ".other.dat" + std::string(kStagingMarker) + "x"};
+    for (const std::string& name : users) put(path(name.c_str()), textOf("the user's " + name));
+    const std::string stale = marked + "killed";
+    const std::string living = marked + "living";
+    put(path(stale.c_str()), recordsAfterCount(1, 1));
+    put(path(living.c_str()), recordsAfterCount(1, 1));
+    const HeldLock writer(path(living.c_str()));
+    ASSERT_TRUE(writer.locked);
+
+    for (const Staging staging : {Staging::Named, Staging::Unnamed}) {
+        ASSERT_TRUE(saveCarpet(path("talbot_carpet.dat"), 1, table, {.staging = staging}).saved());
+        std::set<std::string> expected = users;
+        expected.insert({"talbot_carpet.dat", living});
+        EXPECT_EQ(entries(), expected) << (staging == Staging::Named ? "named" : "unnamed") << " staging";
+    }
+    for (const std::string& name : users) EXPECT_TRUE(get(path(name.c_str())) == textOf("the user's " + name)) << name;
+}
+
+// A save never waits for another: finding the lock held, it leaves the file and says so, and the next
+// save goes ahead.
+TEST_F(CarpetFile, ASaveFindingTheLockHeldLeavesTheFileForItsNextSave) {
+    fill(2, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    const std::string target = path("talbot_carpet.dat");
+    put(target, recordsAfterCount(1, 1));
+    {
+        const HeldLock other(path(".talbot_carpet.dat.wavedemo-lock"));
+        ASSERT_TRUE(other.locked);
+        const auto start = std::chrono::steady_clock::now();
+        const CarpetSave busy = saveCarpet(target, 2, table);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "the save waited";
+        EXPECT_EQ(busy.status, SaveStatus::Busy) << carpetSaveText(busy);
+        EXPECT_TRUE(get(target) == recordsAfterCount(1, 1)) << "the file changed while another save held the lock";
+    }
+    EXPECT_TRUE(saveCarpet(target, 2, table).saved());
+    EXPECT_TRUE(get(target) == recordsAfterCount(2, 2));
+    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"})) << "the lock file is removed by its holder";
+}
+
+int refuseLocks(int, int) {
+    errno = ENOLCK;
+    return -1;
+}
+
+// Some FUSE and NFS mounts refuse locks: saving goes on without one, and says so once.
+TEST_F(CarpetFile, WhereTheFileSystemRefusesLocksSavesGoOnAndSaySoOnce) {
+    fill(3, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    const std::string target = path("talbot_carpet.dat");
+    ::testing::internal::CaptureStderr();
+    for (std::uint32_t n = 1; n <= 3; ++n) {
+        const CarpetSave save = saveCarpet(target, n, table, {.staging = Staging::Named, .lock = refuseLocks});
+        EXPECT_TRUE(save.saved()) << n << " rows: " << carpetSaveText(save);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(get(target) == recordsAfterCount(3, 3));
+    const std::string warning = "refuses a lock on " + path(".talbot_carpet.dat.wavedemo-lock");
+    const std::size_t first = said.find(warning);
+    EXPECT_NE(first, std::string::npos) << "expected \"" << warning << "\" in: " << said;
+    EXPECT_EQ(said.find(warning, first + 1), std::string::npos) << "said more than once: " << said;
+    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
+}
+
+// The program grows the carpet on screen while wavecarpet prepares the same file, or two instances of
+// the program grow it in one folder: each saver adopts the rows the file holds beyond its own, so the
+// count on disk never goes back and both end with the whole carpet.
+TEST_F(CarpetFile, TwoSaversOfOneFileNeverLowerItsCountAndBothEndWithTheWholeCarpet) {
+    constexpr std::uint32_t kRows = 150;
+    const std::string target = path("talbot_carpet.dat");
+    const auto countOnDisk = [&] {
+        std::ifstream in(target, std::ios::binary);
+        unsigned char bytes[4] = {};
+        in.read(reinterpret_cast<char*>(bytes), 4);
+        return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+    };
+    // One saver: appends its next own row and saves, adopting what the file holds beyond; returns 0 when
+    // it holds all rows, the file holds them too and the count it read back never went down.
+    const auto grow = [&](int pauseMicroseconds) {
+        auto rows = std::make_unique<CarpetTable>();
+        std::uint32_t count = 0, seen = 0;
+        int failures = 0;
+        while (count < kRows) {
+            (*rows)[count] = std::make_unique<IntensityRow>(ownTalbotRow(count));
+            ++count;
+            CarpetSave save = saveCarpet(target, count, *rows);
+            for (int tries = 0; count == kRows && save.status == SaveStatus::Busy && tries < 2000; ++tries) {
+                ::usleep(500);
+                save = saveCarpet(target, count, *rows);
+            }
+            if (!save.saved() && save.status != SaveStatus::Busy) ++failures;
+            for (auto& row : save.adopted) (*rows)[count++] = std::move(row);
+            const std::uint32_t onDisk = countOnDisk();
+            if (onDisk < seen) return 2;
+            seen = onDisk;
+            ::usleep(pauseMicroseconds);
+        }
+        return failures ? 3 : seen == kRows ? 0 : 4;
+    };
+    for (int round = 0; round < 4; ++round) {
+        fs::remove(target);
+        const pid_t fast = ::fork();
+        ASSERT_GE(fast, 0);
+        if (fast == 0) ::_exit(grow(round * 50));
+        // A third reader watches the count while both save.
+        std::atomic<bool> done{false};
+        std::uint32_t highest = 0, lowered = 0;
+        std::thread watcher([&] {
+            while (!done) {
+                const std::uint32_t now = countOnDisk();
+                if (now < highest) lowered = std::max(lowered, highest - now);
+                highest = std::max(highest, now);
+            }
+        });
+        const int slow = grow(500 + round * 200);
+        int status = 0;
+        ::waitpid(fast, &status, 0);
+        done = true;
+        watcher.join();
+        EXPECT_EQ(lowered, 0u) << "round " << round << ": the count on disk went back by up to " << lowered << " rows";
+        EXPECT_EQ(slow, 0) << "round " << round << ": the slower saver (2: the count on disk went back, "
+                           << "3: a save failed, 4: the file does not hold the whole carpet)";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "round " << round << ": the faster saver ended with " << status;
+        auto table = std::make_unique<CarpetTable>();
+        std::uint32_t loaded = 0;
+        const CarpetLoad load = loadCarpet(target, CarpetKind::Talbot, loaded, *table);
+        EXPECT_TRUE(load.complete() && loaded == kRows) << loaded << " rows: " << carpetLoadText(load);
+        EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
+    }
+}
 
 } // namespace
 } // namespace wd

@@ -4,6 +4,7 @@
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotCarpetScreen.h"
 #include "scene/TalbotEffectScreen.h"
+#include "tests/support/CarpetRows.h"
 #include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
 #include "widgets/PixelScale.h"
@@ -145,12 +146,13 @@ TEST_F(BlackScreenTest, FilesDeliveredRowsByTheScreenShown) {
     EXPECT_EQ(talbotSlot().copy()->samples[0], 2);
     EXPECT_FALSE(shadow().pending);
 
+    // The carpet's rows as the worker delivers them: the saves keep only the program's own rows in the file.
     scene->setMode(TalbotCarpet);
-    scene->rowComputed(deliveredRow(4), 0);
-    scene->rowComputed(deliveredRow(5), 0);
+    scene->rowComputed(std::make_unique<IntensityRow>(test::ownTalbotRow(0)), 0);
+    scene->rowComputed(std::make_unique<IntensityRow>(test::ownTalbotRow(1)), 0);
     EXPECT_EQ(talbotCarpet().count(), 2u);
     EXPECT_TRUE(carpetRowDue());
-    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), 4u + 2u * 8257u);
+    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(2));
 
     scene->setMode(Menu);
     scene->rowComputed(deliveredRow(6), 0);

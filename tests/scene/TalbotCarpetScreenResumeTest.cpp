@@ -104,7 +104,7 @@ TEST_P(TalbotCarpetScreenResume, StartsAtTheFirstMissingRowAndGoesOnWithTheNext)
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(startedRows[i], expected[i], 1e-9)
             << "start " << i << ": expected row " << expected[i] << ", the job lies at row " << startedRows[i];
-    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), 4u + 8257u * (GetParam().rowsInFile + 1)) << "the new row is saved";
+    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(GetParam().rowsInFile + 1)) << "the new row is saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TalbotCarpetScreenResume,

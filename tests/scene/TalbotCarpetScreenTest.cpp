@@ -1,6 +1,7 @@
 #include "scene/TalbotCarpetScreen.h"
 
 #include "scene/ControlNames.h"
+#include "tests/support/CarpetRows.h"
 #include "tests/support/ControlInk.h"
 #include "tests/support/SceneFixture.h"
 
@@ -25,9 +26,13 @@ protected:
     // The table holds count rows as the worker delivers them.
     void fillCarpet(std::uint32_t count) {
         talbotCarpet().write([&](CarpetTable& rows, std::uint32_t& present) {
-            for (std::uint32_t i = 0; i < count; ++i) rows[i] = test::deliveredRow(0.5);
+            for (std::uint32_t i = 0; i < count; ++i) rows[i] = carpetRow(i);
             present = count;
         });
+    }
+    // Carpet row n as the worker delivers it: the saves keep only the program's own rows in the file.
+    static std::unique_ptr<IntensityRow> carpetRow(std::uint32_t n) {
+        return std::make_unique<IntensityRow>(test::ownTalbotRow(n));
     }
     // The job for carpet row n, as set up from scratch.
     static double distanceOfRow(std::uint32_t n) {
@@ -105,13 +110,42 @@ std::uint32_t storedCount(const std::string& file) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
+// wavecarpet, or another instance, saved more of the carpet meanwhile: the save takes those rows over, and
+// the next row due is the first the file lacks; with the whole carpet there, none is.
+TEST_F(TalbotCarpetScreenTest, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGoesOnAfterThem) {
+    struct Case {
+        std::uint32_t inFile;
+        bool moreDue;
+    };
+    for (const Case c : {Case{40, true}, Case{kCarpetCapacity, false}}) {
+        SCOPED_TRACE(std::to_string(c.inFile) + " rows in the file");
+        auto prepared = std::make_unique<CarpetTable>();
+        for (std::uint32_t i = 0; i < c.inFile; ++i) (*prepared)[i] = carpetRow(i);
+        ASSERT_TRUE(saveCarpet("talbot_carpet.dat", c.inFile, *prepared).saved());
+        fillCarpet(10);
+        scene->setMode(TalbotCarpet);
+        carpetRowDue() = false;
+        scene->rowComputed(carpetRow(10), 0);
+        EXPECT_EQ(talbotCarpet().count(), c.inFile);
+        talbotCarpet().read([&](const CarpetTable& rows, std::uint32_t) {
+            for (std::uint32_t i = 0; i < c.inFile; ++i)
+                ASSERT_TRUE(rows[i] && isOwnTalbotRow(i, *rows[i])) << "row " << i;
+        });
+        EXPECT_EQ(storedCount("talbot_carpet.dat"), c.inFile) << "the file is left as it was";
+        EXPECT_EQ(carpetRowDue(), c.moreDue);
+        if (!c.moreDue) continue;
+        scene->drawFrame();
+        EXPECT_DOUBLE_EQ(scene->job().distance, distanceOfRow(c.inFile)) << "the next row is the first the file lacks";
+    }
+}
+
 TEST_F(TalbotCarpetScreenTest, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) {
     // A large carpet makes each save take a while: long enough to be seen from here if the flag came first.
     fillCarpet(400);
     scene->setMode(TalbotCarpet);
     for (std::uint32_t delivered = 401; delivered <= 403; ++delivered) {
         carpetRowDue() = false;
-        std::thread worker([&] { scene->rowComputed(test::deliveredRow(1), 0); });
+        std::thread worker([&] { scene->rowComputed(carpetRow(delivered - 1), 0); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!carpetRowDue() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
         const bool due = carpetRowDue();

@@ -83,7 +83,7 @@ struct CarpetFault {
     std::uint32_t diffractionRows;
     std::string diffractionStop;
     // Whether a save of the Talbot rows that loaded, grown past all the file holds, may replace the file: it
-    // holds no whole row of another carpet.
+    // is a carpet file, only its last record cut short by a killed writer. Anything else is left as it is.
     bool talbotReplaced;
 
     // Rows that take a Talbot carpet grown from the rows that loaded past every row the file holds.
@@ -104,14 +104,23 @@ inline std::vector<CarpetFault> carpetFaults() {
              setCountField(file, most);
              return file;
          },
-         kFaultRow, cut, kFaultRow, cut, true},
+         kFaultRow, cut, kFaultRow, cut, false},
         {"RecordCutShort",
          [](const CarpetBytes& good) {
              CarpetBytes file = brightAfterTheFault(good);
              file.resize(kCountBytes + kRowRecordBytes * kFaultRow + 4000);
              return file;
          },
-         kFaultRow, cut, kFaultRow, cut, true},
+         kFaultRow, cut, kFaultRow, cut, false},
+        // What a writer killed in its last record leaves: every counted row but that one whole.
+        {"LastRecordCutShort",
+         [](const CarpetBytes& good) {
+             CarpetBytes file = brightAfterTheFault(good);
+             file.resize(kCountBytes + kRowRecordBytes * (kSpoiltRows - 1) + 4000);
+             return file;
+         },
+         kSpoiltRows - 1, "the file ends inside row " + std::to_string(kSpoiltRows - 1), kSpoiltRows - 1,
+         "the file ends inside row " + std::to_string(kSpoiltRows - 1), true},
         {"NoSamples",
          [](const CarpetBytes& good) { return faultyRow(good, [](IntensityRow& r) { r.sampleCount = 0; }); }, kFaultRow,
          foreign, kFaultRow, sampleCount, false},
@@ -129,7 +138,7 @@ inline std::vector<CarpetFault> carpetFaults() {
                  r.samples[r.sampleCount - 1] = std::numeric_limits<double>::signaling_NaN();
              });
          },
-         kFaultRow, at + ": a sample outside 0 … 1", kFaultRow, at + ": a sample outside 0 … 1", true},
+         kFaultRow, at + ": a sample outside 0 … 1", kFaultRow, at + ": a sample outside 0 … 1", false},
         // 2^64 sources: no memory holds them, and neither carpet needs them. The diffraction carpet does not
         // use the grating's counts, so there the row and all after it are drawn.
         {"GratingOfMoreSourcesThanMemoryHolds",
@@ -147,7 +156,7 @@ inline std::vector<CarpetFault> carpetFaults() {
          [](const CarpetBytes&) {
              return CarpetBytes{0x58, 0x02};
          },
-         0, "the file ends inside the row count", 0, "the file ends inside the row count", true},
+         0, "the file ends inside the row count", 0, "the file ends inside the row count", false},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "optics/CarpetFile.h"
 #include "optics/RowComputation.h"
+#include "tests/support/CarpetRows.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/wavecarpet/CarpetComputation.h"
@@ -131,7 +132,7 @@ TEST(CarpetComputation, CountsTheProcessorTimeOfItsThreadsNotTheTimeTheyWaitForA
 TEST_F(Wavecarpet, TalbotRowsAgreeWithADirectSum) {
     const std::string file = path("talbot.dat");
     ASSERT_EQ(runTool("talbot " + file + " --rows 3 --threads 2"), 0);
-    ASSERT_EQ(fs::file_size(file), 4u + 8257u * 3);
+    ASSERT_EQ(fs::file_size(file), carpetFileBytes(3));
     ASSERT_EQ(runTool("talbot " + file + " --rows 4 --threads 2"), 0) << "extending the file";
     std::uint32_t count = 0;
     auto table = std::make_unique<CarpetTable>();
@@ -273,6 +274,92 @@ TEST_F(Wavecarpet, LeavesAWriteProtectedTalbotFileAsItIs) {
     EXPECT_TRUE(textOf(file) == before) << "the protected file changed";
 }
 
+// A file that is not a carpet of the command's kind, or a typo naming another file, is never replaced:
+// both writing commands refuse it before computing, naming the file and why.
+struct NotACarpet {
+    const char* name;
+    // Makes the file (or link) in the folder and returns the name to give the tool.
+    std::function<std::string(const fs::path& folder)> make;
+    std::string why;
+    bool talbotRefuses; // a Talbot carpet is extended by talbot, refused only by diffraction
+};
+
+void write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+std::string recordsAfterCount(std::uint32_t count, std::uint32_t records) {
+    std::string bytes{char(count), char(count >> 8), char(count >> 16), char(count >> 24)};
+    for (std::uint32_t i = 0; i < records; ++i) {
+        RowRecord record;
+        encodeIntensityRow(test::ownTalbotRow(i), record);
+        bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+    }
+    return bytes;
+}
+
+class NotACarpetFile : public Wavecarpet, public ::testing::WithParamInterface<NotACarpet> {};
+
+TEST_P(NotACarpetFile, IsRefusedByTalbotAndDiffractionAndLeftByteForByte) {
+    const NotACarpet& c = GetParam();
+    const std::string file = c.make(folder.path());
+    const fs::path real = fs::canonical(file);
+    const std::string before = textOf(real.string());
+    const bool link = fs::is_symlink(file);
+    for (const std::string command : {"talbot", "diffraction"}) {
+        SCOPED_TRACE(command);
+        if (command == "talbot" && !c.talbotRefuses) continue;
+        const std::string options = command == "talbot" ? " --rows 2 --threads 2" : " --threads 2";
+        EXPECT_EQ(runTool(command + " " + file + options, path("out.txt")), 1) << textOf(path("out.txt"));
+        const std::string says = file + ": not a " + (command == "talbot" ? "Talbot" : "diffraction") +
+                                 " carpet file: " + c.why + "; refusing to " +
+                                 (command == "talbot" ? "extend" : "replace") + " it";
+        EXPECT_NE(textOf(path("out.txt")).find(says), std::string::npos)
+            << "expected \"" << says << "\" in: " << textOf(path("out.txt"));
+        EXPECT_TRUE(textOf(real.string()) == before) << "the file changed: " << fs::file_size(real) << " bytes now";
+        EXPECT_EQ(fs::is_symlink(file), link);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotACarpetFile,
+    ::testing::Values(NotACarpet{"LectureNotes",
+                                 [](const fs::path& f) {
+                                     write(f / "notes.txt", "My lecture plan\n");
+                                     return (f / "notes.txt").string();
+                                 },
+                                 "the file ends inside row 0", true},
+                      NotACarpet{"LinkToLectureNotes",
+                                 [](const fs::path& f) {
+                                     write(f / "plan.txt", "My lecture plan\n");
+                                     fs::create_symlink(f / "plan.txt", f / "talbot_carpet.dat");
+                                     return (f / "talbot_carpet.dat").string();
+                                 },
+                                 "the file ends inside row 0", true},
+                      NotACarpet{"ZeroCountThenFiftyRecords",
+                                 [](const fs::path& f) {
+                                     write(f / "talbot_carpet.dat", recordsAfterCount(0, 50));
+                                     return (f / "talbot_carpet.dat").string();
+                                 },
+                                 std::to_string(50 * kRowRecordBytes) + " bytes after the counted rows", true},
+                      NotACarpet{"ThreeBytes",
+                                 [](const fs::path& f) {
+                                     write(f / "p.dat", "abc");
+                                     return (f / "p.dat").string();
+                                 },
+                                 "the file ends inside the row count", true},
+                      NotACarpet{"OneByte",
+                                 [](const fs::path& f) {
+                                     write(f / "p.dat", "x");
+                                     return (f / "p.dat").string();
+                                 },
+                                 "the file ends inside the row count", true},
+                      NotACarpet{"APreparedTalbotCarpet",
+                                 [](const fs::path& f) {
+                                     write(f / "talbot_carpet.dat", recordsAfterCount(3, 3));
+                                     return (f / "talbot_carpet.dat").string();
+                                 },
+                                 "row 0 is this program's Talbot carpet row", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Offline, the whole file is replaced about once a second and at the end, not after every row.
 TEST_F(Wavecarpet, AFullCarpetOnAllCoresIsSavedAboutOnceASecond) {
     const std::string file = path("talbot_carpet.dat");
@@ -370,13 +457,13 @@ TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
     EXPECT_GT(fresnelNumber(first), 3.0);
     EXPECT_LT(fresnelNumber(last), 0.3);
     EXPECT_NEAR(first.distance, 1e-5, 1e-18);
-    EXPECT_NEAR(last.distance, 1e-5 * (1 + 19 * 599.0 / 600), 1e-18);
+    EXPECT_NEAR(last.distance, 1e-5 * (1 + 19.0 * (kCarpetRows - 1) / kCarpetRows), 1e-18);
     EXPECT_EQ(first.grating.slitCount, 1u);
     EXPECT_EQ(first.grating.pointsPerSlit, 1024u);
     EXPECT_EQ(first.sampleCount, 800u);
     EXPECT_NEAR(first.screenWidth, 8e-5, 1e-11);
     EXPECT_NEAR(first.slitWidth, 1e-5, 1e-12);
-    for (std::uint32_t i = 1; i < 600; ++i) {
+    for (std::uint32_t i = 1; i < kCarpetRows; ++i) {
         const IntensityRow& row = *(*table)[i];
         ASSERT_GT(row.distance, (*table)[i - 1]->distance) << "row " << i;
         ASSERT_EQ(*std::max_element(row.samples.begin(), row.samples.begin() + 800), 1.0) << "row " << i;

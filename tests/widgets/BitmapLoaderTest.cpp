@@ -1,10 +1,13 @@
 #include "widgets/BitmapLoader.h"
 
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FakeWindowSystem.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -546,6 +549,41 @@ TEST(BitmapDecoder, APictureWiderOrTallerThanTheSideLimitIsTooLarge) {
     }
 }
 
+// A run-length picture of any declared size fits in a few bytes: one end-of-bitmap code.
+Bytes runLengthPicture(std::int32_t width, std::int32_t height) {
+    BmpLayout l;
+    l.width = width;
+    l.height = height;
+    l.bitsPerPixel = 8;
+    l.compression = 1;
+    l.coloursUsed = 2;
+    l.palette.assign(8, 0);
+    l.pixels = {0, 1};
+    return buildBmp(l);
+}
+
+TEST(BitmapDecoder, PicturesOver2048PixelsASideAreRefusedBeforeTheirPixelsAreAllocated) {
+    struct Case {
+        std::int32_t width, height;
+        BitmapError error;
+    };
+    const std::size_t largestPicture = 2048 * 2048 * 3;
+    for (const Case c : {Case{2048, 2048, BitmapError::None}, Case{2049, 1, BitmapError::TooLarge},
+                         Case{1, 2049, BitmapError::TooLarge}, Case{8192, 8192, BitmapError::TooLarge},
+                         Case{4096, -16, BitmapError::TooLarge}}) {
+        const Bytes file = runLengthPicture(c.width, c.height);
+        largestAllocation = 0;
+        const DecodedBitmap d = decodeBitmap(file.data(), file.size());
+        const std::size_t largest = largestAllocation;
+        EXPECT_EQ(d.error, c.error) << c.width << " x " << c.height << " in a " << file.size() << "-byte file: got \""
+                                    << bitmapErrorText(d.error, L"f") << "\", expected \""
+                                    << bitmapErrorText(c.error, L"f") << "\"";
+        EXPECT_EQ(bitmapErrorText(BitmapError::TooLarge, L"f"), "Image too large.");
+        EXPECT_LE(largest, c.error == BitmapError::None ? largestPicture : 1024u)
+            << "largest allocation for " << c.width << " x " << c.height << ": " << largest << " bytes";
+    }
+}
+
 TEST(BitmapDecoder, PixelOffsetPastTheEndIsRefused) {
     Bytes file = layout([](BmpLayout&) {});
     file[10] = 0xFF; // offset 0x??FF, far past the 70-byte file
@@ -572,6 +610,31 @@ TEST(LoadBitmap, MissingFileShowsTheOpenFailureWithItsPathInUtf8) {
     EXPECT_EQ(windows.boxes[0].text, "Failed to open DIB file /nonexistent/\xD1\x84\xD0\xB8\xD0\xB7\xD0\xB8\xD0\xBA"
                                      "\xD0\xB0_\xC2\xAB"
                                      "1\xC2\xBB.bmp.\n");
+}
+
+// A FIFO would block an open until a writer comes, a folder opens for reading yet holds no picture: either is
+// a file that cannot be opened, reported at once.
+TEST(LoadBitmap, AFolderOrAFifoInAPicturesPlaceFailsToOpenAtOnce) {
+    test::TemporaryFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::filesystem::path fifo = folder.path("physics_1.bmp");
+    const std::filesystem::path directory = folder.path("physics_2.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directory(directory);
+    for (const std::filesystem::path& path : {fifo, directory}) {
+        SCOPED_TRACE(path.filename().string());
+        // In a child, so that an open that waits for a writer fails the test instead of hanging it.
+        const int outcome = test::runInChild(
+            [&] {
+                test::FakeWindowSystem windows;
+                if (loadBitmap(path.wstring()).has_value()) return 1;
+                if (windows.boxes.size() != 1) return 2;
+                return windows.boxes[0].text == "Failed to open DIB file " + path.string() + ".\n" ? 0 : 3;
+            },
+            std::chrono::seconds(5));
+        EXPECT_EQ(outcome, 0) << "1: loaded, 2: not exactly one box, 3: another text than the open failure, "
+                                 "137: the open waited";
+    }
 }
 
 TEST(LoadBitmap, ReadsAGoodFileSilentlyAndReportsABadOne) {

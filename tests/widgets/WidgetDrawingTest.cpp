@@ -274,13 +274,14 @@ TEST_F(Drawing, PictureThatCannotBeLoadedReportsOnceAndDrawsNothing) {
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(Drawing, PictureBeyondTheLargestTextureIsRefusedAsTooLargeWhileOneAtItLoads) {
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    ASSERT_GT(largest, 0);
+TEST_F(Drawing, PictureBeyondTheLargestTextureOr2048PixelsIsRefusedAsTooLargeWhileOneAtTheLimitLoads) {
+    GLint largestTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    ASSERT_GT(largestTexture, 0);
+    const int largest = std::min(largestTexture, 2048);
     test::FakeWindowSystem windows;
     {
-        // One blue row one pixel wider than the largest texture: a small file, yet too wide for the driver.
+        // One blue row one pixel wider than the largest texture (or 2048 pixels): a small file, yet too wide.
         test::BmpLayout wide;
         wide.width = largest + 1;
         for (int i = 0; i < (3 * (largest + 1) + 3) / 4 * 4; ++i) wide.pixels.push_back(i % 3 == 0 ? 255 : 0);
@@ -296,7 +297,7 @@ TEST_F(Drawing, PictureBeyondTheLargestTextureIsRefusedAsTooLargeWhileOneAtItLoa
         EXPECT_EQ(count, 0) << "drawn over " << lit;
     }
 
-    // A blue column exactly as tall as the largest texture.
+    // A blue column exactly as tall as the limit.
     test::BmpLayout tall;
     tall.height = largest;
     for (int row = 0; row < largest; ++row) tall.pixels.insert(tall.pixels.end(), {255, 0, 0, 0});

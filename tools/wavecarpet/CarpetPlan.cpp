@@ -11,7 +11,7 @@ CalculationJob carpetRowJob(CarpetKind kind, std::uint32_t row) {
         setUpCarpetRowJob(job, row);
     } else {
         const ParameterLimits& limits = ParameterLimits::instance();
-        setUpSingleSlitJob(job, 1e-5 * (1.0 + 19.0 * row / 600.0), limits.wavelengthMidpoint(),
+        setUpSingleSlitJob(job, 1e-5 * (1.0 + 19.0 * row / kCarpetRows), limits.wavelengthMidpoint(),
                            limits.minimum(Quantity::SingleSlitWidth));
         job.sampleCount = 800;
     }

@@ -2,14 +2,15 @@
 #pragma once
 
 #include "optics/CalculationJob.h"
-#include "optics/CarpetFile.h"
+#include "optics/CarpetRecord.h"
 #include "optics/IntensityRow.h"
 
 #include <cstdint>
 
 namespace wd {
 
-inline constexpr std::uint32_t kCarpetRows = 600;
+// Both carpets fill the whole table.
+inline constexpr std::uint32_t kCarpetRows = kCarpetCapacity;
 
 // Talbot: the program's own carpet row. Diffraction: one 10 µm slit of 1024 sources at the
 // middle wavelength, 800 samples over 80 µm, at z = 1e-5·(1 + 19·i/600) m, spanning 1 to 20

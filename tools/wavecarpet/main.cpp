@@ -95,6 +95,23 @@ void reportFailure(const std::string& file, const char* doing, const std::string
     std::fprintf(stderr, "wavecarpet: cannot %s %s: %s\n", doing, file.c_str(), why.c_str());
 }
 
+// Whether the file may be replaced by this carpet: missing, empty or a carpet file of the kind. Otherwise
+// says why not, naming the file.
+bool mayReplace(const std::string& file, CarpetKind kind) {
+    const CarpetSave target = checkCarpetTarget(file, kind);
+    if (target.saved()) return true;
+    if (target.status == SaveStatus::NotACarpet)
+        std::fprintf(stderr, "wavecarpet: %s: not a %s carpet file: %s; refusing to %s it\n", file.c_str(),
+                     carpetName(kind), target.detail.c_str(), kind == CarpetKind::Talbot ? "extend" : "replace");
+    else
+        reportFailure(file, "write", carpetSaveText(target));
+    return false;
+}
+
+// A save that finds another one under way (the program saving the same carpet) is tried again at the next
+// save; the last one waits for its turn, up to this long.
+constexpr auto kLastSaveWait = std::chrono::seconds(30);
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -104,11 +121,9 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 // the end, also when a signal stopped the run. Returns the exit status.
 int computeCarpet(CarpetKind kind, const std::string& file, std::uint32_t first, std::uint32_t last,
                   const Options& options, bool savePartial, CarpetTable& table) {
-    const StoredRows stored = kind == CarpetKind::Talbot ? StoredRows::Keep : StoredRows::Overwrite;
-    if (const CarpetSave target = checkCarpetTarget(file); !target.saved()) {
-        reportFailure(file, "write", carpetSaveText(target));
-        return kFailure;
-    }
+    const SaveRules rules{.kind = kind,
+                          .stored = kind == CarpetKind::Talbot ? StoredRows::Keep : StoredRows::Overwrite};
+    if (!mayReplace(file, kind)) return kFailure;
     reportSpeed(carpetRowJob(kind, std::max(first, 1u)));
 
     const auto start = std::chrono::steady_clock::now();
@@ -117,31 +132,38 @@ int computeCarpet(CarpetKind kind, const std::string& file, std::uint32_t first,
     std::uint32_t saved = first;
     unsigned saves = 0;
     double saving = 0.0;
-    CarpetSave problem{SaveStatus::Saved};
+    CarpetSave problem;
+    problem.status = SaveStatus::Saved;
     auto lastSave = start;
-    const auto save = [&](std::uint32_t rows) {
+    const auto save = [&](std::uint32_t rows, bool last) {
         const auto saveStart = std::chrono::steady_clock::now();
-        problem = saveCarpet(file, rows, table, stored);
+        problem = saveCarpet(file, rows, table, rules);
+        while (last && problem.status == SaveStatus::Busy &&
+               std::chrono::steady_clock::now() - saveStart < kLastSaveWait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            problem = saveCarpet(file, rows, table, rules);
+        }
         saving += secondsSince(saveStart);
         ++saves;
         lastSave = std::chrono::steady_clock::now();
         if (problem.saved()) saved = rows;
     };
-    // A file that holds more rows than are done (kept after a refused row) is only replaced once
-    // the new rows reach them; until then a periodic save leaves it and the run goes on.
-    const auto fatal = [&] { return !problem.saved() && problem.status != SaveStatus::HoldsOtherRows; };
+    // A periodic save that finds another save under way leaves the file to it, and the run goes on.
+    const auto fatal = [&] {
+        return !problem.saved() && problem.status != SaveStatus::HoldsOtherRows && problem.status != SaveStatus::Busy;
+    };
 
     CarpetComputation computation(kind, options.threads);
     const std::uint32_t done = computation.compute(
         first, last, table,
         [&](std::uint32_t ready) {
             if (meter) meter->advance(ready);
-            if (savePartial && ready < last && secondsSince(lastSave) >= kSaveInterval) save(ready);
+            if (savePartial && ready < last && secondsSince(lastSave) >= kSaveInterval) save(ready, false);
             return !fatal();
         },
         &stopSignal);
     const double elapsed = secondsSince(start);
-    if (!fatal() && (done == last || savePartial) && done > saved) save(done);
+    if (!fatal() && (done == last || savePartial) && done > saved) save(done, true);
     if (!problem.saved()) {
         std::fprintf(stderr, "\n");
         reportFailure(file, "write", carpetSaveText(problem));
@@ -179,11 +201,11 @@ int talbot(const std::string& file, const Options& options) {
         reportFailure(file, "read", carpetLoadText(load));
         return kFailure;
     case CarpetStop::Foreign:
-        std::fprintf(stderr, "wavecarpet: %s: %s; refusing to extend it\n", file.c_str(), carpetLoadText(load).c_str());
-        return kFailure;
     case CarpetStop::CutInCount:
     case CarpetStop::CutInRow:
     case CarpetStop::Refused:
+        // Only a carpet whose last record a killed writer cut short is extended; anything else is not ours.
+        if (!mayReplace(file, CarpetKind::Talbot)) return kFailure;
         std::fprintf(stderr, "wavecarpet: %s: keeping the first %u rows; %s\n", file.c_str(), count,
                      carpetLoadText(load).c_str());
         break;
@@ -256,7 +278,8 @@ int info(const std::string& file, const Options& options) {
     if (!loadForReading(file, kind, count, *table, load)) return kFailure;
     std::printf("%s: %llu bytes, count %u%s, %u rows load as the %s carpet\n", file.c_str(),
                 static_cast<unsigned long long>(load.fileSize), load.announced,
-                load.announced > kCarpetCapacity ? " (only 600 are read)" : "", count, carpetName(kind));
+                load.announced > kCarpetCapacity ? " (only the first rows of a full carpet are read)" : "", count,
+                carpetName(kind));
     std::printf("%5s %13s %13s %12s %5s %5s %11s %12s %12s %9s %6s\n", "row", "distance m", "wavelength m", "screen m",
                 "N", "slits", "grating", "period m", "slit m", "max", "plan");
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -271,7 +294,7 @@ int info(const std::string& file, const Options& options) {
     }
     if (!load.complete())
         std::printf("refused: %s; it and all later rows are not loaded\n", carpetLoadText(load).c_str());
-    const std::uint64_t used = kCountBytes + std::uint64_t{kRowRecordBytes} * std::min(load.announced, 600u);
+    const std::uint64_t used = carpetFileBytes(std::min<std::uint64_t>(load.announced, kCarpetCapacity));
     if (load.complete() && load.fileSize > used)
         std::printf("ignored: %llu bytes after the counted rows\n",
                     static_cast<unsigned long long>(load.fileSize - used));
