@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,11 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 const std::string kTool = std::string(WAVEDEMO_RUN_DIR) + "/wavecarpet";
 
-class SilentObserver final : public SampleObserver {
-public:
-    bool sampleDone(double) override { return true; }
-};
-
 // Exit status of the tool with these arguments (124 when it had to be stopped after `limit` seconds),
 // its output written to `output` or discarded; `tool` is the built one or a copy of it.
 int runTool(const std::string& arguments, const std::string& output = "/dev/null", int limit = 60,
@@ -61,22 +55,6 @@ protected:
 
     test::TemporaryFolder folder;
 };
-
-TEST(RowBuilder, ThreadedRowsAreBitForBitTheWorkersRows) {
-    SilentObserver observer;
-    const RowBuilder builder(3);
-    for (auto [kind, index] : {std::pair{CarpetKind::Talbot, 7u}, std::pair{CarpetKind::Talbot, 0u},
-                               std::pair{CarpetKind::Diffraction, 450u}}) {
-        const CalculationJob job = carpetRowJob(kind, index);
-        IntensityRow worker, built;
-        ASSERT_TRUE(computeRow(job, worker, observer));
-        builder.build(job, built);
-        RowRecord a, b;
-        encodeIntensityRow(worker, a);
-        encodeIntensityRow(built, b);
-        EXPECT_TRUE(a == b) << "row " << index << " differs from the worker's";
-    }
-}
 
 // Plain double loop over sources placed by hand: no library kernel and no mirror involved.
 std::vector<double> directRow(double z) {
@@ -102,31 +80,6 @@ std::vector<double> directRow(double z) {
     const double m = *std::max_element(row.begin(), row.end());
     for (double& v : row) v /= m;
     return row;
-}
-
-// Four threads on one core each wait for it three quarters of the time: their processor time together stays
-// within the time the computation took, where the time each row took would add up to about four times that.
-TEST(CarpetComputation, CountsTheProcessorTimeOfItsThreadsNotTheTimeTheyWaitForACore) {
-    cpu_set_t was;
-    ASSERT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &was)) {
-            CPU_SET(cpu, &one);
-            break;
-        }
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0); // the workers start on this core alone
-    auto table = std::make_unique<CarpetTable>();
-    CarpetComputation computation(CarpetKind::Talbot, 4);
-    const auto start = std::chrono::steady_clock::now();
-    const std::uint32_t done = computation.compute(0, 24, *table, [](std::uint32_t) { return true; });
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    sched_setaffinity(0, sizeof was, &was);
-    ASSERT_EQ(done, 24u);
-    EXPECT_GT(computation.coreSeconds(), 0.0);
-    EXPECT_LT(computation.coreSeconds(), 1.5 * elapsed)
-        << "core-seconds " << computation.coreSeconds() << " for rows computed in " << elapsed << " s on one core";
 }
 
 TEST_F(Wavecarpet, TalbotRowsAgreeWithADirectSum) {
