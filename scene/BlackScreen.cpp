@@ -60,7 +60,7 @@ BlackScreen::BlackScreen(std::unique_ptr<Calculator> calculator)
     sharedLetterhead = std::make_unique<Letterhead>(kDesignWidth, kDesignHeight);
     for (const ScreenEntry& entry : screenTable) screens[entry.mode] = entry.make(*this);
     shownMode = Menu;
-    calculation = calculator ? std::move(calculator) : std::make_unique<WorkerThread>(this);
+    calculation = calculator ? std::move(calculator) : std::make_unique<WorkerThread>(this, wakeInstalledMainLoop);
 }
 
 BlackScreen::~BlackScreen() = default;
@@ -200,11 +200,6 @@ void BlackScreen::progressChanged(double fraction) {
     lastProgress = fraction;
     Screen* shown = screenOf(mode());
     if (ProgressBar* bar = shown ? shown->progressBar() : nullptr) bar->value = std::clamp(fraction, 0.0, 1.0);
-}
-
-bool BlackScreen::changesWithoutInput() {
-    Screen* shown = screenOf(mode());
-    return shown && shown->changesWithoutInput();
 }
 
 void BlackScreen::drawFrame() {

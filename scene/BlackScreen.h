@@ -26,7 +26,8 @@ namespace wd {
 // of the current mode (see scene/Screen.h for what runs on which thread).
 class BlackScreen : public Scene, public CalculationProcessor, public ControlProcessor {
 public:
-    // Calculates on its own worker thread.
+    // Calculates on its own worker thread, which wakes the installed window system's main loop after every row
+    // and progress step.
     BlackScreen();
     // Calculates with the given calculator; none: the worker thread.
     explicit BlackScreen(std::unique_ptr<Calculator> calculator);
@@ -49,8 +50,9 @@ public:
     // control.
     void mouseReleased(int button, std::uint32_t x, std::uint32_t y) override;
     void keyReleased(int pressed, std::uint32_t keyCode) override;
-    // Nothing calculates on the menu and the authors screen: only input changes them.
-    bool changesWithoutInput() override;
+    // False: no screen changes by itself. Input changes a screen, and so do a delivered row, a progress step and
+    // the follow-up a row makes due, after each of which the worker wakes the main loop.
+    bool changesWithoutInput() override { return false; }
 
     // CalculationProcessor, on the worker thread: a row goes to the sink of the screen shown (chosen by
     // mode; a screen without one, the menu say, drops it). A delivery from a worker whose stop has been

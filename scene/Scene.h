@@ -14,8 +14,9 @@ public:
     // x, y in window pixels, origin at the top left, y downward.
     virtual void mouseReleased(int button, std::uint32_t x, std::uint32_t y) = 0;
     virtual void keyReleased(int pressed, std::uint32_t keyCode) = 0;
-    // Whether the picture can change while no message arrives (rows and progress of a calculation).
-    // Where the main loop paces its frames, a picture that cannot is drawn again only after a message.
+    // Whether the picture can change while no message arrives. Where the main loop paces its frames, a picture
+    // that cannot is drawn again only after a message; a scene whose calculation wakes the main loop
+    // (WindowSystem::wakeMainLoop) whenever it changes the picture cannot.
     virtual bool changesWithoutInput() { return true; }
 
 protected:

@@ -68,9 +68,6 @@ public:
     // Whether the emblems and institution lines of the scene's letterhead are shown under this screen.
     virtual bool showsLetterhead() const { return false; }
     virtual Colour background() const = 0;
-    // Whether the screen's picture can change while no message arrives (rows and progress of a
-    // calculation); one that cannot is drawn again only after a message where the main loop paces.
-    virtual bool changesWithoutInput() const { return true; }
 
     // Worker thread: the bar that progressChanged fills while this screen is shown, or none. It must
     // name the same bar on every call (a control created with the screen) and do nothing else.

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 
@@ -124,6 +125,36 @@ INSTANTIATE_TEST_SUITE_P(Table, SceneTransition,
                                            Transition{Authors, controlName::FresnelOn, Authors, {}},
                                            Transition{noScreen, controlName::MenuOn, noScreen, {}}),
                          [](const auto& info) { return transitionName(info.param); });
+
+// Drawn again only after a message on every screen: what a calculation changes comes with the worker's wake.
+TEST_F(TheScene, NoScreenChangesByItselfBetweenMessages) {
+    for (std::int32_t mode = Menu; mode < ScreenCount; ++mode) {
+        scene->setMode(mode);
+        EXPECT_FALSE(scene->changesWithoutInput()) << "mode " << mode;
+    }
+}
+
+class TheSceneOnItsWorker : public test::SceneTest {
+protected:
+    bool realWorker() const override { return true; }
+    void TearDown() override {
+        scene->calculator().stop();
+        test::SceneTest::TearDown();
+    }
+};
+
+TEST_F(TheSceneOnItsWorker, WakesTheMainLoopOnceTheRowItsWorkerDeliveredIsFiled) {
+    std::atomic<bool> wokenWithTheRow{false};
+    system.onWake = [&] {
+        if (singleSlitSlot().copy()) wokenWithTheRow = true;
+    };
+    scene->switchTo(SingleSlit);
+    scene->calculator().wait();
+    ASSERT_NE(singleSlitSlot().copy(), nullptr);
+    EXPECT_TRUE(wokenWithTheRow.load()) << "none of the " << system.wakes.load()
+                                        << " wakes came after the row was filed";
+    EXPECT_TRUE(system.wakeQueued.load()) << "a waiting main loop would find the wake";
+}
 
 TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
     using test::deliveredRow;
