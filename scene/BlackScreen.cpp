@@ -102,6 +102,11 @@ void BlackScreen::initialize() {
 void BlackScreen::shutdown() {
     // A running calculation is left alone: the process ends right after this.
     windowSystem().changeDisplayMode(0, 0);
+    for (const std::unique_ptr<Screen>& screen : screens) screen->end();
+}
+
+void BlackScreen::waitForSaves() {
+    for (const std::unique_ptr<Screen>& screen : screens) screen->waitForSaves();
 }
 
 void BlackScreen::resize(std::uint32_t width, std::uint32_t height) {

@@ -39,7 +39,9 @@ public:
     // Clears the window, the bars beside the picture black and the picture in the screen's background, and
     // draws the screen shown.
     void drawFrame() override;
+    // Restores the display mode and has every screen end (Screen::end); a running calculation is left alone.
     void shutdown() override;
+    void waitForSaves() override;
     // Shows the design space in the window uniformly scaled to the largest size that fits, centred (see
     // fitDesign): the viewport and the scissor box are the picture's, the projection maps the design space
     // onto it, and the pixel scale, the line width and the point size follow the scale. A height of 0 is

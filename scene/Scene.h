@@ -9,7 +9,10 @@ class Scene {
 public:
     virtual void initialize() = 0;
     virtual void drawFrame() = 0;
+    // The program ends: the display is restored and what must be kept is asked to be saved.
     virtual void shutdown() = 0;
+    // After shutdown, once the window has gone: returns when the saves shutdown asked for are made.
+    virtual void waitForSaves() {}
     virtual void resize(std::uint32_t width, std::uint32_t height) = 0;
     // x, y in window pixels, origin at the top left, y downward.
     virtual void mouseReleased(int button, std::uint32_t x, std::uint32_t y) = 0;

@@ -75,6 +75,11 @@ public:
     // Worker thread: where the rows delivered while this screen is shown go, or none (they are dropped). The
     // same on every call, and nothing else.
     virtual RowSink* rowSink() { return nullptr; }
+    // Main thread, from the scene's shutdown: the program ends; what the screen keeps is to be saved, off the main
+    // thread. The worker may still be running.
+    virtual void end() {}
+    // Main thread, after end and once the window has gone: returns when what end asked to save is saved.
+    virtual void waitForSaves() {}
     // Main thread, from the scene's emptyRows: forgets the rows of earlier calculations that the screen shows
     // (not its carpet).
     virtual void emptyRows() {}

@@ -20,29 +20,80 @@ std::unique_ptr<IntensityRow> RowSlot::copy() const {
     return row ? std::make_unique<IntensityRow>(*row) : nullptr;
 }
 
-CarpetStore::CarpetStore(std::string fileName, CarpetKind kind)
-    : fileName(std::move(fileName)), kind(kind), rows(std::make_unique<CarpetTable>()) {}
+CarpetStore::CarpetStore(std::string fileName, CarpetKind kind, std::function<Clock::time_point()> now)
+    : fileName(std::move(fileName)), kind(kind), now(std::move(now)), rows(std::make_unique<CarpetTable>()) {}
+
+CarpetStore::~CarpetStore() {
+    {
+        std::lock_guard<std::mutex> guard(saveLock);
+        ending = true;
+    }
+    saveChanged.notify_all();
+    if (saver.joinable()) saver.join();
+}
 
 void CarpetStore::load() {
     std::lock_guard<std::mutex> guard(lock);
     loadCarpet(fileName, kind, rowCount, *rows);
+    // The file holds these rows already.
+    std::lock_guard<std::mutex> saving(saveLock);
+    rowsAsked = rowCount;
+    rowsTried = rowCount;
+    lastAsked = now();
 }
 
 bool CarpetStore::append(std::unique_ptr<IntensityRow> row) {
-    bool save = false;
+    bool appended = false;
     bool more = false;
     {
         std::lock_guard<std::mutex> guard(lock);
         if (rowCount < rows->size()) {
             (*rows)[rowCount] = std::move(row);
             ++rowCount;
-            save = true;
+            appended = true;
         }
         more = rowCount < rows->size();
     }
-    // Only this thread appends, so the rows and count read by the save cannot change under it.
-    if (save) saveCarpet(fileName, rowCount, *rows);
+    if (appended) {
+        const Clock::time_point at = now();
+        if (!more || at - lastAsked >= kSaveInterval) {
+            lastAsked = at;
+            saveSoon();
+        }
+    }
     return more;
+}
+
+void CarpetStore::saveSoon() {
+    const std::uint32_t present = count();
+    {
+        std::lock_guard<std::mutex> guard(saveLock);
+        if (present <= rowsAsked || ending) return;
+        rowsAsked = present;
+        if (!saver.joinable()) saver = std::thread([this] { saveAsked(); });
+    }
+    saveChanged.notify_all();
+}
+
+void CarpetStore::waitForSaves() {
+    std::unique_lock<std::mutex> guard(saveLock);
+    saveChanged.wait(guard, [&] { return rowsTried >= rowsAsked; });
+}
+
+void CarpetStore::saveAsked() {
+    std::unique_lock<std::mutex> guard(saveLock);
+    for (;;) {
+        saveChanged.wait(guard, [&] { return ending || rowsAsked > rowsTried; });
+        if (rowsAsked <= rowsTried) return; // ending, with every save asked for made
+        const std::uint32_t saving = rowsAsked;
+        guard.unlock();
+        // The one place the carpet is written. The rows below the count were filed before it was asked for and never
+        // change, so they are read without the table's lock.
+        saveCarpet(fileName, saving, *rows);
+        guard.lock();
+        rowsTried = saving;
+        saveChanged.notify_all();
+    }
 }
 
 std::uint32_t CarpetStore::count() const {

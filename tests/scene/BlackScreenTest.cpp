@@ -180,7 +180,11 @@ TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
     scene->rowComputed(deliveredRow(4), 0);
     scene->rowComputed(deliveredRow(5), 0);
     EXPECT_EQ(talbotCarpet().count(), 2u);
-    EXPECT_TRUE(carpetRowDue());
+    // Saved about once a second, not at each row.
+    talbotCarpet().waitForSaves();
+    EXPECT_FALSE(fs::exists("talbot_carpet.dat")) << "saved at once";
+    talbotCarpet().saveSoon();
+    talbotCarpet().waitForSaves();
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), 4u + 2u * 8257u);
 
     scene->setMode(Menu);
@@ -222,19 +226,18 @@ TEST_F(TheScene, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
 }
 
 TEST_F(TheScene, RunsTheFollowUpsOfTheScreenShownOnly) {
-    // Both follow-ups are due, but the menu is shown: a frame starts neither.
+    // The shadow is due, but the menu is shown: a frame starts nothing, nor does one of the Talbot carpet.
     shadow().due = true;
-    carpetRowDue() = true;
     scene->drawFrame();
-    EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_TRUE(shadow().due);
-    EXPECT_TRUE(carpetRowDue());
-
     scene->setMode(TalbotCarpet);
     scene->drawFrame();
-    EXPECT_THAT(calculationCalls, ElementsAreArray({"start"}));
+    EXPECT_THAT(calculationCalls, IsEmpty());
     EXPECT_TRUE(shadow().due) << "the Talbot carpet starts no shadow";
-    EXPECT_FALSE(carpetRowDue());
+
+    scene->setMode(TalbotEffect);
+    scene->drawFrame();
+    EXPECT_THAT(calculationCalls, ElementsAreArray({"wait", "start"}));
+    EXPECT_FALSE(shadow().due);
 }
 
 // A scene test that shows the scene in other windows, and leaves the pixel scale and the GL state of the

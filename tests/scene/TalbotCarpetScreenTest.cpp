@@ -45,81 +45,63 @@ TEST_F(TheTalbotCarpetScreen, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
 
 TEST_F(TheTalbotCarpetScreen, StartsNothingWhenEnteredWithAFullCarpetAndLeavesItsProgressBarAsItWas) {
     fillCarpet(600);
-    carpetRowDue() = true;
     screen().talbotCarpetProgressBar->value = 0.25;
     clickOn(named(controlName::TalbotCarpetOn));
     EXPECT_EQ(scene->mode(), TalbotCarpet);
     scene->drawFrame();
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_FALSE(carpetRowDue());
     EXPECT_EQ(screen().talbotCarpetProgressBar->value, 0.25);
     EXPECT_EQ(talbotCarpet().count(), 600u);
 }
 
-TEST_F(TheTalbotCarpetScreen, StartsTheNextRowAtTheFrameAfterADelivery) {
+// The rows of a chain, by their place in the carpet.
+std::vector<std::uint32_t> rowsOf(const std::vector<CalculationJob>& chain, std::uint32_t first) {
+    std::vector<std::uint32_t> rows;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        CalculationJob expected;
+        setUpCarpetRowJob(expected, first + static_cast<std::uint32_t>(i));
+        rows.push_back(chain[i].distance == expected.distance ? first + static_cast<std::uint32_t>(i) : 9999u);
+    }
+    return rows;
+}
+
+std::vector<std::uint32_t> rowsFrom(std::uint32_t first) {
+    std::vector<std::uint32_t> rows;
+    for (std::uint32_t i = first; i < 600; ++i) rows.push_back(i);
+    return rows;
+}
+
+TEST_F(TheTalbotCarpetScreen, ChainsEveryMissingRowOnTheWorkerSoThatNoFrameStartsARow) {
     clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
-    scene->drawFrame();
-    EXPECT_EQ(calculationCalls.size(), 1u) << "no row delivered yet";
-
+    ASSERT_EQ(calculation.chains.size(), 1u);
+    EXPECT_EQ(rowsOf(calculation.chains[0], 0), rowsFrom(0)) << "rows 0 to 599 in order";
     for (std::uint32_t delivered = 1; delivered <= 2; ++delivered) {
-        scene->rowComputed(test::deliveredRow(delivered), 0);
+        scene->rowComputed(test::deliveredRow(delivered), static_cast<int>(delivered - 1));
         scene->drawFrame();
-        EXPECT_EQ(calculationCalls.size(), 1u + delivered) << "after row " << delivered;
-        EXPECT_FALSE(carpetRowDue());
-        EXPECT_DOUBLE_EQ(scene->job().distance, distanceOfRow(delivered)) << "the job is for row " << delivered;
     }
+    EXPECT_THAT(calculationCalls, ElementsAre("start")) << "the worker goes on to the next row by itself";
+    EXPECT_EQ(talbotCarpet().count(), 2u);
 }
 
 TEST_F(TheTalbotCarpetScreen, ResumesAfterTheRowsPresentAndContinuesWhereItStoppedWhenEnteredAgain) {
     fillCarpet(250);
     clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
-    const double talbotDistance = 2 * scene->job().period * scene->job().period / scene->job().wavelength;
-    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 250 / 300) << "row 250 at 250/300 of z_T";
+    EXPECT_EQ(rowsOf(calculation.chains.back(), 250), rowsFrom(250)) << "row 250 first, then every row after it";
 
+    // Left with row 252 in progress: it is lost, the 252 rows stay, and the next visit starts at it.
     scene->rowComputed(test::deliveredRow(1), 0);
-    scene->drawFrame();
-    scene->drawFrame();
-    EXPECT_THAT(calculationCalls, ElementsAre("start", "start")) << "row 251 is started once";
-    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 251 / 300);
-
-    // Left with row 251 in progress: it is lost, the 251 rows stay, and the next visit starts it again.
-    scene->rowComputed(test::deliveredRow(2), 0);
+    scene->rowComputed(test::deliveredRow(2), 1);
     report(controlName::MenuOn);
     EXPECT_EQ(calculationCalls.back(), "stop");
     EXPECT_EQ(talbotCarpet().count(), 252u);
-    scene->drawFrame();
     calculationCalls.clear();
     report(controlName::TalbotCarpetOn);
     scene->drawFrame();
-    EXPECT_THAT(calculationCalls, ElementsAre("start")) << "the row due before leaving starts once";
-    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 252 / 300);
-}
-
-std::uint32_t storedCount(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char b[4] = {0, 0, 0, 0};
-    if (!in.read(reinterpret_cast<char*>(b), 4)) return 0;
-    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
-
-TEST_F(TheTalbotCarpetScreen, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) {
-    // A large carpet makes each save take a while: long enough to be seen from here if the flag came first.
-    fillCarpet(400);
-    scene->setMode(TalbotCarpet);
-    for (std::uint32_t delivered = 401; delivered <= 403; ++delivered) {
-        carpetRowDue() = false;
-        std::thread worker([&] { scene->rowComputed(test::deliveredRow(1), 0); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!carpetRowDue() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        const bool due = carpetRowDue();
-        const std::uint32_t inFile = storedCount("talbot_carpet.dat");
-        worker.join();
-        ASSERT_TRUE(due) << "row " << delivered << " asks for the next";
-        EXPECT_EQ(inFile, delivered) << "rows in the file when the next row was marked due";
-    }
+    EXPECT_THAT(calculationCalls, ElementsAre("start"));
+    EXPECT_EQ(rowsOf(calculation.chains.back(), 252), rowsFrom(252));
 }
 
 TEST_F(TheTalbotCarpetScreen, ComputesTheGratingsShareAndSeventeenBarsAroundSixteenSlits) {
