@@ -225,6 +225,7 @@ void BlackScreen::drawFrame() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (!shown) return;
+    shown->awaitRows();
     shown->startFollowUps();
     if (shown->showsLetterhead()) sharedLetterhead->draw();
     shown->draw();

@@ -57,8 +57,11 @@ public:
     // before the scene leaves the screen (leave() follows).
     virtual void controlChanged(const std::wstring&) {}
 
+    // At the start of every frame while the screen is shown, first: waits a short bound at most for the rows that
+    // the calculations started since the last frame are about to deliver (RowSlot::awaitExpected).
+    virtual void awaitRows() {}
     // At the start of every frame while the screen is shown, before draw: the calculations that a
-    // delivered row asked for (a shadow, the next carpet row).
+    // delivered row asked for (a shadow).
     virtual void startFollowUps() {}
     // Draws the screen's own pictures and the controls it draws itself; the scene has already cleared to
     // background(), loaded the identity modelview matrix and drawn the letterhead if the screen shows it.

@@ -4,9 +4,19 @@ namespace wd {
 
 void RowSlot::put(std::unique_ptr<IntensityRow> next) {
     std::unique_ptr<IntensityRow> replaced;
-    std::lock_guard<std::mutex> guard(lock);
-    replaced = std::move(row);
-    row = std::move(next);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        replaced = std::move(row);
+        row = std::move(next);
+    }
+    filled.notify_all();
+}
+
+void RowSlot::awaitExpected(std::chrono::steady_clock::duration bound) {
+    if (!expected) return;
+    expected = false;
+    std::unique_lock<std::mutex> guard(lock);
+    filled.wait_for(guard, bound, [&] { return row != nullptr; });
 }
 
 void RowSlot::clear() {

@@ -45,10 +45,25 @@ public:
     // Main thread: a copy of the row, or none (tests).
     std::unique_ptr<IntensityRow> copy() const;
 
+    // Main thread, right after emptying the slot and starting the calculation that fills it: the next frame is to
+    // wait for that row (awaitExpected).
+    void expect() { expected = true; }
+    // Main thread, at the start of a frame: where a row is expected, waits until the slot holds one or the bound has
+    // passed, so that the frame after an event shows the new row rather than none; then expects nothing. The lock is
+    // not held while waiting.
+    void awaitExpected(std::chrono::steady_clock::duration bound);
+
 private:
     mutable std::mutex lock;
+    std::condition_variable filled;
     std::unique_ptr<IntensityRow> row;
+    // Main thread only.
+    bool expected = false;
 };
+
+// How long the frame after an event waits for the row it started: longer than the slowest row of the demonstration
+// screens takes (16 slits at the widest screen, a few milliseconds), and short against a refresh period.
+inline constexpr std::chrono::steady_clock::duration kRowWaitBound = std::chrono::milliseconds(10);
 
 // A carpet of up to kCarpetCapacity rows: its table, the rows present, its file and its kind, under its own lock, and
 // the thread that saves it. Rows are only ever appended, so a save reads the rows below the count it took without the

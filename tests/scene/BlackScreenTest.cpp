@@ -6,6 +6,7 @@
 #include "scene/TalbotEffectScreen.h"
 #include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
+#include "widgets/EnhancedScrollbar.h"
 #include "widgets/PixelScale.h"
 
 #include <GL/gl.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -154,6 +156,55 @@ TEST_F(TheSceneOnItsWorker, WakesTheMainLoopOnceTheRowItsWorkerDeliveredIsFiled)
     EXPECT_TRUE(wokenWithTheRow.load()) << "none of the " << system.wakes.load()
                                         << " wakes came after the row was filed";
     EXPECT_TRUE(system.wakeQueued.load()) << "a waiting main loop would find the wake";
+}
+
+TEST_F(TheSceneOnItsWorker, TheFrameAfterASliderEventShowsTheRowOfTheNewSettingNeverNoneNorAnOlderOne) {
+    SingleSlitScreen& slit = scene->screen<SingleSlitScreen>();
+    TalbotEffectScreen& talbot = scene->screen<TalbotEffectScreen>();
+    // Generous bounds: what is checked is that the frame waits for its row, not how fast a row is computed.
+    slit.rowWait = std::chrono::seconds(5);
+    talbot.rowWait = std::chrono::seconds(5);
+    struct Event {
+        const char* what;
+        ScreenMode screen;
+        EnhancedScrollbar* slider;
+        double factor; // the slider's new value against its value before
+        RowSlot* slot;
+        test::PixelRegion band; // where the row is drawn
+    };
+    const test::PixelRegion slitBand{512, 192, 1023, 575}, talbotBand{512, 242, 1023, 433};
+    const Event events[] = {
+        {"single-slit distance", SingleSlit, slit.fresnelScreenDistance.get(), 1.5, &slit.row(), slitBand},
+        {"single-slit wavelength", SingleSlit, slit.fresnelWavelength.get(), 0.9, &slit.row(), slitBand},
+        {"single-slit width", SingleSlit, slit.fresnelSlitWidth.get(), 1.2, &slit.row(), slitBand},
+        {"Talbot distance", TalbotEffect, talbot.talbotScreenDistance.get(), 1.3, &talbot.diffractionRow(), talbotBand},
+        {"Talbot wavelength", TalbotEffect, talbot.talbotWavelength.get(), 0.9, &talbot.diffractionRow(), talbotBand},
+        {"Talbot period", TalbotEffect, talbot.talbotGratingPeriod.get(), 0.8, &talbot.diffractionRow(), talbotBand},
+    };
+    for (const Event& event : events) {
+        SCOPED_TRACE(event.what);
+        if (scene->mode() != event.screen) {
+            scene->switchTo(Menu);
+            scene->switchTo(event.screen);
+            scene->drawFrame();
+        }
+        event.slider->setValue(event.slider->value * event.factor);
+        report(event.slider->name);
+        const CalculationJob setting = scene->job();
+        scene->drawFrame();
+        const test::PixelFrame frame;
+        const std::unique_ptr<IntensityRow> row = event.slot->copy();
+        ASSERT_NE(row, nullptr) << "the frame after the event shows no row";
+        EXPECT_TRUE(row->distance == setting.distance && row->wavelength == setting.wavelength &&
+                    row->slitWidth == setting.slitWidth && row->screenWidth == setting.screenWidth)
+            << "the frame shows a row of z " << row->distance << ", lambda " << row->wavelength << ", w "
+            << row->slitWidth << "; the event set z " << setting.distance << ", lambda " << setting.wavelength << ", w "
+            << setting.slitWidth;
+        int lit = 0;
+        frame.extent([](const test::Pixel& p) { return p.r + p.g + p.b > 30; }, event.band, &lit);
+        EXPECT_GT(lit, 2000) << "lit pixels of the row's band";
+        if (event.screen == TalbotEffect) EXPECT_NE(talbot.shadowRow().copy(), nullptr) << "the grating's shadow";
+    }
 }
 
 TEST_F(TheScene, FilesDeliveredRowsByTheScreenShown) {
