@@ -22,18 +22,6 @@ namespace {
 // Everything after the samples: what a record says about the row it holds.
 constexpr std::size_t kDescriptionBytes = kRowRecordBytes - record::kWavelength;
 
-template <typename Unsigned>
-void putLittle(unsigned char* at, Unsigned value) {
-    for (std::size_t i = 0; i < sizeof(Unsigned); ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-template <typename Unsigned>
-Unsigned getLittle(const unsigned char* at) {
-    Unsigned value = 0;
-    for (std::size_t i = 0; i < sizeof(Unsigned); ++i) value |= static_cast<Unsigned>(at[i]) << (8 * i);
-    return value;
-}
-
 std::uint64_t recordOffset(std::uint32_t index) { return carpetFileBytes(index); }
 
 // Reads exactly size bytes at offset: 1 when all were read, 0 when the file ended first, −1 on
@@ -196,7 +184,7 @@ void readCarpetRows(int fd, CarpetKind kind, CarpetLoad& load, const RowSink& ta
         load.error = got < 0 ? errno : 0;
         return;
     }
-    load.announced = getLittle<std::uint32_t>(countBytes);
+    load.announced = decodeRowCount(countBytes);
     const std::uint32_t wanted = std::min<std::uint32_t>(load.announced, kCarpetCapacity);
     RowRecord record;
     load.stop = CarpetStop::Complete;
@@ -394,7 +382,7 @@ void removeStaleTemporaries(const SaveTarget& target, FileLock lock) {
 
 bool writeContents(int fd, std::uint32_t count, const CarpetTable& rows) {
     unsigned char countBytes[kCountBytes];
-    putLittle(countBytes, count);
+    encodeRowCount(count, countBytes);
     if (!writeAll(fd, countBytes, kCountBytes)) return false;
     RowRecord record;
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -131,6 +131,10 @@ void decodeIntensityRow(std::span<const unsigned char, kRowRecordBytes> record, 
                                       getReal(at + kGratingPeriod), getReal(at + kGratingSlitWidth));
 }
 
+void encodeRowCount(std::uint32_t count, unsigned char* at) { putLittle(at, count); }
+
+std::uint32_t decodeRowCount(const unsigned char* at) { return getLittle<std::uint32_t>(at); }
+
 bool isOwnTalbotRow(std::uint32_t index, const IntensityRow& row) {
     CalculationJob job;
     setUpCarpetRowJob(job, index);

@@ -43,6 +43,10 @@ constexpr std::uint64_t carpetFileBytes(std::uint64_t rows) { return kCountBytes
 using CarpetTable = std::array<std::unique_ptr<IntensityRow>, kCarpetCapacity>;
 using RowRecord = std::array<unsigned char, kRowRecordBytes>;
 
+// The row count that opens a carpet file, in its kCountBytes little-endian bytes.
+void encodeRowCount(std::uint32_t count, unsigned char* at);
+std::uint32_t decodeRowCount(const unsigned char* at);
+
 // Each carpet judges only the fields it uses (the table beside checkIntensityRow).
 enum class CarpetKind { Talbot, Diffraction };
 
