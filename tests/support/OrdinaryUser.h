@@ -1,6 +1,7 @@
 // Runs a piece of a test as an ordinary user, for file modes and limits that root ignores.
 #pragma once
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <grp.h>
@@ -106,24 +107,13 @@ inline std::optional<int> runAsOrdinaryUser(const std::function<int()>& body, co
                 if (::lchown(entry.path().c_str(), uid, gid) != 0) return std::nullopt;
         }
     }
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        for (const auto& [variable, value] : options) ::setenv(variable.c_str(), value.c_str(), 1);
-        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) ::_exit(255);
-        ::_exit(body() & 0xFF);
-    }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    pid_t ended = 0;
-    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (ended == 0) {
-        ::kill(child, SIGKILL);
-        ended = ::waitpid(child, &status, 0);
-    }
-    if (ended != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return runInChild(
+        [&] {
+            for (const auto& [variable, value] : options) ::setenv(variable.c_str(), value.c_str(), 1);
+            if (root && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) return 255;
+            return body();
+        },
+        limit);
 }
 
 } // namespace wd::test
