@@ -1,23 +1,20 @@
 #include "platform/WindowSystem.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace wd {
 
 namespace {
-// Read by the calculation's worker too (wakeInstalledMainLoop).
-std::atomic<WindowSystem*> installed{nullptr};
-} // namespace
+WindowSystem* installed = nullptr;
+}
 
 WindowSystem& windowSystem() {
-    WindowSystem* const system = installed.load();
-    if (!system) {
+    if (!installed) {
         std::fputs("wavedemo: no window system installed\n", stderr);
         std::abort();
     }
-    return *system;
+    return *installed;
 }
 
 void installWindowSystem(WindowSystem* system) { installed = system; }
@@ -29,10 +26,6 @@ std::optional<DesktopRect> WindowSystem::displayUnderPointer() {
         for (const DesktopRect& display : all)
             if (display.contains(at->x, at->y)) return display;
     return all.front();
-}
-
-void wakeInstalledMainLoop() {
-    if (WindowSystem* const system = installed.load()) system->wakeMainLoop();
 }
 
 void WindowSystem::terminate(int status) {

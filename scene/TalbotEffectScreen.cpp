@@ -92,15 +92,6 @@ void TalbotEffectScreen::startWithNoOldRows() {
     followUp.pending = false;
     followUp.wanted = true;
     scene.calculator().start(scene.job());
-    observedRow.expect();
-}
-
-void TalbotEffectScreen::awaitRows() {
-    observedRow.awaitExpected(rowWait);
-    // The shadow follows at once, so the frame shows the grating too.
-    if (!followUp.due) return;
-    startFollowUps();
-    gratingShadowRow.awaitExpected(rowWait);
 }
 
 void TalbotEffectScreen::enter() {
@@ -174,7 +165,6 @@ void TalbotEffectScreen::startFollowUps() {
     scene.calculator().wait();
     scene.job().geometric = 1;
     scene.calculator().start(scene.job());
-    gratingShadowRow.expect();
     if (farField) shadowIsFarField = true;
 }
 
@@ -194,10 +184,8 @@ void TalbotEffectScreen::rowDelivered(std::unique_ptr<IntensityRow> row) {
         gratingShadowRow.put(std::move(row));
         return;
     }
-    // The shadow becomes due first, so that a frame woken by the row finds it due (startFollowUps joins this worker
-    // before it starts the shadow).
-    followUp.diffractionRowDelivered();
     observedRow.put(std::move(row));
+    followUp.diffractionRowDelivered();
 }
 
 void TalbotEffectScreen::emptyRows() {
