@@ -17,18 +17,23 @@ using test::PixelFrame;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// Fills the store with the carpet that the build stages for the programs; whether every row loaded.
+bool loadStagedCarpetInto(CarpetStore& carpet) {
+    bool complete = false;
+    carpet.write([&](CarpetTable& rows, std::uint32_t& count) {
+        complete =
+            loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction, count, rows)
+                .complete();
+    });
+    return complete;
+}
+
 class DiffractionCarpetScreenTest : public test::SceneTest {
 protected:
     DiffractionCarpetScreen& screen() { return scene->screen<DiffractionCarpetScreen>(); }
     // The carpet that the build stages for the programs.
     void loadStagedCarpet() {
-        bool complete = false;
-        diffractionCarpet().write([&](CarpetTable& rows, std::uint32_t& count) {
-            complete = loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
-                                  count, rows)
-                           .complete();
-        });
-        ASSERT_TRUE(complete);
+        ASSERT_TRUE(loadStagedCarpetInto(diffractionCarpet()));
         ASSERT_EQ(diffractionCarpet().count(), 600u);
     }
     void show() {
@@ -328,15 +333,7 @@ TEST(DiffractionCarpetScreenMarks, AreDrawnAfterEveryZoneRowAndTheLastSeventeenR
 class DiffractionCarpetScreenLayout : public test::SceneInBothEditions {};
 
 TEST_P(DiffractionCarpetScreenLayout, TextsStayInTheWindowApartAndClearOfTheCarpet) {
-    {
-        bool complete = false;
-        diffractionCarpet().write([&](CarpetTable& rows, std::uint32_t& count) {
-            complete = loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction,
-                                  count, rows)
-                           .complete();
-        });
-        ASSERT_TRUE(complete);
-    }
+    ASSERT_TRUE(loadStagedCarpetInto(diffractionCarpet()));
     scene->setMode(DiffractionCarpet);
     scene->drawFrame(); // places the labels and marks
     DiffractionCarpetScreen& s = scene->screen<DiffractionCarpetScreen>();
