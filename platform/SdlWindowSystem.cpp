@@ -125,6 +125,9 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
     if (!videoStarted) {
         // A message box over the switched display takes the focus; the demonstration must stay up behind it.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // A projector must not blank in the middle of a lecture, also while the program rests between messages:
+        // the screen saver and power saving stay off while the window exists, whatever the environment asks.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0", SDL_HINT_OVERRIDE);
         // The class is given to SDL for its start only, so that the processes the program starts do not take
         // it for theirs; a class the user set for the program stays.
         const bool classGiven = !identity.windowClass.empty() && !std::getenv(windowClassVariable);
@@ -135,6 +138,9 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
         if (classGiven) unsetenv(windowClassVariable);
         if (!started) return false;
         videoStarted = true;
+        SDL_DisableScreenSaver();
+        const Uint32 wake = SDL_RegisterEvents(1);
+        if (wake != static_cast<Uint32>(-1)) wakeEvent = wake;
     }
     requested = request;
     // The drawing surface of a window is fixed when the window is made, so the request is given here.
@@ -153,6 +159,7 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
 
 bool SdlWindowSystem::unregisterClass() {
     if (videoStarted) {
+        wakeEvent = 0;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted = false;
     }
@@ -264,6 +271,12 @@ void SdlWindowSystem::setFocus(NativeHandle handle) { SDL_SetWindowInputFocus(st
 bool SdlWindowSystem::translate(const void* raw, WindowMessage& message) {
     const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
     message = WindowMessage{};
+    if (event.type == wakeEvent.load() && event.type != 0) {
+        // Taken off the queue: the next wake queues a new one.
+        wakeQueued = false;
+        message.kind = WindowMessage::Kind::Wake;
+        return true;
+    }
     switch (event.type) {
     case SDL_QUIT: // the close gesture of the last window, SIGINT and SIGTERM
         message.kind = WindowMessage::Kind::CloseRequest;
@@ -310,6 +323,22 @@ bool SdlWindowSystem::peekMessage(WindowMessage& message) {
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0) return false;
     return translate(&event, message);
+}
+
+bool SdlWindowSystem::waitMessage(WindowMessage& message) {
+    if (!posted.empty() || !videoStarted) return peekMessage(message);
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) return false;
+    return translate(&event, message);
+}
+
+void SdlWindowSystem::wakeMainLoop() {
+    const Uint32 wake = wakeEvent.load();
+    if (wake == 0 || wakeQueued.exchange(true)) return;
+    SDL_Event event{};
+    event.type = wake;
+    // SDL_PushEvent may be called from any thread; a queue that refuses it leaves no wake queued.
+    if (SDL_PushEvent(&event) != 1) wakeQueued = false;
 }
 
 void SdlWindowSystem::postQuit(int exitCode) {

@@ -3,6 +3,7 @@
 
 #include "platform/WindowSystem.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -45,6 +46,9 @@ public:
     void bringToFront(NativeHandle window) override;
     void setFocus(NativeHandle window) override;
     bool peekMessage(WindowMessage& message) override;
+    // SDL_WaitEvent; a wake is an event of the program's own type pushed with SDL_PushEvent.
+    bool waitMessage(WindowMessage& message) override;
+    void wakeMainLoop() override;
     void postQuit(int exitCode) override;
     void swapBuffers(NativeHandle deviceContext) override;
     double refreshPeriod() override;
@@ -71,6 +75,10 @@ private:
     SDL_Window* window = nullptr;
     bool displaySwitched = false;
     std::deque<WindowMessage> posted;
+    // The SDL event type of a wake, 0 while video is not started; whether one is on SDL's queue. Read by any
+    // thread that wakes the main loop.
+    std::atomic<std::uint32_t> wakeEvent{0};
+    std::atomic<bool> wakeQueued{false};
     PixelFormatRequest requested;
 };
 

@@ -1,20 +1,23 @@
 #include "platform/WindowSystem.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace wd {
 
 namespace {
-WindowSystem* installed = nullptr;
-}
+// Read by the calculation's worker too (wakeInstalledMainLoop).
+std::atomic<WindowSystem*> installed{nullptr};
+} // namespace
 
 WindowSystem& windowSystem() {
-    if (!installed) {
+    WindowSystem* const system = installed.load();
+    if (!system) {
         std::fputs("wavedemo: no window system installed\n", stderr);
         std::abort();
     }
-    return *installed;
+    return *system;
 }
 
 void installWindowSystem(WindowSystem* system) { installed = system; }
@@ -26,6 +29,10 @@ std::optional<DesktopRect> WindowSystem::displayUnderPointer() {
         for (const DesktopRect& display : all)
             if (display.contains(at->x, at->y)) return display;
     return all.front();
+}
+
+void wakeInstalledMainLoop() {
+    if (WindowSystem* const system = installed.load()) system->wakeMainLoop();
 }
 
 void WindowSystem::terminate(int status) {

@@ -45,7 +45,8 @@ struct DesktopPoint {
 
 // One message taken from the window's queue.
 struct WindowMessage {
-    enum class Kind { SizeChanged, CloseRequest, KeyReleased, LeftButtonReleased, TextTyped, Quit, Other };
+    // Wake: put on the queue by wakeMainLoop, from any thread.
+    enum class Kind { SizeChanged, CloseRequest, KeyReleased, LeftButtonReleased, TextTyped, Quit, Wake, Other };
     Kind kind = Kind::Other;
     std::uint16_t width = 0; // SizeChanged: new client size
     std::uint16_t height = 0;
@@ -83,6 +84,12 @@ public:
 
     // Non-blocking: false when no message waits.
     virtual bool peekMessage(WindowMessage& message) = 0;
+    // Blocks until a message arrives and takes it; false where the window system cannot wait (nothing taken).
+    virtual bool waitMessage(WindowMessage&) { return false; }
+    // Any thread, the calculation's worker among them: puts a Wake message on the queue, so that a main loop
+    // waiting in waitMessage returns and draws. A wake while an earlier one is still queued adds none. The one
+    // call that may be made off the main thread.
+    virtual void wakeMainLoop() {}
     virtual void postQuit(int exitCode) = 0;
     virtual void swapBuffers(NativeHandle deviceContext) = 0;
     // Seconds from one refresh of the display that shows the window to the next; 0 when unknown.
@@ -127,5 +134,7 @@ protected:
 // tests install a fake.
 WindowSystem& windowSystem();
 void installWindowSystem(WindowSystem* system);
+// Any thread: wakeMainLoop of the installed window system; nothing while none is installed.
+void wakeInstalledMainLoop();
 
 } // namespace wd

@@ -23,7 +23,6 @@ public:
     // Nothing can be calculating here, so leaving stops nothing.
     void leave() override {}
     Colour background() const override;
-    bool changesWithoutInput() const override { return false; }
     bool showsLetterhead() const override { return true; }
 
     std::unique_ptr<Label> authorsHeadingLabel;

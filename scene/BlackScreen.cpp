@@ -75,7 +75,7 @@ BlackScreen::BlackScreen(std::unique_ptr<Calculator> calculator)
     sharedLetterhead = std::make_unique<Letterhead>(kDesignWidth, kDesignHeight);
     for (const ScreenEntry& entry : screenTable) screens[entry.mode] = entry.make(*this);
     shownMode = Menu;
-    calculation = calculator ? std::move(calculator) : std::make_unique<WorkerThread>(this);
+    calculation = calculator ? std::move(calculator) : std::make_unique<WorkerThread>(this, wakeInstalledMainLoop);
 }
 
 BlackScreen::~BlackScreen() = default;
@@ -117,6 +117,11 @@ void BlackScreen::initialize() {
 void BlackScreen::shutdown() {
     // A running calculation is left alone: the process ends right after this.
     windowSystem().changeDisplayMode(0, 0);
+    for (const std::unique_ptr<Screen>& screen : screens) screen->end();
+}
+
+void BlackScreen::waitForSaves() {
+    for (const std::unique_ptr<Screen>& screen : screens) screen->waitForSaves();
 }
 
 void BlackScreen::resize(std::uint32_t width, std::uint32_t height) {
@@ -238,11 +243,6 @@ void BlackScreen::progressChanged(double fraction) {
 // [SECTION] Frames
 //-----------------------------------------------------------------------------
 
-bool BlackScreen::changesWithoutInput() {
-    Screen* shown = screenOf(mode());
-    return shown && shown->changesWithoutInput();
-}
-
 void BlackScreen::drawFrame() {
     Screen* shown = screenOf(mode());
     const Colour background = shown ? shown->background() : black;
@@ -261,6 +261,7 @@ void BlackScreen::drawFrame() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (!shown) return;
+    shown->awaitRows();
     shown->startFollowUps();
     if (shown->showsLetterhead()) sharedLetterhead->draw();
     shown->draw();

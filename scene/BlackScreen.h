@@ -26,7 +26,8 @@ namespace wd {
 // of the current mode (see scene/Screen.h for what runs on which thread).
 class BlackScreen : public Scene, public CalculationProcessor, public ControlProcessor {
 public:
-    // Calculates on its own worker thread.
+    // Calculates on its own worker thread, which wakes the installed window system's main loop after every row
+    // and progress step.
     BlackScreen();
     // Calculates with the given calculator; none: the worker thread.
     explicit BlackScreen(std::unique_ptr<Calculator> calculator);
@@ -38,7 +39,9 @@ public:
     // Clears the window, the bars beside the picture black and the picture in the screen's background, and
     // draws the screen shown.
     void drawFrame() override;
+    // Restores the display mode and has every screen end (Screen::end); a running calculation is left alone.
     void shutdown() override;
+    void waitForSaves() override;
     // Shows the design space in the window uniformly scaled to the largest size that fits, centred (see
     // fitDesign): the viewport and the scissor box are the picture's, the projection maps the design space
     // onto it, and the pixel scale, the line width and the point size follow the scale. A height of 0 is
@@ -52,8 +55,9 @@ public:
     void keyReleased(int pressed, std::uint32_t keyCode) override;
     // Character by character to the controls that receive key releases.
     void textTyped(const std::wstring& text) override;
-    // Nothing calculates on the menu and the authors screen: only input changes them.
-    bool changesWithoutInput() override;
+    // False: no screen changes by itself. Input changes a screen, and so do a delivered row, a progress step and
+    // the follow-up a row makes due, after each of which the worker wakes the main loop.
+    bool changesWithoutInput() override { return false; }
 
     // CalculationProcessor, on the worker thread: a row goes to the sink of the screen shown (chosen by
     // mode; a screen without one, the menu say, drops it). A delivery from a worker whose stop has been

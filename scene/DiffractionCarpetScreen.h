@@ -53,7 +53,6 @@ public:
     // once a row exists, the distance marks and the carpet's own values.
     void draw() override;
     Colour background() const override;
-    bool changesWithoutInput() const override { return false; }
     CarpetStore& carpet() { return store; }
 
     std::unique_ptr<Label> diffractionCarpetTitleLabel;

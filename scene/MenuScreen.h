@@ -23,7 +23,6 @@ public:
     // Each button opens its screen; "Exit" asks the window to close.
     void controlChanged(const std::wstring& name) override;
     Colour background() const override;
-    bool changesWithoutInput() const override { return false; }
     bool showsLetterhead() const override { return true; }
 
     std::unique_ptr<Label> titleLabel;

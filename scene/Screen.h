@@ -57,8 +57,11 @@ public:
     // before the scene leaves the screen (leave() follows).
     virtual void controlChanged(const std::wstring&) {}
 
+    // At the start of every frame while the screen is shown, first: waits a short bound at most for the rows that
+    // the calculations started since the last frame are about to deliver (RowSlot::awaitExpected).
+    virtual void awaitRows() {}
     // At the start of every frame while the screen is shown, before draw: the calculations that a
-    // delivered row asked for (a shadow, the next carpet row).
+    // delivered row asked for (a shadow).
     virtual void startFollowUps() {}
     // Draws the screen's own pictures and the controls it draws itself; the scene has already cleared to
     // background(), loaded the identity modelview matrix and drawn the letterhead if the screen shows it.
@@ -68,9 +71,6 @@ public:
     // Whether the emblems and institution lines of the scene's letterhead are shown under this screen.
     virtual bool showsLetterhead() const { return false; }
     virtual Colour background() const = 0;
-    // Whether the screen's picture can change while no message arrives (rows and progress of a
-    // calculation); one that cannot is drawn again only after a message where the main loop paces.
-    virtual bool changesWithoutInput() const { return true; }
 
     // Worker thread: the bar that progressChanged fills while this screen is shown, or none. It must
     // name the same bar on every call (a control created with the screen) and do nothing else.
@@ -78,6 +78,11 @@ public:
     // Worker thread: where the rows delivered while this screen is shown go, or none (they are dropped). The
     // same on every call, and nothing else.
     virtual RowSink* rowSink() { return nullptr; }
+    // Main thread, from the scene's shutdown: the program ends; what the screen keeps is to be saved, off the main
+    // thread. The worker may still be running.
+    virtual void end() {}
+    // Main thread, after end and once the window has gone: returns when what end asked to save is saved.
+    virtual void waitForSaves() {}
     // Main thread, from the scene's emptyRows: forgets the rows of earlier calculations that the screen shows
     // (not its carpet).
     virtual void emptyRows() {}

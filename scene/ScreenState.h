@@ -6,10 +6,15 @@
 #include "optics/IntensityRow.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace wd {
 
@@ -41,21 +46,55 @@ public:
     // Main thread: a copy of the row, or none (tests).
     std::unique_ptr<IntensityRow> copy() const;
 
+    // Main thread, right after emptying the slot and starting the calculation that fills it: the next frame is to
+    // wait for that row (awaitExpected).
+    void expect() { expected = true; }
+    // Main thread, at the start of a frame: where a row is expected, waits until the slot holds one or the bound has
+    // passed, so that the frame after an event shows the new row rather than none; then expects nothing. The lock is
+    // not held while waiting.
+    void awaitExpected(std::chrono::steady_clock::duration bound);
+
 private:
     mutable std::mutex lock;
+    std::condition_variable filled;
     std::unique_ptr<IntensityRow> row;
+    // Main thread only.
+    bool expected = false;
 };
 
-// A carpet of up to kCarpetCapacity rows: its table, the rows present, its file and its kind, under its own lock.
+// How long the frame after an event waits for the row it started: longer than the slowest row of the demonstration
+// screens takes (16 slits at the widest screen, a few milliseconds), and short against a refresh period.
+inline constexpr std::chrono::steady_clock::duration kRowWaitBound = std::chrono::milliseconds(10);
+
+// A carpet of up to kCarpetCapacity rows: its table, the rows present, its file and its kind, under its own lock, and
+// the thread that saves it. Rows are only ever appended, so a save reads the rows below the count it took without the
+// lock while the worker appends further ones.
 class CarpetStore {
 public:
-    CarpetStore(std::string fileName, CarpetKind kind);
+    using Clock = std::chrono::steady_clock;
+    // A growing carpet is saved about this often.
+    static constexpr Clock::duration kSaveInterval = std::chrono::seconds(1);
+
+    // now: where the time of the periodic saves comes from; tests give their own.
+    CarpetStore(std::string fileName, CarpetKind kind, std::function<Clock::time_point()> now = Clock::now);
+    // Finishes the save under way and the one asked for, then ends the saving thread.
+    ~CarpetStore();
+    CarpetStore(const CarpetStore&) = delete;
+    CarpetStore& operator=(const CarpetStore&) = delete;
 
     // Main thread, once before any calculation: the rows its file holds.
     void load();
-    // Worker thread, the only one that appends: files the row after those present if there is room and saves
-    // the carpet, taking over the rows its file holds beyond it; returns whether a further row would fit.
-    bool append(std::unique_ptr<IntensityRow> row);
+    // Worker thread, the only one that appends rows it computed: files row index if it is the row after those
+    // present and there is room (a row taken over from the file meanwhile is not filed twice), and asks for a save
+    // (saveSoon) when kSaveInterval has passed since the last one it asked for or since load, and when the carpet is
+    // full; never waits for a save. Returns whether a further row would fit.
+    bool append(std::unique_ptr<IntensityRow> row, std::uint32_t index);
+    // Any thread: asks the saving thread to save the rows present, and returns at once; nothing while the file
+    // already holds them. A file that holds more of the program's own rows is left as it is, and its further rows
+    // are taken over by the store, which wakes the main loop then.
+    void saveSoon();
+    // Any thread: returns once every save asked for so far has been made or has failed.
+    void waitForSaves();
     // Any thread: the rows present, and how many fit.
     std::uint32_t count() const;
     static constexpr std::uint32_t capacity() { return static_cast<std::uint32_t>(kCarpetCapacity); }
@@ -65,7 +104,15 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         use(static_cast<const CarpetTable&>(*rows), rowCount);
     }
-    // Main thread while no worker runs (tests): calls change(rows, count) with the lock held.
+    // Any thread: calls use(rows, count) with the rows present, without the lock, so that a long use (a frame that
+    // draws the carpet) never holds up the worker; the rows below the count never change, only rows after them are
+    // appended.
+    template <typename Use>
+    void readPresent(Use&& use) const {
+        const std::uint32_t present = count();
+        use(static_cast<const CarpetTable&>(*rows), present);
+    }
+    // Main thread while no worker runs and no save is under way (tests): calls change(rows, count) with the lock held.
     template <typename Change>
     void write(Change&& change) {
         std::lock_guard<std::mutex> guard(lock);
@@ -73,11 +120,28 @@ public:
     }
 
 private:
+    // The saving thread: saves the rows asked for, one save at a time, until the store ends.
+    void saveAsked();
+    // The saving thread, after a save of the first saving rows: files the rows the file held beyond them.
+    void adopt(std::uint32_t saving, std::vector<std::unique_ptr<IntensityRow>>& adopted);
+
     const std::string fileName;
     const CarpetKind kind;
+    const std::function<Clock::time_point()> now;
     mutable std::mutex lock;
     std::unique_ptr<CarpetTable> rows;
     std::uint32_t rowCount = 0;
+    // Worker thread only: when append last asked for a save.
+    Clock::time_point lastAsked{};
+
+    // The saving thread and what it is asked, under saveLock: the rows to save, the rows of the last save made or
+    // failed, and whether the store ends. Started by the first save asked for.
+    std::mutex saveLock;
+    std::condition_variable saveChanged;
+    std::uint32_t rowsAsked = 0;
+    std::uint32_t rowsTried = 0;
+    bool ending = false;
+    std::thread saver;
 };
 
 // The Talbot effect screen's follow-up: each of its calculations is followed by the geometric shadow of the

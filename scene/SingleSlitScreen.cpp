@@ -97,7 +97,10 @@ void SingleSlitScreen::enter() {
     slitSwitcher->setSelected(false);
     // The screen left has stopped its worker, so nothing of an earlier calculation can be filed now.
     scene.calculator().start(scene.job());
+    shownRow.expect();
 }
+
+void SingleSlitScreen::awaitRows() { shownRow.awaitExpected(rowWait); }
 
 void SingleSlitScreen::leave() { scene.calculator().stop(); }
 
@@ -108,6 +111,7 @@ void SingleSlitScreen::controlChanged(const std::wstring& name) {
         name == controlName::FresnelSlitWidth) {
         scene.stopAndEmptyRows();
         scene.calculator().start(scene.job());
+        shownRow.expect();
     }
     if (name == controlName::PlotSwitcher) showPlot = plotSwitcher->selected;
     if (name == controlName::SlitSwitcher) showSlit = slitSwitcher->selected;

@@ -45,6 +45,9 @@ public:
     // The rows go to the slot.
     RowSink* rowSink() override { return this; }
     void emptyRows() override { shownRow.clear(); }
+    // The frame after a start waits for its row, rowWait at most.
+    void awaitRows() override;
+    std::chrono::steady_clock::duration rowWait = kRowWaitBound;
     // The row shown.
     RowSlot& row() { return shownRow; }
 

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <optional>
+#include <vector>
 
 namespace wd {
 
@@ -97,31 +98,30 @@ void TalbotCarpetScreen::initialize() {
 }
 
 void TalbotCarpetScreen::rowDelivered(std::unique_ptr<IntensityRow> row) {
-    // Only once the row is saved, so the frame that starts the next row never waits for this worker's save.
-    if (store.append(std::move(row))) rowDue = true;
-}
-
-std::uint32_t TalbotCarpetScreen::setUpNextRow() {
-    const std::uint32_t count = store.count();
-    setUpCarpetRowJob(scene.job(), count);
-    return count;
+    // The chain delivers its rows in order, so the row's place follows from the rows of the chain delivered before.
+    store.append(std::move(row), chainRow++);
 }
 
 void TalbotCarpetScreen::enter() {
-    // The row started here is the one a delivery before leaving had marked as due.
-    rowDue = false;
-    const std::uint32_t count = setUpNextRow();
-    if (count != store.capacity()) scene.calculator().start(scene.job());
+    // One chain of every row still missing, in order, so that the worker goes on to the next row at once.
+    std::vector<CalculationJob> missing;
+    chainRow = store.count();
+    for (std::uint32_t row = chainRow; row < store.capacity(); ++row) {
+        setUpCarpetRowJob(scene.job(), row);
+        missing.push_back(scene.job());
+    }
+    if (!missing.empty()) scene.calculator().startChain(std::move(missing));
 }
 
-void TalbotCarpetScreen::leave() { scene.calculator().stop(); }
-
-void TalbotCarpetScreen::startFollowUps() {
-    if (!rowDue) return;
-    setUpNextRow();
-    rowDue = false;
-    scene.calculator().start(scene.job());
+void TalbotCarpetScreen::leave() {
+    // The row in progress is lost; the rows delivered are saved by the store's own thread.
+    scene.calculator().stop();
+    store.saveSoon();
 }
+
+void TalbotCarpetScreen::end() { store.saveSoon(); }
+
+void TalbotCarpetScreen::waitForSaves() { store.waitForSaves(); }
 
 void TalbotCarpetScreen::drawOverlay() const {
     const Box& box = picture.box();
@@ -163,7 +163,7 @@ void TalbotCarpetScreen::drawGrating(double share) const {
 
 void TalbotCarpetScreen::draw() {
     std::optional<FirstRow> first;
-    store.read([&](const CarpetTable& rows, std::uint32_t count) {
+    store.readPresent([&](const CarpetTable& rows, std::uint32_t count) {
         picture.update(rows, count);
         picture.draw(rows, 0, picture.rowsHeld());
         if (picture.rowsHeld() > 0)

@@ -43,21 +43,20 @@ public:
 
     // The controls' texts, then the carpet its file holds.
     void initialize() override;
-    // Resumes the carpet at the row after those present, unless it is complete.
+    // Resumes the carpet at the row after those present, unless it is complete: one chain of every missing row.
     void enter() override;
-    // Stops the calculation; the row in progress is lost, the rows delivered stay.
+    // Stops the calculation and has the rows delivered saved; the row in progress is lost.
     void leave() override;
-    // The next row, once the previous one has been delivered and saved.
-    void startFollowUps() override;
+    // Has the rows delivered saved.
+    void end() override;
+    void waitForSaves() override;
     // The carpet, its marks, the grating under it and the bottom line of the carpet's own values.
     void draw() override;
     Colour background() const override;
     ProgressBar* progressBar() override { return talbotCarpetProgressBar.get(); }
-    // A delivered row is appended to the carpet and saved; the next row is then due while one fits.
+    // A delivered row is appended to the carpet, which saves it about once a second and once it is complete.
     RowSink* rowSink() override { return this; }
     CarpetStore& carpet() { return store; }
-    // Set by the worker once a delivered row is saved and another fits; the next frame starts that row.
-    std::atomic<bool>& nextRowDue() { return rowDue; }
 
     std::unique_ptr<Label> talbotCarpetTitleLabel;
     std::unique_ptr<Label> talbotCarpetAxisLabel;
@@ -75,14 +74,13 @@ public:
 
 private:
     void rowDelivered(std::unique_ptr<IntensityRow> row) override;
-    // Sets up the job for the row after those present and returns how many are present.
-    std::uint32_t setUpNextRow();
     void drawOverlay() const;
     void drawGrating(double share) const;
 
     BlackScreen& scene;
     CarpetStore store{"talbot_carpet.dat", CarpetKind::Talbot};
-    std::atomic<bool> rowDue{false};
+    // The place of the chain's next row: set by the main thread before the chain starts, counted on by the worker.
+    std::atomic<std::uint32_t> chainRow{0};
 };
 
 } // namespace wd

@@ -92,6 +92,15 @@ void TalbotEffectScreen::startWithNoOldRows() {
     followUp.pending = false;
     followUp.wanted = true;
     scene.calculator().start(scene.job());
+    observedRow.expect();
+}
+
+void TalbotEffectScreen::awaitRows() {
+    observedRow.awaitExpected(rowWait);
+    // The shadow follows at once, so the frame shows the grating too.
+    if (!followUp.due) return;
+    startFollowUps();
+    gratingShadowRow.awaitExpected(rowWait);
 }
 
 void TalbotEffectScreen::enter() {
@@ -165,6 +174,7 @@ void TalbotEffectScreen::startFollowUps() {
     scene.calculator().wait();
     scene.job().geometric = 1;
     scene.calculator().start(scene.job());
+    gratingShadowRow.expect();
     if (farField) shadowIsFarField = true;
 }
 
@@ -184,8 +194,10 @@ void TalbotEffectScreen::rowDelivered(std::unique_ptr<IntensityRow> row) {
         gratingShadowRow.put(std::move(row));
         return;
     }
-    observedRow.put(std::move(row));
+    // The shadow becomes due first, so that a frame woken by the row finds it due (startFollowUps joins this worker
+    // before it starts the shadow).
     followUp.diffractionRowDelivered();
+    observedRow.put(std::move(row));
 }
 
 void TalbotEffectScreen::emptyRows() {

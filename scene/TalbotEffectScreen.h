@@ -36,6 +36,10 @@ public:
     void leave() override;
     // Every name first sets the job up for the current setting; see the class comment.
     void controlChanged(const std::wstring& name) override;
+    // The frame after a start waits for the diffraction row, then starts its shadow and waits for that, rowWait at
+    // most each.
+    void awaitRows() override;
+    std::chrono::steady_clock::duration rowWait = kRowWaitBound;
     // The shadow of a delivered diffraction row.
     void startFollowUps() override;
     // The observation band of the diffraction row, the grating band of the shadow above it once both exist, the curve,

@@ -40,7 +40,8 @@ class FramePacer;
 
 // Dispatches messages and draws a frame whenever none waits; returns the quit message's exit code.
 // Frames are paced to the refresh period the window system reports (see FramePacer), and a scene
-// that does not change by itself is drawn again only after a message, twice after a size change.
+// that does not change by itself is drawn again only after a message, twice after a size change: in
+// between the loop waits in waitMessage, until input or a wake (WindowSystem::wakeMainLoop) arrives.
 int runMainLoop(Application& application, WindowSystem& system);
 // The same with the given pacer, or none: without one every pass that finds no message draws a
 // frame, as fast as the swap allows (for benchmarks of the frame rate).

@@ -40,17 +40,21 @@ int runMainLoop(Application& application, WindowSystem& system, FramePacer* pace
     int framesOwed = 0;
     for (;;) {
         WindowMessage message;
-        if (system.peekMessage(message)) {
+        // A frame that is still the picture is followed by a wait for the next message: input, or the wake a
+        // calculation sends after each row and progress step. Where the window system cannot wait, the loop
+        // looks again after one period.
+        const bool resting = pacer && shownIsCurrent;
+        if (system.peekMessage(message) || (resting && system.waitMessage(message))) {
             if (message.kind == WindowMessage::Kind::Quit) {
                 exitCode = message.exitCode;
                 break;
             }
             if (application.window) windowProcedure(*application.window, system, message);
-            shownIsCurrent = false; // any message, an uncovered window too, may change what is shown
+            shownIsCurrent = false; // any message, an uncovered window and a wake too, may change what is shown
             if (message.kind == WindowMessage::Kind::SizeChanged) framesOwed = 2;
             continue;
         }
-        if (pacer && shownIsCurrent) {
+        if (resting) {
             pacer->rest();
             continue;
         }

@@ -39,5 +39,9 @@ int main() {
 
     // The window and its context are gone after a start-up failure, so no frame can be drawn.
     if (!wd::createGLWindow(*window, platform)) return 1;
-    return wd::runMainLoop(*application, platform);
+    const int status = wd::runMainLoop(*application, platform);
+    // The window goes before the last saves are waited for, so that closing does not wait for them.
+    wd::killGLWindow(*window, platform);
+    scene->waitForSaves();
+    return status;
 }

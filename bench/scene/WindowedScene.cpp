@@ -96,8 +96,7 @@ bool WindowedScene::settle(std::chrono::seconds limit) {
     BlackScreen& s = *blackScreen;
     auto busy = [&] {
         ShadowFollowUp& shadow = s.screen<TalbotEffectScreen>().shadow();
-        return dynamic_cast<WorkerThread&>(s.calculator()).running() || shadow.wanted || shadow.due || shadow.pending ||
-               s.screen<TalbotCarpetScreen>().nextRowDue();
+        return dynamic_cast<WorkerThread&>(s.calculator()).running() || shadow.wanted || shadow.due || shadow.pending;
     };
     while (busy()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

@@ -213,14 +213,17 @@ void expectRowsDrawn(const Screenshot& shot, std::uint32_t rows, const std::stri
 }
 
 // Killed at random moments while the carpet grows, the program always leaves a whole carpet that keeps
-// every row saved before, and the next start shows those rows at once and goes on from them.
+// every row saved before, and the next start shows those rows at once and goes on from them. The carpet is
+// saved about once a second while it grows, so the kills come up to a little past the first save.
 TEST(TalbotCarpetFile, KilledAtRandomMomentsWhileTheCarpetGrowsStaysWholeAndEachStartResumesIt) {
     ASSERT_EQ(countOf(fullTalbotCarpet()), 600u);
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("random seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // Many rows, so that a good share of every row's time goes into saving the whole file.
-    const std::uint32_t kStartingRows = 300;
+    // Many rows, so that each save writes a large file; the kills stop once the rows left could all be computed
+    // before the next kill.
+    const std::uint32_t kStartingRows = 100;
+    const std::uint32_t kEnoughRows = 350;
     PreparedFolder folder;
     ASSERT_TRUE(folder.made());
     const fs::path talbot = folder.run() / "talbot_carpet.dat";
@@ -230,13 +233,13 @@ TEST(TalbotCarpetFile, KilledAtRandomMomentsWhileTheCarpetGrowsStaysWholeAndEach
     Bytes saved = readBytes(talbot);
     std::ostringstream figures;
     const int kills = 8;
-    for (int kill = 0; kill < kills; ++kill) {
+    for (int kill = 0; kill < kills && countOf(saved) < kEnoughRows; ++kill) {
         const std::uint32_t before = countOf(saved);
         ProgramRun run(x, {.reuseFolder = folder.run()});
         ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
         ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
         expectRowsDrawn(run.screenshot(), before, "start " + std::to_string(kill + 1));
-        const auto pause = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 600)(random));
+        const auto pause = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1300)(random));
         std::this_thread::sleep_for(pause);
         run.terminate(SIGKILL);
         ASSERT_EQ(run.waitForExit(), std::optional<int>(128 + SIGKILL));

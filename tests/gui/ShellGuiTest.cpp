@@ -10,6 +10,10 @@
 #include <sstream>
 #include <vector>
 
+// After the test headers, whose names the X headers would take as macros.
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+
 namespace wd::gui {
 namespace {
 
@@ -90,6 +94,66 @@ TEST_P(Edition, OpensABorderlessFullSizeWindowAtTheOriginAndClosesWithStatusZero
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Edition, ::testing::Values("wavedemo_en", "wavedemo_ru"));
+
+// The display's screen saver as the X server reports it, with the time since the last input.
+struct SaverState {
+    int state = -1; // ScreenSaverOff, ScreenSaverOn or ScreenSaverDisabled
+    unsigned long idleMilliseconds = 0;
+};
+
+class SaverQuery {
+public:
+    explicit SaverQuery(const std::string& display) : connection(XOpenDisplay(display.c_str())) {}
+    ~SaverQuery() {
+        if (connection) XCloseDisplay(connection);
+    }
+    // Connected, and the server has the screen saver extension.
+    bool open() const {
+        int eventBase = 0, errorBase = 0;
+        return connection && XScreenSaverQueryExtension(connection, &eventBase, &errorBase);
+    }
+    // Blanks the display after the given seconds without input.
+    void setTimeout(int seconds) {
+        XSetScreenSaver(connection, seconds, 0, DontPreferBlanking, AllowExposures);
+        XResetScreenSaver(connection);
+        XSync(connection, False);
+    }
+    SaverState query() {
+        SaverState result;
+        XScreenSaverInfo info{};
+        if (XScreenSaverQueryInfo(connection, DefaultRootWindow(connection), &info)) {
+            result.state = info.state;
+            result.idleMilliseconds = info.idle;
+        }
+        return result;
+    }
+
+private:
+    Display* connection;
+};
+
+TEST(Shell, KeepsTheScreenSaverOffWhileItRestsOnAScreen) {
+    XServer x;
+    SaverQuery saver(x.name());
+    ASSERT_TRUE(saver.open());
+    constexpr int timeoutSeconds = 1;
+    saver.setTimeout(timeoutSeconds);
+    // The check itself: without the program the saver comes on after the timeout.
+    ASSERT_TRUE(waitUntil([&] { return saver.query().state == ScreenSaverOn; }, std::chrono::seconds(10)))
+        << "the display's screen saver never came on by itself";
+
+    ProgramRun run(x);
+    ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
+    saver.setTimeout(timeoutSeconds);
+    // The menu rests without drawing; once no input has come for three timeouts the saver would be on.
+    ASSERT_TRUE(
+        waitUntil([&] { return saver.query().idleMilliseconds > 3000u * timeoutSeconds; }, std::chrono::seconds(20)));
+    const SaverState resting = saver.query();
+    EXPECT_NE(resting.state, ScreenSaverOn) << "the screen saver came on after " << resting.idleMilliseconds
+                                            << " ms without input while the program rested";
+    run.closeWindow();
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
+}
 
 TEST(Shell, TwoStartsLeaveOneStartLineInTheLog) {
     XServer x;

@@ -7,12 +7,15 @@
 #include "tests/support/CarpetRows.h"
 #include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
+#include "widgets/EnhancedScrollbar.h"
 #include "widgets/PixelScale.h"
 
 #include <GL/gl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -126,6 +129,87 @@ INSTANTIATE_TEST_SUITE_P(Table, BlackScreenTransition,
                                            Transition{noScreen, controlName::MenuOn, noScreen, {}}),
                          [](const auto& info) { return transitionName(info.param); });
 
+// Drawn again only after a message on every screen: what a calculation changes comes with the worker's wake.
+TEST_F(BlackScreenTest, NoScreenChangesByItselfBetweenMessages) {
+    for (std::int32_t mode = Menu; mode < ScreenCount; ++mode) {
+        scene->setMode(mode);
+        EXPECT_FALSE(scene->changesWithoutInput()) << "mode " << mode;
+    }
+}
+
+class BlackScreenOnItsWorker : public test::SceneTest {
+protected:
+    bool realWorker() const override { return true; }
+    void TearDown() override {
+        scene->calculator().stop();
+        test::SceneTest::TearDown();
+    }
+};
+
+TEST_F(BlackScreenOnItsWorker, WakesTheMainLoopOnceTheRowItsWorkerDeliveredIsFiled) {
+    std::atomic<bool> wokenWithTheRow{false};
+    system.onWake = [&] {
+        if (singleSlitSlot().copy()) wokenWithTheRow = true;
+    };
+    scene->switchTo(SingleSlit);
+    scene->calculator().wait();
+    ASSERT_NE(singleSlitSlot().copy(), nullptr);
+    EXPECT_TRUE(wokenWithTheRow.load()) << "none of the " << system.wakes.load()
+                                        << " wakes came after the row was filed";
+    EXPECT_TRUE(system.wakeQueued.load()) << "a waiting main loop would find the wake";
+}
+
+TEST_F(BlackScreenOnItsWorker, TheFrameAfterASliderEventShowsTheRowOfTheNewSettingNeverNoneNorAnOlderOne) {
+    SingleSlitScreen& slit = scene->screen<SingleSlitScreen>();
+    TalbotEffectScreen& talbot = scene->screen<TalbotEffectScreen>();
+    // Generous bounds: what is checked is that the frame waits for its row, not how fast a row is computed.
+    slit.rowWait = std::chrono::seconds(5);
+    talbot.rowWait = std::chrono::seconds(5);
+    struct Event {
+        const char* what;
+        ScreenMode screen;
+        EnhancedScrollbar* slider;
+        double factor; // the slider's new value against its value before
+        RowSlot* slot;
+        test::PixelRegion band; // where the row is drawn
+    };
+    const test::PixelRegion slitBand{512, 192, 1023, 575}, talbotBand{512, 242, 1023, 433};
+    const Event events[] = {
+        {"single-slit distance", SingleSlit, slit.fresnelScreenDistance.get(), 1.5, &slit.row(), slitBand},
+        {"single-slit wavelength", SingleSlit, slit.fresnelWavelength.get(), 0.9, &slit.row(), slitBand},
+        {"single-slit width", SingleSlit, slit.fresnelSlitWidth.get(), 1.2, &slit.row(), slitBand},
+        {"Talbot distance", TalbotEffect, talbot.talbotScreenDistance.get(), 1.3, &talbot.diffractionRow(), talbotBand},
+        {"Talbot wavelength", TalbotEffect, talbot.talbotWavelength.get(), 0.9, &talbot.diffractionRow(), talbotBand},
+        {"Talbot period", TalbotEffect, talbot.talbotGratingPeriod.get(), 0.8, &talbot.diffractionRow(), talbotBand},
+    };
+    for (const Event& event : events) {
+        SCOPED_TRACE(event.what);
+        if (scene->mode() != event.screen) {
+            scene->switchTo(Menu);
+            scene->switchTo(event.screen);
+            scene->drawFrame();
+        }
+        event.slider->setValue(event.slider->value * event.factor);
+        report(event.slider->name);
+        const CalculationJob setting = scene->job();
+        scene->drawFrame();
+        const test::PixelFrame frame;
+        const std::unique_ptr<IntensityRow> row = event.slot->copy();
+        ASSERT_NE(row, nullptr) << "the frame after the event shows no row";
+        EXPECT_TRUE(row->distance == setting.distance && row->wavelength == setting.wavelength &&
+                    row->slitWidth == setting.slitWidth && row->screenWidth == setting.screenWidth)
+            << "the frame shows a row of z " << row->distance << ", lambda " << row->wavelength << ", w "
+            << row->slitWidth << "; the event set z " << setting.distance << ", lambda " << setting.wavelength << ", w "
+            << setting.slitWidth;
+        int lit = 0;
+        frame.extent([](const test::Pixel& p) { return p.r + p.g + p.b > 30; }, event.band, &lit);
+        EXPECT_GT(lit, 2000) << "lit pixels of the row's band";
+        if (event.screen == TalbotEffect) {
+            EXPECT_NE(talbot.shadowRow().copy(), nullptr) << "the grating's shadow";
+        }
+    }
+}
+
 TEST_F(BlackScreenTest, FilesDeliveredRowsByTheScreenShown) {
     using test::deliveredRow;
     scene->setMode(SingleSlit);
@@ -151,7 +235,11 @@ TEST_F(BlackScreenTest, FilesDeliveredRowsByTheScreenShown) {
     scene->rowComputed(std::make_unique<IntensityRow>(test::ownTalbotRow(0)), 0);
     scene->rowComputed(std::make_unique<IntensityRow>(test::ownTalbotRow(1)), 0);
     EXPECT_EQ(talbotCarpet().count(), 2u);
-    EXPECT_TRUE(carpetRowDue());
+    // Saved about once a second, not at each row.
+    talbotCarpet().waitForSaves();
+    EXPECT_FALSE(fs::exists("talbot_carpet.dat")) << "saved at once";
+    talbotCarpet().saveSoon();
+    talbotCarpet().waitForSaves();
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(2));
 
     scene->setMode(Menu);
@@ -193,19 +281,18 @@ TEST_F(BlackScreenTest, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClampe
 }
 
 TEST_F(BlackScreenTest, RunsTheFollowUpsOfTheScreenShownOnly) {
-    // Both follow-ups are due, but the menu is shown: a frame starts neither.
+    // The shadow is due, but the menu is shown: a frame starts nothing, nor does one of the Talbot carpet.
     shadow().due = true;
-    carpetRowDue() = true;
     scene->drawFrame();
-    EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_TRUE(shadow().due);
-    EXPECT_TRUE(carpetRowDue());
-
     scene->setMode(TalbotCarpet);
     scene->drawFrame();
-    EXPECT_THAT(calculationCalls, ElementsAreArray({"start"}));
+    EXPECT_THAT(calculationCalls, IsEmpty());
     EXPECT_TRUE(shadow().due) << "the Talbot carpet starts no shadow";
-    EXPECT_FALSE(carpetRowDue());
+
+    scene->setMode(TalbotEffect);
+    scene->drawFrame();
+    EXPECT_THAT(calculationCalls, ElementsAreArray({"wait", "start"}));
+    EXPECT_FALSE(shadow().due);
 }
 
 // A scene test that shows the scene in other windows, and leaves the pixel scale and the GL state of the

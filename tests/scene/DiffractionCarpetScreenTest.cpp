@@ -50,7 +50,6 @@ TEST_F(DiffractionCarpetScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothin
 TEST_F(DiffractionCarpetScreenTest, ComputesNothingAndChangesNeitherCarpetWhileShown) {
     const std::uint32_t talbotRows = talbotCarpet().count();
     const std::uint32_t diffractionRows = diffractionCarpet().count();
-    carpetRowDue() = true;
     clickOn(named(controlName::DiffractionCarpetOn));
     EXPECT_EQ(scene->mode(), DiffractionCarpet);
     scene->drawFrame();
@@ -59,7 +58,6 @@ TEST_F(DiffractionCarpetScreenTest, ComputesNothingAndChangesNeitherCarpetWhileS
     EXPECT_THAT(calculationCalls, IsEmpty());
     EXPECT_EQ(talbotCarpet().count(), talbotRows);
     EXPECT_EQ(diffractionCarpet().count(), diffractionRows);
-    EXPECT_TRUE(carpetRowDue()) << "the Talbot carpet's next row waits for its own screen";
     EXPECT_EQ(screen().diffractionCarpetProgressBar->value, 0.0) << "no progress is shown here";
 }
 

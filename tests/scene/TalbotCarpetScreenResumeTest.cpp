@@ -84,33 +84,44 @@ protected:
                              static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
         ASSERT_EQ(scene->mode(), TalbotCarpet);
     }
+
+    void leaveTheCarpetScreen() {
+        scene->controlChanged(scene->menuOnButton());
+        ASSERT_EQ(scene->mode(), Menu);
+    }
 };
 
 struct Resume {
     std::uint32_t rowsInFile;
-    std::vector<double> rowsStarted; // on entering, then on the frame after one delivered row
+    // The delivered row completes the carpet, which is then saved at once.
+    bool completes;
     friend void PrintTo(const Resume& r, std::ostream* os) { *os << r.rowsInFile << " rows in the file"; }
 };
 
 class TalbotCarpetScreenResume : public TalbotCarpetScreenResumeTest, public ::testing::WithParamInterface<Resume> {};
 
-TEST_P(TalbotCarpetScreenResume, StartsAtTheFirstMissingRowAndGoesOnWithTheNext) {
-    startWithRowsInFile(GetParam().rowsInFile);
+TEST_P(TalbotCarpetScreenResume, StartsOneChainFromTheFirstMissingRowAndSavesTheNewRowWhenTheScreenIsLeft) {
+    const std::uint32_t present = GetParam().rowsInFile;
+    startWithRowsInFile(present);
     enterTheCarpetScreen();
-    scene->rowComputed(computedRow(GetParam().rowsInFile), 0);
-    scene->drawFrame();
-    const std::vector<double>& expected = GetParam().rowsStarted;
-    ASSERT_EQ(startedRows.size(), expected.size()) << ::testing::PrintToString(startedRows);
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR(startedRows[i], expected[i], 1e-9)
-            << "start " << i << ": expected row " << expected[i] << ", the job lies at row " << startedRows[i];
-    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(GetParam().rowsInFile + 1)) << "the new row is saved";
+    ASSERT_EQ(startedRows.size(), 600u - present) << ::testing::PrintToString(startedRows);
+    for (std::size_t i = 0; i < startedRows.size(); ++i)
+        ASSERT_NEAR(startedRows[i], present + i, 1e-9) << "job " << i << " of the chain";
+
+    auto& carpet = scene->screen<TalbotCarpetScreen>().carpet();
+    scene->rowComputed(computedRow(present), 0);
+    carpet.waitForSaves();
+    const std::uint32_t rowsAfterTheRow = GetParam().completes ? present + 1 : present;
+    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(rowsAfterTheRow))
+        << (GetParam().completes ? "the complete carpet is saved at once" : "a row is not saved at once");
+
+    leaveTheCarpetScreen();
+    carpet.waitForSaves();
+    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(present + 1)) << "the new row is saved once left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TalbotCarpetScreenResume,
-                         ::testing::Values(Resume{0, {0, 1}}, Resume{250, {250, 251}},
-                                           // The last row completes the carpet: nothing follows it.
-                                           Resume{599, {599}}),
+                         ::testing::Values(Resume{0, false}, Resume{250, false}, Resume{599, true}),
                          [](const auto& info) { return std::to_string(info.param.rowsInFile) + "RowsInTheFile"; });
 
 TEST_F(TalbotCarpetScreenResumeTest, TheProgressOfARowFillsItsBarFromTheLeft) {

@@ -50,57 +50,63 @@ TEST_F(TalbotCarpetScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
 
 TEST_F(TalbotCarpetScreenTest, StartsNothingWhenEnteredWithAFullCarpetAndLeavesItsProgressBarAsItWas) {
     fillCarpet(600);
-    carpetRowDue() = true;
     screen().talbotCarpetProgressBar->value = 0.25;
     clickOn(named(controlName::TalbotCarpetOn));
     EXPECT_EQ(scene->mode(), TalbotCarpet);
     scene->drawFrame();
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_FALSE(carpetRowDue());
     EXPECT_EQ(screen().talbotCarpetProgressBar->value, 0.25);
     EXPECT_EQ(talbotCarpet().count(), 600u);
 }
 
-TEST_F(TalbotCarpetScreenTest, StartsTheNextRowAtTheFrameAfterADelivery) {
+// The rows of a chain, by their place in the carpet.
+std::vector<std::uint32_t> rowsOf(const std::vector<CalculationJob>& chain, std::uint32_t first) {
+    std::vector<std::uint32_t> rows;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        CalculationJob expected;
+        setUpCarpetRowJob(expected, first + static_cast<std::uint32_t>(i));
+        rows.push_back(chain[i].distance == expected.distance ? first + static_cast<std::uint32_t>(i) : 9999u);
+    }
+    return rows;
+}
+
+std::vector<std::uint32_t> rowsFrom(std::uint32_t first) {
+    std::vector<std::uint32_t> rows;
+    for (std::uint32_t i = first; i < 600; ++i) rows.push_back(i);
+    return rows;
+}
+
+TEST_F(TalbotCarpetScreenTest, ChainsEveryMissingRowOnTheWorkerSoThatNoFrameStartsARow) {
     clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
-    scene->drawFrame();
-    EXPECT_EQ(calculationCalls.size(), 1u) << "no row delivered yet";
-
+    ASSERT_EQ(calculation.chains.size(), 1u);
+    EXPECT_EQ(rowsOf(calculation.chains[0], 0), rowsFrom(0)) << "rows 0 to 599 in order";
     for (std::uint32_t delivered = 1; delivered <= 2; ++delivered) {
-        scene->rowComputed(test::deliveredRow(delivered), 0);
+        scene->rowComputed(test::deliveredRow(delivered), static_cast<int>(delivered - 1));
         scene->drawFrame();
-        EXPECT_EQ(calculationCalls.size(), 1u + delivered) << "after row " << delivered;
-        EXPECT_FALSE(carpetRowDue());
-        EXPECT_DOUBLE_EQ(scene->job().distance, distanceOfRow(delivered)) << "the job is for row " << delivered;
     }
+    EXPECT_THAT(calculationCalls, ElementsAre("start")) << "the worker goes on to the next row by itself";
+    EXPECT_EQ(talbotCarpet().count(), 2u);
 }
 
 TEST_F(TalbotCarpetScreenTest, ResumesAfterTheRowsPresentAndContinuesWhereItStoppedWhenEnteredAgain) {
     fillCarpet(250);
     clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
-    const double talbotDistance = 2 * scene->job().period * scene->job().period / scene->job().wavelength;
-    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 250 / 300) << "row 250 at 250/300 of z_T";
+    EXPECT_EQ(rowsOf(calculation.chains.back(), 250), rowsFrom(250)) << "row 250 first, then every row after it";
 
+    // Left with row 252 in progress: it is lost, the 252 rows stay, and the next visit starts at it.
     scene->rowComputed(test::deliveredRow(1), 0);
-    scene->drawFrame();
-    scene->drawFrame();
-    EXPECT_THAT(calculationCalls, ElementsAre("start", "start")) << "row 251 is started once";
-    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 251 / 300);
-
-    // Left with row 251 in progress: it is lost, the 251 rows stay, and the next visit starts it again.
-    scene->rowComputed(test::deliveredRow(2), 0);
+    scene->rowComputed(test::deliveredRow(2), 1);
     report(controlName::MenuOn);
     EXPECT_EQ(calculationCalls.back(), "stop");
     EXPECT_EQ(talbotCarpet().count(), 252u);
-    scene->drawFrame();
     calculationCalls.clear();
     report(controlName::TalbotCarpetOn);
     scene->drawFrame();
-    EXPECT_THAT(calculationCalls, ElementsAre("start")) << "the row due before leaving starts once";
-    EXPECT_DOUBLE_EQ(scene->job().distance, talbotDistance * 252 / 300);
+    EXPECT_THAT(calculationCalls, ElementsAre("start"));
+    EXPECT_EQ(rowsOf(calculation.chains.back(), 252), rowsFrom(252));
 }
 
 std::uint32_t storedCount(const std::string& file) {
@@ -110,51 +116,42 @@ std::uint32_t storedCount(const std::string& file) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
-// wavecarpet, or another instance, saved more of the carpet meanwhile: the save takes those rows over, and
-// the next row due is the first the file lacks; with the whole carpet there, none is.
-TEST_F(TalbotCarpetScreenTest, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGoesOnAfterThem) {
-    struct Case {
-        std::uint32_t inFile;
-        bool moreDue;
-    };
-    for (const Case c : {Case{40, true}, Case{kCarpetCapacity, false}}) {
-        SCOPED_TRACE(std::to_string(c.inFile) + " rows in the file");
-        auto prepared = std::make_unique<CarpetTable>();
-        for (std::uint32_t i = 0; i < c.inFile; ++i) (*prepared)[i] = carpetRow(i);
-        ASSERT_TRUE(saveCarpet("talbot_carpet.dat", c.inFile, *prepared).saved());
-        fillCarpet(10);
-        scene->setMode(TalbotCarpet);
-        carpetRowDue() = false;
-        scene->rowComputed(carpetRow(10), 0);
-        EXPECT_EQ(talbotCarpet().count(), c.inFile);
-        talbotCarpet().read([&](const CarpetTable& rows, std::uint32_t) {
-            for (std::uint32_t i = 0; i < c.inFile; ++i)
-                ASSERT_TRUE(rows[i] && isOwnTalbotRow(i, *rows[i])) << "row " << i;
-        });
-        EXPECT_EQ(storedCount("talbot_carpet.dat"), c.inFile) << "the file is left as it was";
-        EXPECT_EQ(carpetRowDue(), c.moreDue);
-        if (!c.moreDue) continue;
-        scene->drawFrame();
-        EXPECT_DOUBLE_EQ(scene->job().distance, distanceOfRow(c.inFile)) << "the next row is the first the file lacks";
+// wavecarpet, or another instance, saved more of the carpet meanwhile.
+class TalbotCarpetScreenAdoption : public TalbotCarpetScreenTest,
+                                   public ::testing::WithParamInterface<std::uint32_t> {};
+
+// The save takes the file's further rows over and leaves the file as it is; the rows the chain computes of those the
+// file had are dropped, and the chain's first row the file lacks follows them.
+TEST_P(TalbotCarpetScreenAdoption, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGoesOnAfterThem) {
+    const std::uint32_t inFile = GetParam();
+    auto prepared = std::make_unique<CarpetTable>();
+    for (std::uint32_t i = 0; i < inFile; ++i) (*prepared)[i] = carpetRow(i);
+    ASSERT_TRUE(saveCarpet("talbot_carpet.dat", inFile, *prepared).saved());
+    fillCarpet(10);
+    clickOn(named(controlName::TalbotCarpetOn));
+    ASSERT_THAT(calculationCalls, ElementsAre("start"));
+    scene->rowComputed(carpetRow(10), 0);
+    const int wakesBefore = system.wakes.load();
+    talbotCarpet().saveSoon();
+    talbotCarpet().waitForSaves();
+    EXPECT_EQ(talbotCarpet().count(), inFile);
+    EXPECT_GT(system.wakes.load(), wakesBefore) << "the main loop is woken to show the rows taken over";
+    EXPECT_EQ(storedCount("talbot_carpet.dat"), inFile) << "the file is left as it was";
+
+    // The chain goes on from row 11.
+    for (std::uint32_t row = 11; row < inFile; ++row) scene->rowComputed(carpetRow(row), 0);
+    EXPECT_EQ(talbotCarpet().count(), inFile) << "the rows the file had are not filed again";
+    if (inFile < kCarpetCapacity) {
+        scene->rowComputed(carpetRow(inFile), 0);
+        EXPECT_EQ(talbotCarpet().count(), inFile + 1) << "the first row the file lacks is filed";
     }
+    talbotCarpet().read([&](const CarpetTable& rows, std::uint32_t count) {
+        for (std::uint32_t i = 0; i < count; ++i) ASSERT_TRUE(rows[i] && isOwnTalbotRow(i, *rows[i])) << "row " << i;
+    });
 }
 
-TEST_F(TalbotCarpetScreenTest, MarksTheNextRowDueOnlyOnceTheDeliveredRowIsSaved) {
-    // A large carpet makes each save take a while: long enough to be seen from here if the flag came first.
-    fillCarpet(400);
-    scene->setMode(TalbotCarpet);
-    for (std::uint32_t delivered = 401; delivered <= 403; ++delivered) {
-        carpetRowDue() = false;
-        std::thread worker([&] { scene->rowComputed(carpetRow(delivered - 1), 0); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!carpetRowDue() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        const bool due = carpetRowDue();
-        const std::uint32_t inFile = storedCount("talbot_carpet.dat");
-        worker.join();
-        ASSERT_TRUE(due) << "row " << delivered << " asks for the next";
-        EXPECT_EQ(inFile, delivered) << "rows in the file when the next row was marked due";
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Table, TalbotCarpetScreenAdoption, ::testing::Values(40u, std::uint32_t(kCarpetCapacity)),
+                         [](const auto& info) { return std::to_string(info.param) + "RowsInTheFile"; });
 
 TEST_F(TalbotCarpetScreenTest, ComputesTheGratingsShareAndSeventeenBarsAroundSixteenSlits) {
     const double share = gratingShare(*test::deliveredRow(1));

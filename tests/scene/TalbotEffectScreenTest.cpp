@@ -422,7 +422,6 @@ TEST_F(TalbotEffectScreenRowHandover, DropsEveryDeliveryOfAWorkerWhoseStopHasBee
             shadow().wanted = true;
             shadow().pending = shadowPending;
             shadow().due = false;
-            carpetRowDue() = false;
             stopUnderWay = true;
             scene->rowComputed(test::deliveredRow(1), 0);
             stopUnderWay = false;
@@ -433,7 +432,6 @@ TEST_F(TalbotEffectScreenRowHandover, DropsEveryDeliveryOfAWorkerWhoseStopHasBee
             EXPECT_TRUE(shadow().wanted) << "no follow-up is taken from it";
             EXPECT_EQ(shadow().pending, shadowPending);
             EXPECT_FALSE(shadow().due);
-            EXPECT_FALSE(carpetRowDue());
         }
     }
     EXPECT_FALSE(std::filesystem::exists("talbot_carpet.dat")) << "nothing saved";

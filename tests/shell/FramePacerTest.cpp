@@ -129,26 +129,24 @@ TEST(RunMainLoop, AScreenThatOnlyInputChangesRestsUntilAMessageArrives) {
     application.window = &window;
     application.scene = &scene;
 
-    // Each wait of the pacer stands for a period; a click comes after the third, the close after the sixth.
-    int waits = 0;
+    // The loop waits for the window system's next message: a click comes during the first wait, the close during
+    // the second. The pacer's own waits are for frames that come back early.
+    auto arrives = [&](WindowMessage::Kind kind) {
+        return [&system, &scene, kind] {
+            scene.calls.push_back("wait");
+            WindowMessage m;
+            m.kind = kind;
+            system.queue.push_back(m);
+        };
+    };
+    system.whileWaiting = {arrives(WindowMessage::Kind::LeftButtonReleased),
+                           arrives(WindowMessage::Kind::CloseRequest)};
     FramePacer::Clock::time_point now{};
-    FramePacer pacer(0.02, {[&] { return now; },
-                            [&](Duration d) {
-                                now += d;
-                                scene.calls.push_back("wait");
-                                WindowMessage m;
-                                if (++waits == 3) {
-                                    m.kind = WindowMessage::Kind::LeftButtonReleased;
-                                    system.queue.push_back(m);
-                                } else if (waits == 6) {
-                                    m.kind = WindowMessage::Kind::CloseRequest;
-                                    system.queue.push_back(m);
-                                }
-                            }});
+    FramePacer pacer(0.02, {[&] { return now; }, [&](Duration d) { now += d; }});
     EXPECT_EQ(runMainLoop(application, system, &pacer), 0);
-    EXPECT_THAT(scene.calls, ElementsAre("drawFrame", "wait", "wait", "wait", "mouseReleased 1 0 0", "drawFrame",
-                                         "wait", "wait", "wait", "shutdown"));
+    EXPECT_THAT(scene.calls, ElementsAre("drawFrame", "wait", "mouseReleased 1 0 0", "drawFrame", "wait", "shutdown"));
     EXPECT_EQ(system.swaps, 2);
+    EXPECT_EQ(system.waits, 2);
 }
 
 TEST(RunMainLoop, AStillScreenIsDrawnTwiceAfterASizeChangeSinceTheFirstFrameMayMissTheNewSize) {
@@ -161,31 +159,26 @@ TEST(RunMainLoop, AStillScreenIsDrawnTwiceAfterASizeChangeSinceTheFirstFrameMayM
     application.window = &window;
     application.scene = &still;
 
-    // The size change comes after the second wait, a click after the fourth, the close after the sixth.
-    int waits = 0;
+    // The size change comes during the first wait for a message, a click during the second, the close during the
+    // third.
+    auto arrives = [&](WindowMessage m) {
+        return [&system, &still, m] {
+            still.calls.push_back("wait");
+            system.queue.push_back(m);
+        };
+    };
+    WindowMessage size, click, close;
+    size.kind = WindowMessage::Kind::SizeChanged;
+    size.width = 1920;
+    size.height = 1080;
+    click.kind = WindowMessage::Kind::LeftButtonReleased;
+    close.kind = WindowMessage::Kind::CloseRequest;
+    system.whileWaiting = {arrives(size), arrives(click), arrives(close)};
     FramePacer::Clock::time_point now{};
-    FramePacer pacer(0.02, {[&] { return now; },
-                            [&](Duration d) {
-                                now += d;
-                                still.calls.push_back("wait");
-                                WindowMessage m;
-                                if (++waits == 2) {
-                                    m.kind = WindowMessage::Kind::SizeChanged;
-                                    m.width = 1920;
-                                    m.height = 1080;
-                                    system.queue.push_back(m);
-                                } else if (waits == 4) {
-                                    m.kind = WindowMessage::Kind::LeftButtonReleased;
-                                    system.queue.push_back(m);
-                                } else if (waits == 6) {
-                                    m.kind = WindowMessage::Kind::CloseRequest;
-                                    system.queue.push_back(m);
-                                }
-                            }});
+    FramePacer pacer(0.02, {[&] { return now; }, [&](Duration d) { now += d; }});
     EXPECT_EQ(runMainLoop(application, system, &pacer), 0);
-    EXPECT_THAT(still.calls,
-                ElementsAre("drawFrame", "wait", "wait", "resize 1920 1080", "drawFrame", "drawFrame", "wait", "wait",
-                            "mouseReleased 1 0 0", "drawFrame", "wait", "wait", "shutdown"));
+    EXPECT_THAT(still.calls, ElementsAre("drawFrame", "wait", "resize 1920 1080", "drawFrame", "drawFrame", "wait",
+                                         "mouseReleased 1 0 0", "drawFrame", "wait", "shutdown"));
 }
 
 } // namespace

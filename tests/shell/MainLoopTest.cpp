@@ -1,10 +1,13 @@
 #include "platform/KeyCodes.h"
 #include "shell/Application.h"
+#include "shell/FramePacer.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/RecordingScene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace wd {
 namespace {
@@ -77,6 +80,54 @@ TEST(RunMainLoop, DrawsAndPresentsAFrameWheneverNoMessageWaits) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(loop.system.swaps, 3);
     EXPECT_THAT(loop.system.calls, ElementsAre("sendCloseRequest", "postQuit", "shutdown"));
+}
+
+// A scene only input and wakes change, with the calls of scene and window system in one log, paced by a pacer
+// that never sleeps.
+struct RestingLoop : Loop {
+    std::vector<std::string> log;
+    FramePacer pacer{1.0 / 60.0, FramePacer::Timing{[] { return FramePacer::Clock::time_point{}; },
+                                                    [](FramePacer::Clock::duration) {}}};
+    RestingLoop() {
+        scene.changesOnlyByInput = true;
+        scene.sharedLog = &log;
+        system.sharedLog = &log;
+    }
+};
+
+TEST(RunMainLoop, ARestingSceneWaitsAndIsDrawnAgainOnlyAfterAWakeOrInput) {
+    RestingLoop loop;
+    WindowMessage click = message(WindowMessage::Kind::LeftButtonReleased);
+    click.x = 5;
+    click.y = 6;
+    loop.system.whileWaiting = {
+        // The worker delivers a row.
+        [&] { loop.system.wakeMainLoop(); },
+        // A progress step and a row before the loop takes either: one frame for both.
+        [&] {
+            loop.system.wakeMainLoop();
+            loop.system.wakeMainLoop();
+        },
+        [&] { loop.system.queue.push_back(click); },
+        [&] { loop.system.sendCloseRequest(); },
+    };
+
+    EXPECT_EQ(runMainLoop(loop.application, loop.system, &loop.pacer), 0);
+    const std::vector<std::string> frame = {"scene.drawFrame", "system.swapBuffers", "system.waitMessage"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.push_back("scene.mouseReleased 1 5 6");
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.push_back("scene.shutdown");
+    EXPECT_THAT(loop.log, ::testing::ElementsAreArray(expected));
+    EXPECT_EQ(loop.system.wakes.load(), 3);
+}
+
+TEST(RunMainLoop, ARestingSceneIsNotDrawnAgainWhileNoMessageComes) {
+    RestingLoop loop;
+    // The wait that would find nothing throws: the loop must not draw instead of waiting.
+    EXPECT_THROW(runMainLoop(loop.application, loop.system, &loop.pacer), std::runtime_error);
+    EXPECT_THAT(loop.log, ElementsAre("scene.drawFrame", "system.swapBuffers", "system.waitMessage"));
 }
 
 TEST(RunMainLoop, RunsWithoutAScene) {

@@ -3,7 +3,9 @@
 
 #include "platform/WindowSystem.h"
 
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -34,8 +36,19 @@ public:
     // Operation names that report failure: "registerClass", "createWindow", ..., as the methods are named.
     std::set<std::string> failing;
     std::vector<std::string> calls;
+    // Where given, waits and swaps are logged here too, beside a scene's calls ("system.waitMessage").
+    std::vector<std::string>* sharedLog = nullptr;
     std::vector<Box> boxes;
     std::deque<WindowMessage> queue;
+    // What happens during each wait that finds the queue empty, in order (a worker's wake, a click, a close); a
+    // wait with nothing left to happen throws, since the loop would wait for ever.
+    std::deque<std::function<void()>> whileWaiting;
+    int waits = 0;
+    // Wakes asked for, from any thread, and whether one is queued.
+    std::atomic<int> wakes{0};
+    std::atomic<bool> wakeQueued{false};
+    // Called by every wake, on the waking thread; set before any thread may wake.
+    std::function<void()> onWake;
     std::vector<std::pair<int, int>> displayModes;
     int swaps = 0;
 
@@ -70,6 +83,11 @@ public:
     void bringToFront(NativeHandle) override { record("bringToFront"); }
     void setFocus(NativeHandle) override { record("setFocus"); }
     bool peekMessage(WindowMessage& message) override {
+        if (wakeQueued.exchange(false)) {
+            message = WindowMessage{};
+            message.kind = WindowMessage::Kind::Wake;
+            return true;
+        }
         if (queue.empty()) {
             // A loop that never ends would hang the test: close once the script is spent.
             if (++idlePeeks > 1000) throw std::runtime_error("main loop did not end");
@@ -79,6 +97,24 @@ public:
         queue.pop_front();
         return true;
     }
+    // Counted in waits and, where the test gave one, as "waitMessage" in calls.
+    bool waitMessage(WindowMessage& message) override {
+        ++waits;
+        if (sharedLog) sharedLog->push_back("system.waitMessage");
+        if (!wakeQueued.load() && queue.empty()) {
+            if (whileWaiting.empty()) throw std::runtime_error("main loop waits for a message that never comes");
+            const std::function<void()> happen = std::move(whileWaiting.front());
+            whileWaiting.pop_front();
+            happen();
+        }
+        return peekMessage(message);
+    }
+    // Safe from any thread: queues no message, only the flag that the next peek or wait turns into a Wake.
+    void wakeMainLoop() override {
+        ++wakes;
+        if (onWake) onWake();
+        wakeQueued = true;
+    }
     void postQuit(int exitCode) override {
         calls.push_back("postQuit");
         WindowMessage quit;
@@ -86,7 +122,10 @@ public:
         quit.exitCode = exitCode;
         queue.push_front(quit);
     }
-    void swapBuffers(NativeHandle) override { ++swaps; }
+    void swapBuffers(NativeHandle) override {
+        ++swaps;
+        if (sharedLog) sharedLog->push_back("system.swapBuffers");
+    }
     void sendCloseRequest() override {
         calls.push_back("sendCloseRequest");
         WindowMessage close;

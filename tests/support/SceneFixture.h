@@ -97,7 +97,6 @@ protected:
     ShadowFollowUp& shadow() { return scene->screen<TalbotEffectScreen>().shadow(); }
     CarpetStore& talbotCarpet() { return scene->screen<TalbotCarpetScreen>().carpet(); }
     CarpetStore& diffractionCarpet() { return scene->screen<DiffractionCarpetScreen>().carpet(); }
-    std::atomic<bool>& carpetRowDue() { return scene->screen<TalbotCarpetScreen>().nextRowDue(); }
     // The sender reports as after a user's action, whatever the screen shown.
     void report(const std::wstring& name) { scene->controlChanged(named(name)); }
 };
