@@ -9,6 +9,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +122,10 @@ bool ewmhWindowManagerRuns(Display* display) {
 
 } // namespace
 
+SdlWindowSystem::SdlWindowSystem(WindowIdentity identity)
+    : identity(std::move(identity)), wakeDescriptor(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+// The wake descriptor stays open: a worker may still wake the main loop while the process ends.
 SdlWindowSystem::~SdlWindowSystem() { changeDisplayMode(0, 0); }
 
 bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
@@ -139,8 +146,6 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
         if (!started) return false;
         videoStarted = true;
         SDL_DisableScreenSaver();
-        const Uint32 wake = SDL_RegisterEvents(1);
-        if (wake != static_cast<Uint32>(-1)) wakeEvent = wake;
     }
     requested = request;
     // The drawing surface of a window is fixed when the window is made, so the request is given here.
@@ -159,7 +164,7 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
 
 bool SdlWindowSystem::unregisterClass() {
     if (videoStarted) {
-        wakeEvent = 0;
+        xConnection = -1;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted = false;
     }
@@ -271,12 +276,6 @@ void SdlWindowSystem::setFocus(NativeHandle handle) { SDL_SetWindowInputFocus(st
 bool SdlWindowSystem::translate(const void* raw, WindowMessage& message) {
     const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
     message = WindowMessage{};
-    if (event.type == wakeEvent.load() && event.type != 0) {
-        // Taken off the queue: the next wake queues a new one.
-        wakeQueued = false;
-        message.kind = WindowMessage::Kind::Wake;
-        return true;
-    }
     switch (event.type) {
     case SDL_QUIT: // the close gesture of the last window, SIGINT and SIGTERM
         message.kind = WindowMessage::Kind::CloseRequest;
@@ -321,24 +320,56 @@ bool SdlWindowSystem::peekMessage(WindowMessage& message) {
     }
     if (!videoStarted) return false;
     SDL_Event event;
-    if (SDL_PollEvent(&event) == 0) return false;
-    return translate(&event, message);
+    if (SDL_PollEvent(&event) == 1) return translate(&event, message);
+    return takeWake(message);
 }
 
+bool SdlWindowSystem::takeWake(WindowMessage& message) {
+    if (!wakeQueued.exchange(false)) return false;
+    message = WindowMessage{};
+    message.kind = WindowMessage::Kind::Wake;
+    return true;
+}
+
+// The wait is a poll of the X connection and of the wake descriptor, not SDL_WaitEvent: SDL wakes its own wait
+// by sending an X event to the window from a second connection, which the X server may take after the window is
+// gone (BadWindow, and Xlib ends the process), and SDL sends one whenever an event arrives during its wait, the
+// close request among them.
 bool SdlWindowSystem::waitMessage(WindowMessage& message) {
     if (!posted.empty() || !videoStarted) return peekMessage(message);
-    SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) return false;
-    return translate(&event, message);
+    if (xConnection < 0) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+            xConnection = ConnectionNumber(info.info.x11.display);
+    }
+    if (xConnection < 0) return false;
+    for (;;) {
+        // The pump reads all that the connection holds and flushes what the program sent, so that the poll below
+        // cannot sleep over an event that Xlib has already read.
+        SDL_PumpEvents();
+        SDL_Event event;
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            return translate(&event, message);
+        if (takeWake(message)) return true;
+        pollfd waitFor[2] = {{xConnection, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
+        // Bounded, so that SDL's pump keeps telling the X server of activity while the program rests (screen
+        // saver) and a signal's quit is seen even where it does not interrupt the poll.
+        poll(waitFor, wakeDescriptor >= 0 ? 2 : 1, restPollMilliseconds);
+        std::uint64_t wakes = 0;
+        if (wakeDescriptor >= 0 && read(wakeDescriptor, &wakes, sizeof wakes) < 0) {
+            // Nothing was written since the last read (EAGAIN): the poll ended for the X connection or its bound.
+        }
+    }
 }
 
 void SdlWindowSystem::wakeMainLoop() {
-    const Uint32 wake = wakeEvent.load();
-    if (wake == 0 || wakeQueued.exchange(true)) return;
-    SDL_Event event{};
-    event.type = wake;
-    // SDL_PushEvent may be called from any thread; a queue that refuses it leaves no wake queued.
-    if (SDL_PushEvent(&event) != 1) wakeQueued = false;
+    // A wake while an earlier one is still unread adds none; the descriptor ends the main thread's poll.
+    if (wakeQueued.exchange(true)) return;
+    const std::uint64_t one = 1;
+    if (wakeDescriptor >= 0 && write(wakeDescriptor, &one, sizeof one) < 0) {
+        // The counter is full only after 2^64 - 1 unread wakes: the main thread's poll has ended already.
+    }
 }
 
 void SdlWindowSystem::postQuit(int exitCode) {

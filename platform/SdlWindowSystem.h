@@ -25,7 +25,7 @@ struct WindowIdentity {
 
 class SdlWindowSystem final : public WindowSystem {
 public:
-    explicit SdlWindowSystem(WindowIdentity identity = {}) : identity(std::move(identity)) {}
+    explicit SdlWindowSystem(WindowIdentity identity = {});
     // Restores the display's stored mode, should the process end by a way that did not.
     ~SdlWindowSystem();
     SdlWindowSystem(const SdlWindowSystem&) = delete;
@@ -46,7 +46,7 @@ public:
     void bringToFront(NativeHandle window) override;
     void setFocus(NativeHandle window) override;
     bool peekMessage(WindowMessage& message) override;
-    // SDL_WaitEvent; a wake is an event of the program's own type pushed with SDL_PushEvent.
+    // Polls the X connection and the wake descriptor; false where the window is not on an X display.
     bool waitMessage(WindowMessage& message) override;
     void wakeMainLoop() override;
     void postQuit(int exitCode) override;
@@ -65,6 +65,8 @@ protected:
 
 private:
     bool translate(const void* event, WindowMessage& message);
+    // A Wake message where one was asked for since the last was taken.
+    bool takeWake(WindowMessage& message);
     // Whether a window manager that takes requests for full screen runs on the window's display.
     bool windowManagerRuns();
     // Asks the window manager to show the window over the whole display it is on, panels included.
@@ -75,10 +77,14 @@ private:
     SDL_Window* window = nullptr;
     bool displaySwitched = false;
     std::deque<WindowMessage> posted;
-    // The SDL event type of a wake, 0 while video is not started; whether one is on SDL's queue. Read by any
-    // thread that wakes the main loop.
-    std::atomic<std::uint32_t> wakeEvent{0};
+    // The descriptor of the window's X connection, once waitMessage has asked SDL for it; -1 before and where
+    // the window is not on an X display.
+    int xConnection = -1;
+    // An eventfd written by wakeMainLoop from any thread, and whether a wake waits to be taken.
+    int wakeDescriptor = -1;
     std::atomic<bool> wakeQueued{false};
+    // The longest poll of waitMessage before it pumps SDL's events again.
+    static constexpr int restPollMilliseconds = 500;
     PixelFormatRequest requested;
 };
 
