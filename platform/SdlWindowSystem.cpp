@@ -269,6 +269,8 @@ bool SdlWindowSystem::deleteRenderingContext(NativeHandle renderingContext) {
 
 void SdlWindowSystem::showWindow(NativeHandle handle) { SDL_ShowWindow(static_cast<SDL_Window*>(handle)); }
 
+void SdlWindowSystem::hideWindow(NativeHandle handle) { SDL_HideWindow(static_cast<SDL_Window*>(handle)); }
+
 void SdlWindowSystem::bringToFront(NativeHandle handle) { SDL_RaiseWindow(static_cast<SDL_Window*>(handle)); }
 
 void SdlWindowSystem::setFocus(NativeHandle handle) { SDL_SetWindowInputFocus(static_cast<SDL_Window*>(handle)); }

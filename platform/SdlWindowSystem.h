@@ -43,6 +43,7 @@ public:
     bool makeCurrent(NativeHandle deviceContext, NativeHandle renderingContext) override;
     bool deleteRenderingContext(NativeHandle renderingContext) override;
     void showWindow(NativeHandle window) override;
+    void hideWindow(NativeHandle window) override;
     void bringToFront(NativeHandle window) override;
     void setFocus(NativeHandle window) override;
     bool peekMessage(WindowMessage& message) override;

@@ -79,6 +79,8 @@ public:
     virtual bool deleteRenderingContext(NativeHandle renderingContext) = 0;
 
     virtual void showWindow(NativeHandle window) = 0;
+    // Takes the window off the display; it and its rendering context stay until destroyed.
+    virtual void hideWindow(NativeHandle window) = 0;
     virtual void bringToFront(NativeHandle window) = 0;
     virtual void setFocus(NativeHandle window) = 0;
 

@@ -40,8 +40,10 @@ int main() {
     // The window and its context are gone after a start-up failure, so no frame can be drawn.
     if (!wd::createGLWindow(*window, platform)) return 1;
     const int status = wd::runMainLoop(*application, platform);
-    // The window goes before the last saves are waited for, so that closing does not wait for them.
-    wd::killGLWindow(*window, platform);
+    // The window leaves the display before the last saves are waited for, so that closing does not wait for them.
+    // It is hidden, not destroyed: the display connection and the OpenGL driver stay until the process ends, as
+    // the scene does, which a worker may still be delivering to.
+    platform.hideWindow(window->windowHandle);
     scene->waitForSaves();
     return status;
 }

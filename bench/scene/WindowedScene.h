@@ -50,6 +50,7 @@ public:
         return real.deleteRenderingContext(renderingContext);
     }
     void showWindow(NativeHandle window) override { real.showWindow(window); }
+    void hideWindow(NativeHandle window) override { real.hideWindow(window); }
     void bringToFront(NativeHandle window) override { real.bringToFront(window); }
     void setFocus(NativeHandle window) override { real.setFocus(window); }
     bool peekMessage(WindowMessage& message) override;

@@ -80,6 +80,7 @@ public:
     }
     bool deleteRenderingContext(NativeHandle) override { return record("deleteRenderingContext"); }
     void showWindow(NativeHandle) override { record("showWindow"); }
+    void hideWindow(NativeHandle) override { record("hideWindow"); }
     void bringToFront(NativeHandle) override { record("bringToFront"); }
     void setFocus(NativeHandle) override { record("setFocus"); }
     bool peekMessage(WindowMessage& message) override {
