@@ -99,7 +99,17 @@ void TalbotCarpetScreen::initialize() {
 
 void TalbotCarpetScreen::rowDelivered(std::unique_ptr<IntensityRow> row) {
     // The chain delivers its rows in order, so the row's place follows from the rows of the chain delivered before.
-    store.append(std::move(row), chainRow++);
+    const std::uint32_t place = chainRow.fetch_add(1);
+    store.append(std::move(row), place);
+}
+
+void TalbotCarpetScreen::startFollowUps() {
+    // A save took rows over from the file (wavecarpet preparing it, another instance of the program) beyond the
+    // chain's place: the chain would only compute rows the carpet holds, and no save would be asked for until it
+    // caught up, so the file's later rows would wait for it too.
+    if (chainRow.load() >= store.count()) return;
+    scene.calculator().stop();
+    enter();
 }
 
 void TalbotCarpetScreen::enter() {

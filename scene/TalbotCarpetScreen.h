@@ -47,6 +47,8 @@ public:
     void enter() override;
     // Stops the calculation and has the rows delivered saved; the row in progress is lost.
     void leave() override;
+    // Rows taken over from the file ahead of the chain: the chain starts again at the first row still missing.
+    void startFollowUps() override;
     // Has the rows delivered saved.
     void end() override;
     void waitForSaves() override;
@@ -79,7 +81,8 @@ private:
 
     BlackScreen& scene;
     CarpetStore store{"talbot_carpet.dat", CarpetKind::Talbot};
-    // The place of the chain's next row: set by the main thread before the chain starts, counted on by the worker.
+    // The place of the chain's next row: set by the main thread before the chain starts, counted on by the worker
+    // before it files a row, so that it is never below the rows present unless rows were taken over from the file.
     std::atomic<std::uint32_t> chainRow{0};
 };
 

@@ -6,6 +6,8 @@
 #include "shell/WindowIcon.h"
 #include "widgets/TextTable.h"
 
+#include <cstdlib>
+
 namespace {
 
 // The window's class: the id of the edition's desktop entry, with which docks and task bars group the window.
@@ -18,8 +20,13 @@ constexpr const char* windowClass = "example.wavedemo.WaveDemo.ru";
 } // namespace
 
 int main() {
-    static wd::SdlWindowSystem platform({windowClass, wd::windowIconSize, wd::windowIconSize, wd::windowIconPixels});
-    wd::installWindowSystem(&platform);
+    // Never destroyed either, like the scene below: a worker may still wake the main loop while the process exits.
+    // The display's stored mode is restored at exit, as the window system's destructor would.
+    static auto* const system =
+        new wd::SdlWindowSystem({windowClass, wd::windowIconSize, wd::windowIconSize, wd::windowIconPixels});
+    wd::SdlWindowSystem& platform = *system;
+    wd::installWindowSystem(system);
+    std::atexit([] { system->changeDisplayMode(0, 0); });
 
     wd::TextTable::instance().language = WAVEDEMO_ENGLISH;
 

@@ -120,8 +120,8 @@ std::uint32_t storedCount(const std::string& file) {
 class TalbotCarpetScreenAdoption : public TalbotCarpetScreenTest,
                                    public ::testing::WithParamInterface<std::uint32_t> {};
 
-// The save takes the file's further rows over and leaves the file as it is; the rows the chain computes of those the
-// file had are dropped, and the chain's first row the file lacks follows them.
+// The save takes the file's further rows over and leaves the file as it is; the next frame starts the chain again at
+// the first row the file lacks, which is filed after them.
 TEST_P(TalbotCarpetScreenAdoption, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGoesOnAfterThem) {
     const std::uint32_t inFile = GetParam();
     auto prepared = std::make_unique<CarpetTable>();
@@ -138,13 +138,26 @@ TEST_P(TalbotCarpetScreenAdoption, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGo
     EXPECT_GT(system.wakes.load(), wakesBefore) << "the main loop is woken to show the rows taken over";
     EXPECT_EQ(storedCount("talbot_carpet.dat"), inFile) << "the file is left as it was";
 
-    // The chain goes on from row 11.
-    for (std::uint32_t row = 11; row < inFile; ++row) scene->rowComputed(carpetRow(row), 0);
+    // A row of the old chain that the file had is not filed again.
+    scene->rowComputed(carpetRow(11), 0);
     EXPECT_EQ(talbotCarpet().count(), inFile) << "the rows the file had are not filed again";
+
+    // The frame woken by the save starts the chain again at the first row missing, or stops it on a full carpet.
+    calculationCalls.clear();
+    calculation.chains.clear();
+    scene->drawFrame();
     if (inFile < kCarpetCapacity) {
+        ASSERT_THAT(calculationCalls, ElementsAre("stop", "start"));
+        ASSERT_EQ(calculation.chains.size(), 1u);
+        EXPECT_EQ(calculation.chains[0].size(), kCarpetCapacity - inFile) << "one job for every row still missing";
         scene->rowComputed(carpetRow(inFile), 0);
         EXPECT_EQ(talbotCarpet().count(), inFile + 1) << "the first row the file lacks is filed";
+    } else {
+        EXPECT_THAT(calculationCalls, ElementsAre("stop")) << "nothing is left to compute";
     }
+    calculationCalls.clear();
+    scene->drawFrame();
+    EXPECT_THAT(calculationCalls, ElementsAre()) << "a chain at its place is not started again";
     talbotCarpet().read([&](const CarpetTable& rows, std::uint32_t count) {
         for (std::uint32_t i = 0; i < count; ++i) ASSERT_TRUE(rows[i] && isOwnTalbotRow(i, *rows[i])) << "row " << i;
     });
