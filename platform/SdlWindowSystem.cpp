@@ -307,7 +307,17 @@ bool SdlWindowSystem::translate(const void* raw, WindowMessage& message) {
             message.kind = WindowMessage::Kind::LeftButtonReleased;
             message.x = clampCoordinate(event.button.x);
             message.y = clampCoordinate(event.button.y);
+        } else {
+            message.kind = WindowMessage::Kind::Unanswered;
         }
+        return true;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+        // No frame for these: a click's press drawn as a frame of its own would hold up the frame of its release
+        // (a tap sends both at once) by a whole frame's drawing and swap.
+        message.kind = WindowMessage::Kind::Unanswered;
         return true;
     default:
         return true;

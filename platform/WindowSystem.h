@@ -45,8 +45,20 @@ struct DesktopPoint {
 
 // One message taken from the window's queue.
 struct WindowMessage {
-    // Wake: put on the queue by wakeMainLoop, from any thread.
-    enum class Kind { SizeChanged, CloseRequest, KeyReleased, LeftButtonReleased, TextTyped, Quit, Wake, Other };
+    // Wake: put on the queue by wakeMainLoop, from any thread. Unanswered: input the program does not act on (the
+    // pointer moving, a button or the wheel, a key going down, whose text comes as TextTyped), which leaves the
+    // picture as it was. Other: anything else, a window uncovered among them, which may change what is shown.
+    enum class Kind {
+        SizeChanged,
+        CloseRequest,
+        KeyReleased,
+        LeftButtonReleased,
+        TextTyped,
+        Quit,
+        Wake,
+        Unanswered,
+        Other
+    };
     Kind kind = Kind::Other;
     std::uint16_t width = 0; // SizeChanged: new client size
     std::uint16_t height = 0;

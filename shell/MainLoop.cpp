@@ -50,7 +50,8 @@ int runMainLoop(Application& application, WindowSystem& system, FramePacer* pace
                 break;
             }
             if (application.window) windowProcedure(*application.window, system, message);
-            shownIsCurrent = false; // any message, an uncovered window and a wake too, may change what is shown
+            // Any other message, an uncovered window and a wake too, may change what is shown.
+            if (message.kind != WindowMessage::Kind::Unanswered) shownIsCurrent = false;
             if (message.kind == WindowMessage::Kind::SizeChanged) framesOwed = 2;
             continue;
         }

@@ -123,6 +123,31 @@ TEST(RunMainLoop, ARestingSceneWaitsAndIsDrawnAgainOnlyAfterAWakeOrInput) {
     EXPECT_EQ(loop.system.wakes.load(), 3);
 }
 
+// A tap sends its press and its release together: a frame drawn for the press would hold up the release's frame, which
+// shows what the click changed.
+TEST(RunMainLoop, ARestingSceneIsNotDrawnForInputItDoesNotAnswerSoThatTheReleaseIsDrawnAtOnce) {
+    RestingLoop loop;
+    WindowMessage release = message(WindowMessage::Kind::LeftButtonReleased);
+    release.x = 7;
+    release.y = 8;
+    loop.system.whileWaiting = {
+        // The pointer moves onto the control and rests there.
+        [&] { loop.system.queue.push_back(message(WindowMessage::Kind::Unanswered)); },
+        // Press and release arrive together.
+        [&] {
+            loop.system.queue.push_back(message(WindowMessage::Kind::Unanswered));
+            loop.system.queue.push_back(release);
+        },
+        [&] { loop.system.sendCloseRequest(); },
+    };
+
+    EXPECT_EQ(runMainLoop(loop.application, loop.system, &loop.pacer), 0);
+    EXPECT_THAT(loop.log, ElementsAre("scene.drawFrame", "system.swapBuffers", "system.waitMessage",
+                                      "system.waitMessage", "scene.mouseReleased 1 7 8", "scene.drawFrame",
+                                      "system.swapBuffers", "system.waitMessage", "scene.shutdown"));
+    EXPECT_EQ(loop.system.swaps, 2) << "one frame at the start and one for the release";
+}
+
 TEST(RunMainLoop, ARestingSceneIsNotDrawnAgainWhileNoMessageComes) {
     RestingLoop loop;
     // The wait that would find nothing throws: the loop must not draw instead of waiting.
