@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -42,19 +43,52 @@ void drawLineArray(const std::vector<float>& ends) {
 
 void drawBands(const double* samples, std::uint32_t count, const Colour& light, const Box& box,
                double brightnessExponent) {
-    if (count == 0) return;
-    glBegin(GL_LINES);
-    for (std::uint32_t k = 0; k < count && k < kMaxSampleCount; ++k) {
-        const double u = static_cast<double>(k) / count;
+    const std::uint32_t shown = std::min(count, kMaxSampleCount);
+    if (shown == 0) return;
+    // Single-precision colours, as a vertex colour would give them; the driver converts them to the frame's levels.
+    std::vector<float> texels(3 * static_cast<std::size_t>(shown));
+    for (std::uint32_t k = 0; k < shown; ++k) {
         const double s = samples[k];
         const double brightness = brightnessExponent == 1.0 ? s : std::pow(s, brightnessExponent);
-        glColor4f(static_cast<float>(light.r * brightness), static_cast<float>(light.g * brightness),
-                  static_cast<float>(light.b * brightness), 1.0f);
-        const float px = static_cast<float>(box.x + box.width * u);
-        glVertex2f(px, static_cast<float>(box.y));
-        glVertex2f(px, static_cast<float>(box.y + box.height));
+        texels[3 * k] = static_cast<float>(light.r * brightness);
+        texels[3 * k + 1] = static_cast<float>(light.g * brightness);
+        texels[3 * k + 2] = static_cast<float>(light.b * brightness);
     }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, static_cast<GLsizei>(shown), 1, 0, GL_RGB, GL_FLOAT, texels.data());
+    // Each pixel takes the one sample its centre falls on, unblended with its neighbours and the quad's colour.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+    // The texture replaces the colour but not the alpha, which is opaque as the bands are.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // One pixel left of the box, where the lines drawn before lit their columns: a line on the boundary of two pixel
+    // columns lights the left one. The edges then lie on pixel boundaries and every pixel centre mid-texel.
+    const double left = box.x - 1.0 / pixelScale();
+    const auto x0 = static_cast<float>(left);
+    const auto x1 = static_cast<float>(left + box.width * (static_cast<double>(shown) / count));
+    const auto y0 = static_cast<float>(box.y);
+    const auto y1 = static_cast<float>(box.y + box.height);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.5f);
+    glVertex2f(x0, y0);
+    glTexCoord2f(1.0f, 0.5f);
+    glVertex2f(x1, y0);
+    glTexCoord2f(1.0f, 0.5f);
+    glVertex2f(x1, y1);
+    glTexCoord2f(0.0f, 0.5f);
+    glVertex2f(x0, y1);
     glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
 }
 
 void drawRowBands(const IntensityRow& row, const Box& box, double brightnessExponent) {

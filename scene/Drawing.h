@@ -23,7 +23,9 @@ struct Box {
     double x, y, width, height;
 };
 
-// One vertical line per sample, in the light colour times the sample raised to brightnessExponent.
+// One vertical band per sample, sample k over u from k/count to (k+1)/count, in the light colour times the sample
+// raised to brightnessExponent. Drawn as one rectangle textured with a texel per sample: a line per sample made the
+// software renderer shade every one-pixel line in whole blocks of pixels, three times the cost of the rest of a frame.
 void drawBands(const double* samples, std::uint32_t count, const Colour& light, const Box& box,
                double brightnessExponent = 1.0);
 
