@@ -313,7 +313,7 @@ void CarpetPicture::drawQuads(std::uint32_t first, std::uint32_t last, bool rowD
 }
 
 bool CarpetPicture::drawImage(std::uint32_t first, std::uint32_t last, bool depth) const {
-    if (texture != 0) {
+    if (texture != 0 && fromTexture) {
         glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT);
         if (depth) {
             // Every pixel of the rows at the far depth, then the covered ones at their rows' depths.

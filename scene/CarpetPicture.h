@@ -82,6 +82,9 @@ public:
     const Box& box() const { return area; }
 
     PointSubmission submission = PointSubmission::Image;
+    // In the Image form, whether the texture is drawn where there is one; else the image is handed over on every
+    // frame as where there is none.
+    bool fromTexture = true;
 
 private:
     // The pixels of the image: the column of the box's left edge, the pixel row of carpet row 0, the width.

@@ -273,6 +273,7 @@ void DiffractionCarpetScreen::showCarpetAndMarks(const CarpetTable& rows, std::u
     source.rows.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) source.rows.push_back(rows[i].get());
     source.scale = pixelScale();
+    source.fromTexture = picture.fromTexture;
     if (keptCarpet.kept() && source == keptCarpetSource && keptCarpet.putBack()) return;
     drawCarpetAndMarks(rows, count, marks);
     // The same reach as the far depth that drawCarpetAndMarks sets.

@@ -73,12 +73,13 @@ public:
 
     // Pixels 100 to 900 across and 80 to 680 up.
     CarpetPicture picture{Box{100, 80, 800, 600}};
-    // The carpet and its marks as last drawn, with what they were drawn from: the rows taken in and the scale
-    // (KeptPixels itself checks the viewport; nothing else is drawn under them).
+    // The carpet and its marks as last drawn, with what they were drawn from: the rows taken in, the scale and the
+    // picture's form (KeptPixels itself checks the viewport; nothing else is drawn under them).
     KeptPixels keptCarpet;
     struct KeptCarpetSource {
         std::vector<const IntensityRow*> rows;
         double scale = 0.0;
+        bool fromTexture = true;
         bool operator==(const KeptCarpetSource&) const = default;
     };
     KeptCarpetSource keptCarpetSource;

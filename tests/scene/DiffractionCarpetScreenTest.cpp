@@ -289,6 +289,12 @@ TEST_P(DiffractionCarpetScreenFromItsImage, HasThePixelsOfOneCallPerPointWithThe
     scene->drawFrame();
     const PixelFrame next;
     EXPECT_TRUE(samePixels(next, oneByOne)) << "the frame after, with the same carpet";
+    EXPECT_TRUE(screen().picture.textured());
+    // The image handed over on every frame, as where the driver keeps no texture.
+    screen().picture.fromTexture = false;
+    scene->drawFrame();
+    const PixelFrame handedOver;
+    EXPECT_TRUE(samePixels(handedOver, oneByOne)) << "the image handed over";
     const std::uint32_t count = diffractionCarpet().count();
     int inImage = 0;
     for (std::uint32_t i = 0; i < count; ++i) inImage += screen().picture.inImage(i) ? 1 : 0;
