@@ -47,11 +47,12 @@ Matrix product(const Matrix& a, const Matrix& b) {
 
 } // namespace
 
-CarpetPicture::~CarpetPicture() {
+void CarpetPicture::release() {
     if (texture != 0 && renderingContextIsCurrent()) {
         const GLuint name = texture;
         glDeleteTextures(1, &name);
     }
+    texture = 0;
 }
 
 CarpetPoint carpetPoint(const Box& box, std::uint32_t row, std::uint32_t sample, std::uint32_t sampleCount) {

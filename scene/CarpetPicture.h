@@ -60,7 +60,7 @@ double reachDepth(std::uint32_t row);
 class CarpetPicture {
 public:
     explicit CarpetPicture(Box area) : area(area) {}
-    ~CarpetPicture();
+    ~CarpetPicture() { release(); }
     CarpetPicture(const CarpetPicture&) = delete;
     CarpetPicture& operator=(const CarpetPicture&) = delete;
 
@@ -77,6 +77,9 @@ public:
     std::uint32_t rowsHeld() const { return static_cast<std::uint32_t>(held.size()); }
     // Whether a held row is drawn from the image (in the Image form) rather than point by point.
     bool inImage(std::uint32_t row) const { return row < exact.size() && exact[row]; }
+    // Lets go of the texture (where a context is current), so that the image is handed over from then on; the
+    // program calls it before its context goes, as the driver does not free a texture that outlives it.
+    void release();
     // Whether the driver keeps the image as a texture (known after the first update).
     bool textured() const { return texture != 0; }
     const Box& box() const { return area; }

@@ -182,6 +182,11 @@ void DiffractionCarpetScreen::initialize() {
 
 void DiffractionCarpetScreen::leave() { scene.calculator().stop(); }
 
+void DiffractionCarpetScreen::end() {
+    picture.release();
+    keptCarpet.release();
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] The overlay of marks
 //-----------------------------------------------------------------------------

@@ -50,6 +50,8 @@ public:
     void enter() override {}
     // Stops the calculation, as leaving every demonstration does.
     void leave() override;
+    // Lets go of the textures of the picture and of the kept pixels.
+    void end() override;
     // The carpet row by row with its marks over each, the region and zone labels, the incident light and,
     // once a row exists, the distance marks and the carpet's own values.
     void draw() override;

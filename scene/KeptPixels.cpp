@@ -21,11 +21,13 @@ bool renderingContextIsCurrent() { return glGetString(GL_VERSION) != nullptr; }
 
 } // namespace
 
-KeptPixels::~KeptPixels() {
+void KeptPixels::release() {
     if (texture != 0 && renderingContextIsCurrent()) {
         const GLuint name = texture;
         glDeleteTextures(1, &name);
     }
+    texture = 0;
+    held = false;
 }
 
 bool KeptPixels::keep(double x0, double y0, double x1, double y1) {

@@ -10,7 +10,7 @@ namespace wd {
 class KeptPixels {
 public:
     KeptPixels() = default;
-    ~KeptPixels();
+    ~KeptPixels() { release(); }
     KeptPixels(const KeptPixels&) = delete;
     KeptPixels& operator=(const KeptPixels&) = delete;
 
@@ -22,6 +22,8 @@ public:
     // test; depths left as they are); false where nothing is kept.
     bool putBack() const;
     void forget() { held = false; }
+    // Lets go of the texture (where a context is current) and of what it held.
+    void release();
     bool kept() const { return held; }
 
 private:
