@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace wd {
@@ -23,7 +24,36 @@ PointColour pointColour(const Colour& light, double sample) {
             static_cast<float>(light.b * sample)};
 }
 
+// The smallest power of two not below n, n >= 1.
+int powerOfTwoAbove(int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
+// Without a current context the driver has no strings to give.
+bool renderingContextIsCurrent() { return glGetString(GL_VERSION) != nullptr; }
+
+using Matrix = std::array<GLdouble, 16>; // column-major, as OpenGL keeps it
+
+// a · b
+Matrix product(const Matrix& a, const Matrix& b) {
+    Matrix m{};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            for (int k = 0; k < 4; ++k) m[column * 4 + row] += a[k * 4 + row] * b[column * 4 + k];
+    return m;
+}
+
 } // namespace
+
+void CarpetPicture::release() {
+    if (texture != 0 && renderingContextIsCurrent()) {
+        const GLuint name = texture;
+        glDeleteTextures(1, &name);
+    }
+    texture = 0;
+}
 
 CarpetPoint carpetPoint(const Box& box, std::uint32_t row, std::uint32_t sample, std::uint32_t sampleCount) {
     const double u = static_cast<double>(sample) / sampleCount;
@@ -67,6 +97,41 @@ void CarpetPicture::findLayout() {
         found.usable = y && *y == found.bottom + static_cast<int>(i);
     }
     layout = found;
+    if (layout->usable) makeTexture();
+}
+
+void CarpetPicture::makeTexture() {
+    // The texture stores 8 bits per colour: on a frame of 8 bits per colour it gives the levels that the image's
+    // colours give when handed over directly.
+    GLint red = 0, green = 0, blue = 0, largest = 0;
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetIntegerv(GL_BLUE_BITS, &blue);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const int width = powerOfTwoAbove(layout->width), height = powerOfTwoAbove(static_cast<int>(kCarpetCapacity));
+    if (red != 8 || green != 8 || blue != 8 || width > largest || height > largest) return;
+    while (glGetError() != GL_NO_ERROR) {}
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    GLint proxyWidth = 0;
+    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxyWidth);
+    if (proxyWidth != width) return;
+    glPushAttrib(GL_TEXTURE_BIT);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glPopAttrib();
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return;
+    }
+    texture = name;
+    textureWidth = width;
+    textureHeight = height;
 }
 
 void CarpetPicture::update(const CarpetTable& rows, std::uint32_t count) {
@@ -119,6 +184,18 @@ void CarpetPicture::append(const IntensityRow& row) {
         std::fill(depth, depth + width, 1.0f);
     }
     exact.push_back(placed);
+    if (texture != 0) {
+        glPushAttrib(GL_TEXTURE_BIT);
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(i), layout->width, 1, GL_RGBA, GL_FLOAT, pixels);
+        glPopClientAttrib();
+        glPopAttrib();
+    }
 }
 
 void CarpetPicture::draw(const CarpetTable& rows, std::uint32_t first, std::uint32_t last) const {
@@ -181,7 +258,82 @@ void CarpetPicture::drawPoints(const CarpetTable& rows, std::uint32_t first, std
     if (atRowDepths) glPopAttrib();
 }
 
+void CarpetPicture::drawQuads(std::uint32_t first, std::uint32_t last, bool rowDepths) const {
+    const auto left = static_cast<GLdouble>(layout->left);
+    const auto right = left + layout->width;
+    const GLdouble sRight = static_cast<GLdouble>(layout->width) / textureWidth;
+    auto t = [&](std::uint32_t row) { return static_cast<GLdouble>(row) / textureHeight; };
+    auto y = [&](std::uint32_t row) { return static_cast<GLdouble>(layout->bottom) + row; };
+    if (!rowDepths) {
+        glBegin(GL_QUADS);
+        glTexCoord2d(0, t(first));
+        glVertex2d(left, y(first));
+        glTexCoord2d(sRight, t(first));
+        glVertex2d(right, y(first));
+        glTexCoord2d(sRight, t(last));
+        glVertex2d(right, y(last));
+        glTexCoord2d(0, t(last));
+        glVertex2d(left, y(last));
+        glEnd();
+        return;
+    }
+    // The current matrices place x and y; z passes straight to the window's depth, z = 2 d − 1 under the depth
+    // range [0, 1] giving depth d.
+    Matrix projection{}, modelview{};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
+    Matrix placing = product(projection, modelview);
+    placing[2] = placing[6] = placing[14] = 0.0;
+    placing[10] = 1.0;
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadMatrixd(placing.data());
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glPushAttrib(GL_VIEWPORT_BIT);
+    glDepthRange(0.0, 1.0);
+    glBegin(GL_QUADS);
+    for (std::uint32_t i = first; i < last; ++i) {
+        const GLdouble z = 2.0 * rowDepth(i) - 1.0;
+        glTexCoord2d(0, t(i));
+        glVertex3d(left, y(i), z);
+        glTexCoord2d(sRight, t(i));
+        glVertex3d(right, y(i), z);
+        glTexCoord2d(sRight, t(i + 1));
+        glVertex3d(right, y(i + 1), z);
+        glTexCoord2d(0, t(i + 1));
+        glVertex3d(left, y(i + 1), z);
+    }
+    glEnd();
+    glPopAttrib();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
 bool CarpetPicture::drawImage(std::uint32_t first, std::uint32_t last, bool depth) const {
+    if (texture != 0 && fromTexture) {
+        glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT);
+        if (depth) {
+            // Every pixel of the rows at the far depth, then the covered ones at their rows' depths.
+            glDisable(GL_ALPHA_TEST);
+            glDisable(GL_TEXTURE_2D);
+            glDepthRange(1.0, 1.0);
+            drawQuads(first, last, false);
+        }
+        // A pixel that no point covers keeps what lies under it, as under the points; a covered one is replaced,
+        // the points' alpha being 1.
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.0f);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        drawQuads(first, last, depth);
+        glPopAttrib();
+        return true;
+    }
     // The lower left corner of the first row's pixels, through the current matrices.
     glRasterPos2d(layout->left, layout->bottom + static_cast<double>(first));
     GLboolean valid = GL_FALSE;

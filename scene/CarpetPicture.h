@@ -13,9 +13,11 @@ namespace wd {
 
 // How the points reach the driver.
 enum class PointSubmission {
-    // The finished pixel rows: a client-side image filled once when a row arrives with exactly what its points
-    // give, handed over in one call per run of rows. A row whose points the image cannot place for certain is
-    // drawn point by point instead.
+    // The finished pixel rows: an image filled once when a row arrives with exactly what its points give, kept
+    // by the driver as a texture that takes each new row once and is drawn as one quad per run of rows (where
+    // the frame has 8 bits per colour and the driver textures that large; else handed over in one call per run
+    // of rows on every frame). A row whose points the image cannot place for certain is drawn point by point
+    // instead.
     Image,
     // Immediate mode straight from the rows: one colour and one vertex call per point, every frame.
     OneByOne,
@@ -52,9 +54,15 @@ double reachDepth(std::uint32_t row);
 // pixel, as drawn in order), every other pixel left out. The colours are the points' own single-precision values,
 // handed over as such, so the driver converts them to the frame's levels as it converts the points'. On a scaled
 // view the image is zoomed by the scale.
+//
+// The texture lives in the rendering context current at the first update and is let go with the picture where a
+// context is current then.
 class CarpetPicture {
 public:
     explicit CarpetPicture(Box area) : area(area) {}
+    ~CarpetPicture() { release(); }
+    CarpetPicture(const CarpetPicture&) = delete;
+    CarpetPicture& operator=(const CarpetPicture&) = delete;
 
     // Takes in the rows [0, count) not held yet. A row that is not the one held at its index (a table loaded anew)
     // is taken in again with every row after it; rows beyond count are let go.
@@ -69,9 +77,17 @@ public:
     std::uint32_t rowsHeld() const { return static_cast<std::uint32_t>(held.size()); }
     // Whether a held row is drawn from the image (in the Image form) rather than point by point.
     bool inImage(std::uint32_t row) const { return row < exact.size() && exact[row]; }
+    // Lets go of the texture (where a context is current), so that the image is handed over from then on; the
+    // program calls it before its context goes, as the driver does not free a texture that outlives it.
+    void release();
+    // Whether the driver keeps the image as a texture (known after the first update).
+    bool textured() const { return texture != 0; }
     const Box& box() const { return area; }
 
     PointSubmission submission = PointSubmission::Image;
+    // In the Image form, whether the texture is drawn where there is one; else the image is handed over on every
+    // frame as where there is none.
+    bool fromTexture = true;
 
 private:
     // The pixels of the image: the column of the box's left edge, the pixel row of carpet row 0, the width.
@@ -81,6 +97,11 @@ private:
         bool usable = false; // every carpet row on its own pixel row, bottom + i
     };
     void findLayout();
+    // The texture of the image where the frame and the driver allow it; none (0) otherwise.
+    void makeTexture();
+    // The quads of the rows [first, last) over the image's pixels, textured with their image rows; with
+    // rowDepths, each row's quad at window depth rowDepth(i), else at depth 0 of the current matrices.
+    void drawQuads(std::uint32_t first, std::uint32_t last, bool rowDepths) const;
     void append(const IntensityRow& row);
     // In the Image form, runs of rows from the image and the others point by point, each at its row's depth when
     // atRowDepths.
@@ -96,6 +117,8 @@ private:
     std::vector<bool> exact;   // per held row: its image row is what its points give
     std::vector<float> image;  // red, green, blue, alpha of every pixel, layout width per row, row 0 first
     std::vector<float> depths; // of every pixel: its row's depth where a point covers it, else the far depth
+    unsigned texture = 0;      // the image's texture name, rows uploaded as they are taken in
+    int textureWidth = 0, textureHeight = 0; // powers of two, so that OpenGL 1.1 takes them
 };
 
 } // namespace wd

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wd {
 
@@ -181,6 +182,11 @@ void DiffractionCarpetScreen::initialize() {
 
 void DiffractionCarpetScreen::leave() { scene.calculator().stop(); }
 
+void DiffractionCarpetScreen::end() {
+    picture.release();
+    keptCarpet.release();
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] The overlay of marks
 //-----------------------------------------------------------------------------
@@ -267,6 +273,20 @@ void DiffractionCarpetScreen::drawCarpetAndMarks(const CarpetTable& rows, std::u
     glPopAttrib();
 }
 
+void DiffractionCarpetScreen::showCarpetAndMarks(const CarpetTable& rows, std::uint32_t count, const ZoneMarks& marks) {
+    KeptCarpetSource source;
+    source.rows.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) source.rows.push_back(rows[i].get());
+    source.scale = pixelScale();
+    source.fromTexture = picture.fromTexture;
+    if (keptCarpet.kept() && source == keptCarpetSource && keptCarpet.putBack()) return;
+    drawCarpetAndMarks(rows, count, marks);
+    // The same reach as the far depth that drawCarpetAndMarks sets.
+    const Box& box = picture.box();
+    keptCarpet.keep(box.x - 16, box.y - 16, box.x + box.width + 16, box.y + box.height + 16);
+    keptCarpetSource = std::move(source);
+}
+
 void DiffractionCarpetScreen::drawZoneLine(std::uint32_t row) const {
     const Box& box = picture.box();
     const double y = box.y + box.height * row / static_cast<double>(kCarpetCapacity);
@@ -324,7 +344,7 @@ void DiffractionCarpetScreen::draw() {
         GLint depthBits = 0;
         glGetIntegerv(GL_DEPTH_BITS, &depthBits);
         if (picture.submission == PointSubmission::Image && depthBits >= 16) {
-            drawCarpetAndMarks(rows, count, marks);
+            showCarpetAndMarks(rows, count, marks);
         } else {
             for (std::uint32_t i = 0; i < count; ++i) {
                 picture.draw(rows, i, i + 1);

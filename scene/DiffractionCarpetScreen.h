@@ -3,6 +3,7 @@
 
 #include "optics/FresnelZones.h"
 #include "scene/CarpetPicture.h"
+#include "scene/KeptPixels.h"
 #include "scene/Screen.h"
 #include "scene/ScreenMode.h"
 #include "scene/ScreenState.h"
@@ -49,6 +50,8 @@ public:
     void enter() override {}
     // Stops the calculation, as leaving every demonstration does.
     void leave() override;
+    // Lets go of the textures of the picture and of the kept pixels.
+    void end() override;
     // The carpet row by row with its marks over each, the region and zone labels, the incident light and,
     // once a row exists, the distance marks and the carpet's own values.
     void draw() override;
@@ -72,11 +75,24 @@ public:
 
     // Pixels 100 to 900 across and 80 to 680 up.
     CarpetPicture picture{Box{100, 80, 800, 600}};
+    // The carpet and its marks as last drawn, with what they were drawn from: the rows taken in, the scale and the
+    // picture's form (KeptPixels itself checks the viewport; nothing else is drawn under them).
+    KeptPixels keptCarpet;
+    struct KeptCarpetSource {
+        std::vector<const IntensityRow*> rows;
+        double scale = 0.0;
+        bool fromTexture = true;
+        bool operator==(const KeptCarpetSource&) const = default;
+    };
+    KeptCarpetSource keptCarpetSource;
 
 private:
     // The marks drawn over the carpet after every row, from the slit edges of row 0 (half-width h of the box).
     void prepareOverlay(double h);
     void drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const;
+    // The carpet with its marks, from the pixels kept of the last frame that drew it where neither its rows nor
+    // the view changed since, else drawn and kept anew.
+    void showCarpetAndMarks(const CarpetTable& rows, std::uint32_t count, const ZoneMarks& marks);
     // The rows from the image at their depths, then the drawings of the marks that marksDrawnAfter keeps, each
     // reaching the pixels that the marks after its row reach.
     void drawCarpetAndMarks(const CarpetTable& rows, std::uint32_t count, const ZoneMarks& marks) const;

@@ -78,8 +78,9 @@ public:
     // Worker thread: where the rows delivered while this screen is shown go, or none (they are dropped). The
     // same on every call, and nothing else.
     virtual RowSink* rowSink() { return nullptr; }
-    // Main thread, from the scene's shutdown: the program ends; what the screen keeps is to be saved, off the main
-    // thread. The worker may still be running.
+    // Main thread, from the scene's shutdown, the rendering context still current: the program ends; what the
+    // screen keeps is to be saved, off the main thread, and the driver's objects it keeps are let go. The worker
+    // may still be running.
     virtual void end() {}
     // Main thread, after end and once the window has gone: returns when what end asked to save is saved.
     virtual void waitForSaves() {}

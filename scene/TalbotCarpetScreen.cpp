@@ -129,7 +129,10 @@ void TalbotCarpetScreen::leave() {
     store.saveSoon();
 }
 
-void TalbotCarpetScreen::end() { store.saveSoon(); }
+void TalbotCarpetScreen::end() {
+    store.saveSoon();
+    picture.release();
+}
 
 void TalbotCarpetScreen::waitForSaves() { store.waitForSaves(); }
 

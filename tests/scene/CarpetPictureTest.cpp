@@ -200,7 +200,11 @@ TEST_P(CarpetPictureImage, GivesThePixelsOfOnePointPerSampleOverWhateverLiesUnde
     };
     const PixelFrame oneByOne = frame(PointSubmission::OneByOne);
     const PixelFrame image = frame(PointSubmission::Image);
-    EXPECT_TRUE(samePixels(image, oneByOne));
+    EXPECT_TRUE(samePixels(image, oneByOne)) << "from the texture";
+    EXPECT_TRUE(picture.textured());
+    picture.fromTexture = false;
+    const PixelFrame handedOver = frame(PointSubmission::Image);
+    EXPECT_TRUE(samePixels(handedOver, oneByOne)) << "the image handed over";
     int inImage = 0;
     for (std::uint32_t i = 0; i < 12; ++i) inImage += picture.inImage(i) ? 1 : 0;
     if (c.allInImage)
@@ -221,7 +225,9 @@ INSTANTIATE_TEST_SUITE_P(SampleCounts, CarpetPictureImage,
                                     std::to_string(static_cast<int>(info.param.boxX));
                          });
 
-TEST(CarpetPictureOnAScaledView, CoversTheScaledBoxWithoutGapsOneDesignPixelPerSample) {
+class CarpetPictureOnAScaledView : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CarpetPictureOnAScaledView, CoversTheScaledBoxWithoutGapsOneDesignPixelPerSample) {
     test::OffscreenContext gl(2048, 1536);
     ASSERT_TRUE(gl.ready());
     setUpView(2048, 1536);
@@ -229,6 +235,7 @@ TEST(CarpetPictureOnAScaledView, CoversTheScaledBoxWithoutGapsOneDesignPixelPerS
     CarpetTable rows;
     for (std::uint32_t i = 0; i < 3; ++i) rows[i] = patternedRow(800, i);
     CarpetPicture picture(Box{100, 80, 800, 600});
+    picture.fromTexture = GetParam();
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     picture.update(rows, 3);
@@ -248,6 +255,9 @@ TEST(CarpetPictureOnAScaledView, CoversTheScaledBoxWithoutGapsOneDesignPixelPerS
         }
     EXPECT_EQ(wrong, 0) << "pixels unlike their design pixel's sample";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWays, CarpetPictureOnAScaledView, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FromTheTexture" : "HandedOver"; });
 
 } // namespace
 } // namespace wd

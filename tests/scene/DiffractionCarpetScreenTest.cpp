@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace wd {
 namespace {
@@ -284,6 +285,16 @@ TEST_P(DiffractionCarpetScreenFromItsImage, HasThePixelsOfOneCallPerPointWithThe
     scene->drawFrame();
     const PixelFrame image;
     EXPECT_TRUE(samePixels(image, oneByOne));
+    // The next frame, its carpet unchanged, from the pixels kept of this one.
+    scene->drawFrame();
+    const PixelFrame next;
+    EXPECT_TRUE(samePixels(next, oneByOne)) << "the frame after, with the same carpet";
+    EXPECT_TRUE(screen().picture.textured());
+    // The image handed over on every frame, as where the driver keeps no texture.
+    screen().picture.fromTexture = false;
+    scene->drawFrame();
+    const PixelFrame handedOver;
+    EXPECT_TRUE(samePixels(handedOver, oneByOne)) << "the image handed over";
     const std::uint32_t count = diffractionCarpet().count();
     int inImage = 0;
     for (std::uint32_t i = 0; i < count; ++i) inImage += screen().picture.inImage(i) ? 1 : 0;
@@ -305,6 +316,101 @@ INSTANTIATE_TEST_SUITE_P(
         CarpetCase{"FewerRowsThanTheMarksTakeToSettle", steps(10, {{0, 5.0}}), 800},
         CarpetCase{"EveryFifthRowPointByPoint", steps(400, {{0, 3.5}, {32, 2.5}, {201, 1.5}, {388, 0.5}}), 800, 507}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What changes in the carpet between a frame and the next.
+struct CarpetChange {
+    const char* name;
+    std::function<void(BlackScreen&)> apply;
+};
+
+void PrintTo(const CarpetChange& c, std::ostream* os) { *os << c.name; }
+
+class DiffractionCarpetScreenAfterAChange : public DiffractionCarpetScreenTest,
+                                            public ::testing::WithParamInterface<CarpetChange> {};
+
+TEST_P(DiffractionCarpetScreenAfterAChange, ShowsTheChangedCarpetAsOneCallPerPointDrawsIt) {
+    fillCarpet(*scene, steps(300, {{0, 3.5}, {40, 2.5}, {120, 1.5}, {250, 0.5}}), 800, 0);
+    show();
+    GetParam().apply(*scene);
+    // The frame right after the change, then the one after that, which may take the pixels kept of it.
+    std::vector<PixelFrame> frames;
+    for (int i = 0; i < 2; ++i) {
+        scene->drawFrame();
+        frames.emplace_back();
+    }
+    screen().picture.submission = PointSubmission::OneByOne;
+    scene->drawFrame();
+    const PixelFrame oneByOne;
+    EXPECT_TRUE(samePixels(frames[0], oneByOne)) << "the first frame after the change";
+    EXPECT_TRUE(samePixels(frames[1], oneByOne)) << "the second frame after the change";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DiffractionCarpetScreenAfterAChange,
+    ::testing::Values(
+        CarpetChange{"RowReplaced",
+                     [](BlackScreen& scene) {
+                         scene.screen<DiffractionCarpetScreen>().carpet().write([](CarpetTable& rows, std::uint32_t&) {
+                             auto row = rowOfZoneNumber(2.5);
+                             row->sampleCount = 800;
+                             for (std::uint32_t k = 0; k < 800; ++k) row->samples[k] = (k % 5) / 4.0;
+                             rows[100] = std::move(row);
+                         });
+                     }},
+        CarpetChange{
+            "RowsAdded",
+            [](BlackScreen& scene) {
+                fillCarpet(scene, steps(420, {{0, 3.5}, {40, 2.5}, {120, 1.5}, {250, 0.5}, {400, 0.3}}), 800, 0);
+            }},
+        CarpetChange{"RowsLetGo",
+                     [](BlackScreen& scene) {
+                         scene.screen<DiffractionCarpetScreen>().carpet().write(
+                             [](CarpetTable&, std::uint32_t& count) { count = 150; });
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A window size other than the design's 1024 x 768.
+struct ViewCase {
+    const char* name;
+    std::uint32_t width, height;
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
+
+class DiffractionCarpetScreenInAnotherView : public DiffractionCarpetScreenTest,
+                                             public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(DiffractionCarpetScreenInAnotherView, ShowsTheCarpetAsAFrameDrawnAnewInEachViewShowsIt) {
+    const ViewCase& c = GetParam();
+    fillCarpet(*scene, steps(300, {{0, 3.5}, {40, 2.5}, {120, 1.5}, {250, 0.5}}), 800, 0);
+    scene->resize(c.width, c.height);
+    show();
+    const PixelFrame inOtherView;
+    // In the design's view, two frames in the image form and then one of a call per point.
+    scene->resize(1024, 768);
+    std::vector<PixelFrame> frames;
+    for (int i = 0; i < 2; ++i) {
+        scene->drawFrame();
+        frames.emplace_back();
+    }
+    screen().picture.submission = PointSubmission::OneByOne;
+    scene->drawFrame();
+    const PixelFrame oneByOne;
+    screen().picture.submission = PointSubmission::Image;
+    EXPECT_TRUE(samePixels(frames[0], oneByOne)) << "the first frame back in the design's view";
+    EXPECT_TRUE(samePixels(frames[1], oneByOne)) << "the second frame back in the design's view";
+    // And in the other view again.
+    scene->resize(c.width, c.height);
+    for (const char* frame : {"the first frame in the other view again", "the second frame in the other view again"}) {
+        scene->drawFrame();
+        const PixelFrame shown;
+        EXPECT_TRUE(samePixels(shown, inOtherView)) << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, DiffractionCarpetScreenInAnotherView,
+                         ::testing::Values(ViewCase{"Scaled", 900, 700}, ViewCase{"Moved", 1024, 700}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiffractionCarpetScreenMarks, AreDrawnAfterEveryZoneRowAndTheLastSeventeenRowsOfEachRunBetweenThem) {
     auto rows = [](std::uint32_t first, std::uint32_t last) {
