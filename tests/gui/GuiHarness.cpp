@@ -1,5 +1,7 @@
 #include "tests/gui/GuiHarness.h"
 
+#include "tests/support/OrdinaryUser.h"
+
 #include <X11/Xlib.h>
 
 #include <fcntl.h>
@@ -338,6 +340,10 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
             if (::chown(entry.path().c_str(), uid, gid) != 0) break;
         if (::chown(workFolder.c_str(), uid, gid) != 0) dropRoot = false;
     }
+    // The sanitizers' suppression files lie in the build, which that user may not reach (a checkout under a
+    // root-only /root): the run names copies beside its folder instead.
+    const std::vector<std::pair<std::string, std::string>> sanitizerOptions =
+        dropRoot ? test::detail::copySuppressions(base) : std::vector<std::pair<std::string, std::string>>{};
     if (options.writeProtected) {
         fs::permissions(workFolder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
@@ -359,6 +365,7 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
         }
         if (::chdir(workFolder.c_str()) != 0) ::_exit(126);
         ::setenv("DISPLAY", display.c_str(), 1);
+        for (const auto& [name, value] : sanitizerOptions) ::setenv(name.c_str(), value.c_str(), 1);
         for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);

@@ -29,14 +29,13 @@ namespace detail {
 // The sanitizers' option variables whose suppression files a sanitized program reads at its start.
 inline constexpr const char* kSanitizerOptions[] = {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"};
 
-// Copies each suppression file the sanitizers' options name into the scratch folder, opened to everyone,
+// Copies each suppression file the sanitizers' options name into the folder, which is opened to everyone,
 // and returns the options (variable, new value) that name the copies instead: the build, and with it
 // tests/sanitizer/, may lie where the ordinary user cannot read, as in a checkout under a root-only /root.
-inline std::vector<std::pair<std::string, std::string>> copySuppressions(const TemporaryFolder& scratch) {
+inline std::vector<std::pair<std::string, std::string>> copySuppressions(const std::filesystem::path& folder) {
     std::vector<std::pair<std::string, std::string>> changed;
-    if (!scratch.made()) return changed;
     std::error_code error;
-    std::filesystem::permissions(scratch.path(),
+    std::filesystem::permissions(folder,
                                  std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                      std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                      std::filesystem::perms::others_exec,
@@ -50,7 +49,7 @@ inline std::vector<std::pair<std::string, std::string>> copySuppressions(const T
         if (at == std::string::npos || (at > 0 && options[at - 1] != ':')) continue;
         const std::size_t begin = at + key.size();
         const std::size_t end = std::min(options.find(':', begin), options.size());
-        const std::string copy = scratch.path(std::string(variable) + ".supp");
+        const std::string copy = (folder / (std::string(variable) + ".supp")).string();
         std::filesystem::copy_file(options.substr(begin, end - begin), copy,
                                    std::filesystem::copy_options::overwrite_existing, error);
         if (error) continue; // the sanitizer then says which file it cannot read
@@ -99,7 +98,7 @@ inline std::optional<int> runAsOrdinaryUser(const std::function<int()>& body, co
         uid = nobody->pw_uid;
         gid = nobody->pw_gid;
         scratch.emplace();
-        options = detail::copySuppressions(*scratch);
+        if (scratch->made()) options = detail::copySuppressions(scratch->path());
         if (!folder.empty()) {
             std::error_code error;
             if (::chown(folder.c_str(), uid, gid) != 0) return std::nullopt;
