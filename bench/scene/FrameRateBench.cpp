@@ -20,6 +20,8 @@ namespace {
 
 WindowedScene* shared = nullptr;
 
+constexpr benchmark::IterationCount kFramesPerRun = 50;
+
 // A full Talbot carpet as the worker delivers it; the samples vary across and up the carpet.
 void fillTalbotCarpet(BlackScreen& scene) {
     scene.screen<TalbotCarpetScreen>().carpet().write([](CarpetTable& rows, std::uint32_t& count) {
@@ -83,7 +85,10 @@ void frames(benchmark::State& state, ScreenMode screen, PointSubmission submissi
         return;
     }
     shared->runFrames(5); // the first frames take in the carpets' rows
-    for (auto _ : state) shared->runFrames(1);
+    // Many frames to a run of the main loop, as in the program: the end of a run lets go of what the screens keep
+    // for their next frames (the carpets' textures and kept pixels), which one frame per run would make anew every
+    // frame.
+    while (state.KeepRunningBatch(kFramesPerRun)) shared->runFrames(kFramesPerRun);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (screen == TalbotCarpet || screen == DiffractionCarpet) {
         state.counters["rows"] = screen == TalbotCarpet
