@@ -24,16 +24,6 @@ PointColour pointColour(const Colour& light, double sample) {
             static_cast<float>(light.b * sample)};
 }
 
-// The smallest power of two not below n, n >= 1.
-int powerOfTwoAbove(int n) {
-    int p = 1;
-    while (p < n) p *= 2;
-    return p;
-}
-
-// Without a current context the driver has no strings to give.
-bool renderingContextIsCurrent() { return glGetString(GL_VERSION) != nullptr; }
-
 using Matrix = std::array<GLdouble, 16>; // column-major, as OpenGL keeps it
 
 // a · b
@@ -47,13 +37,7 @@ Matrix product(const Matrix& a, const Matrix& b) {
 
 } // namespace
 
-void CarpetPicture::release() {
-    if (texture != 0 && renderingContextIsCurrent()) {
-        const GLuint name = texture;
-        glDeleteTextures(1, &name);
-    }
-    texture = 0;
-}
+void CarpetPicture::release() { releaseTexture(texture); }
 
 CarpetPoint carpetPoint(const Box& box, std::uint32_t row, std::uint32_t sample, std::uint32_t sampleCount) {
     const double u = static_cast<double>(sample) / sampleCount;
@@ -108,7 +92,7 @@ void CarpetPicture::makeTexture() {
     glGetIntegerv(GL_GREEN_BITS, &green);
     glGetIntegerv(GL_BLUE_BITS, &blue);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    const int width = powerOfTwoAbove(layout->width), height = powerOfTwoAbove(static_cast<int>(kCarpetCapacity));
+    const int width = powerOfTwoAtLeast(layout->width), height = powerOfTwoAtLeast(static_cast<int>(kCarpetCapacity));
     if (red != 8 || green != 8 || blue != 8 || width > largest || height > largest) return;
     while (glGetError() != GL_NO_ERROR) {}
     glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
@@ -116,14 +100,7 @@ void CarpetPicture::makeTexture() {
     glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxyWidth);
     if (proxyWidth != width) return;
     glPushAttrib(GL_TEXTURE_BIT);
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    GLuint name = makeNearestTexture(width, height);
     glPopAttrib();
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &name);

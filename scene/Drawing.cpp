@@ -109,4 +109,31 @@ void drawRowCurve(const IntensityRow& row, const Box& box) {
     setLineWidth(1);
 }
 
+int powerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
+unsigned makeNearestTexture(int width, int height) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    return name;
+}
+
+void releaseTexture(unsigned& name) {
+    // Without a current context the driver has no strings to give.
+    if (name != 0 && glGetString(GL_VERSION) != nullptr) {
+        const GLuint texture = name;
+        glDeleteTextures(1, &texture);
+    }
+    name = 0;
+}
+
 } // namespace wd

@@ -35,4 +35,14 @@ void drawRowBands(const IntensityRow& row, const Box& box, double brightnessExpo
 // The row as a white curve through (u, sample) of the box.
 void drawRowCurve(const IntensityRow& row, const Box& box);
 
+// Textures the screens keep between frames.
+// The smallest power of two not below n (n >= 1): a texture side that OpenGL 1.1 takes.
+int powerOfTwoAtLeast(int n);
+// Makes and binds an RGBA8 texture of width × height, its texels undefined, sampled nearest and clamped at its
+// edges; returns its name. The caller saves the texture binding (GL_TEXTURE_BIT) where it must stay.
+unsigned makeNearestTexture(int width, int height);
+// Lets go of the texture where a rendering context is current (without one there is nothing to delete it from)
+// and sets its name to 0.
+void releaseTexture(unsigned& name);
+
 } // namespace wd

@@ -1,5 +1,7 @@
 #include "scene/KeptPixels.h"
 
+#include "scene/Drawing.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -8,25 +10,8 @@
 
 namespace wd {
 
-namespace {
-
-// The smallest power of two not below n, n >= 1, so that OpenGL 1.1 takes the texture.
-int powerOfTwoAbove(int n) {
-    int p = 1;
-    while (p < n) p *= 2;
-    return p;
-}
-
-bool renderingContextIsCurrent() { return glGetString(GL_VERSION) != nullptr; }
-
-} // namespace
-
 void KeptPixels::release() {
-    if (texture != 0 && renderingContextIsCurrent()) {
-        const GLuint name = texture;
-        glDeleteTextures(1, &name);
-    }
-    texture = 0;
+    releaseTexture(texture);
     held = false;
 }
 
@@ -51,7 +36,7 @@ bool KeptPixels::keep(double x0, double y0, double x1, double y1) {
     const int lo = std::max(0, static_cast<int>(std::floor(std::min(c, d))) - 1);
     const int hi = std::min(static_cast<int>(view[3]), static_cast<int>(std::ceil(std::max(c, d))) + 1);
     if (r <= l || hi <= lo) return false;
-    const int w = powerOfTwoAbove(r - l), h = powerOfTwoAbove(hi - lo);
+    const int w = powerOfTwoAtLeast(r - l), h = powerOfTwoAtLeast(hi - lo);
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (w > largest || h > largest) return false;
@@ -63,15 +48,7 @@ bool KeptPixels::keep(double x0, double y0, double x1, double y1) {
             glDeleteTextures(1, &old);
             texture = 0;
         }
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        texture = name;
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        texture = makeNearestTexture(w, h);
         textureWidth = w;
         textureHeight = h;
     }
