@@ -41,6 +41,21 @@ protected:
         scene->setMode(DiffractionCarpet);
         scene->drawFrame();
     }
+    // Draws two frames in the image form, the second of which may put back the pixels kept of the first, then one
+    // of a call per point, and expects both to have that frame's pixels; leaves the image form.
+    void expectTwoFramesAsOneCallPerPointDrawsThem(const std::string& when) {
+        std::vector<PixelFrame> frames;
+        for (int i = 0; i < 2; ++i) {
+            scene->drawFrame();
+            frames.emplace_back();
+        }
+        screen().picture.submission = PointSubmission::OneByOne;
+        scene->drawFrame();
+        const PixelFrame oneByOne;
+        screen().picture.submission = PointSubmission::Image;
+        EXPECT_TRUE(samePixels(frames[0], oneByOne)) << "the first frame " << when;
+        EXPECT_TRUE(samePixels(frames[1], oneByOne)) << "the second frame " << when;
+    }
 };
 
 TEST_F(DiffractionCarpetScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
@@ -333,16 +348,7 @@ TEST_P(DiffractionCarpetScreenAfterAChange, ShowsTheChangedCarpetAsOneCallPerPoi
     show();
     GetParam().apply(*scene);
     // The frame right after the change, then the one after that, which may take the pixels kept of it.
-    std::vector<PixelFrame> frames;
-    for (int i = 0; i < 2; ++i) {
-        scene->drawFrame();
-        frames.emplace_back();
-    }
-    screen().picture.submission = PointSubmission::OneByOne;
-    scene->drawFrame();
-    const PixelFrame oneByOne;
-    EXPECT_TRUE(samePixels(frames[0], oneByOne)) << "the first frame after the change";
-    EXPECT_TRUE(samePixels(frames[1], oneByOne)) << "the second frame after the change";
+    expectTwoFramesAsOneCallPerPointDrawsThem("after the change");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -388,17 +394,7 @@ TEST_P(DiffractionCarpetScreenInAnotherView, ShowsTheCarpetAsAFrameDrawnAnewInEa
     const PixelFrame inOtherView;
     // In the design's view, two frames in the image form and then one of a call per point.
     scene->resize(1024, 768);
-    std::vector<PixelFrame> frames;
-    for (int i = 0; i < 2; ++i) {
-        scene->drawFrame();
-        frames.emplace_back();
-    }
-    screen().picture.submission = PointSubmission::OneByOne;
-    scene->drawFrame();
-    const PixelFrame oneByOne;
-    screen().picture.submission = PointSubmission::Image;
-    EXPECT_TRUE(samePixels(frames[0], oneByOne)) << "the first frame back in the design's view";
-    EXPECT_TRUE(samePixels(frames[1], oneByOne)) << "the second frame back in the design's view";
+    expectTwoFramesAsOneCallPerPointDrawsThem("back in the design's view");
     // And in the other view again.
     scene->resize(c.width, c.height);
     for (const char* frame : {"the first frame in the other view again", "the second frame in the other view again"}) {
