@@ -12,7 +12,7 @@ public:
     virtual void drawFrame() = 0;
     // The program ends: the display is restored and what must be kept is asked to be saved.
     virtual void shutdown() = 0;
-    // After shutdown, once the window has gone: returns when the saves shutdown asked for are made.
+    // After shutdown, once the window has left the display: returns when the saves shutdown asked for are made.
     virtual void waitForSaves() {}
     virtual void resize(std::uint32_t width, std::uint32_t height) = 0;
     // x, y in window pixels, origin at the top left, y downward.

@@ -82,7 +82,7 @@ public:
     // screen keeps is to be saved, off the main thread, and the driver's objects it keeps are let go. The worker
     // may still be running.
     virtual void end() {}
-    // Main thread, after end and once the window has gone: returns when what end asked to save is saved.
+    // Main thread, after end and once the window has left the display: returns when what end asked to save is saved.
     virtual void waitForSaves() {}
     // Main thread, from the scene's emptyRows: forgets the rows of earlier calculations that the screen shows
     // (not its carpet).
