@@ -14,7 +14,6 @@
 #include "scene/ControlSetup.h"
 #include "scene/DiffractionCarpetScreen.h"
 #include "scene/MenuScreen.h"
-#include "scene/ScreenState.h"
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotCarpetScreen.h"
 #include "scene/TalbotEffectScreen.h"

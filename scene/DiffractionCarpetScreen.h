@@ -3,10 +3,10 @@
 
 #include "optics/FresnelZones.h"
 #include "scene/CarpetPicture.h"
+#include "scene/CarpetStore.h"
 #include "scene/KeptPixels.h"
 #include "scene/Screen.h"
 #include "scene/ScreenMode.h"
-#include "scene/ScreenState.h"
 #include "widgets/Label.h"
 #include "widgets/MeasuredValue.h"
 #include "widgets/ProgressBar.h"

@@ -10,8 +10,19 @@
 namespace wd {
 
 class Control;
+struct IntensityRow;
 class ProgressBar;
-class RowSink;
+
+// Where the worker hands the rows of the screen shown (see BlackScreen::rowComputed).
+class RowSink {
+public:
+    // Worker thread: a delivered row, never from a worker whose stop has been asked for. Takes no lock that
+    // the main thread holds while it waits for the worker.
+    virtual void rowDelivered(std::unique_ptr<IntensityRow> row) = 0;
+
+protected:
+    ~RowSink() = default;
+};
 
 // BlackScreen owns one screen per mode, made from its screen table, and forwards to the screen of the
 // current mode; a screen keeps a reference to the scene for what the screens share (fonts, design size, job,
@@ -21,11 +32,11 @@ class RowSink;
 //
 // Threads. Every operation but progressBar and rowSink runs on the main thread and is called by BlackScreen
 // alone. The worker thread never calls into a screen except those two, and then only into what the sink
-// itself exposes (the row slots, carpet stores and follow-up flags of scene/ScreenState.h, each with its own
-// lock or atomics), and writes the value of the progress bar that progressBar names. A screen therefore reads
-// its slots and carpets only through their locked calls, and never waits for the worker inside one
-// (calculator().stop, wait, or start, which stops a running worker first): the worker may be waiting for the
-// lock.
+// itself exposes (the row slots of scene/RowSlot.h, the carpet stores of scene/CarpetStore.h and the Talbot
+// screen's follow-up flags, each with its own lock or atomics), and writes the value of the progress bar that
+// progressBar names. A screen therefore reads its slots and carpets only through their locked calls, and never waits
+// for the worker inside one (calculator().stop, wait, or start, which stops a running worker first): the worker may be
+// waiting for the lock.
 //
 // Controls. A screen registers each of its controls once, with where it belongs (add): drawn by every frame
 // after the screen's own pictures, reached by left-button releases, reached by key releases, each list in the

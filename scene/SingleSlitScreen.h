@@ -2,9 +2,9 @@
 #pragma once
 
 #include "optics/FresnelZones.h"
+#include "scene/RowSlot.h"
 #include "scene/Screen.h"
 #include "scene/ScreenMode.h"
-#include "scene/ScreenState.h"
 #include "widgets/CheckBox.h"
 #include "widgets/EnhancedScrollbar.h"
 #include "widgets/Label.h"

@@ -3,9 +3,9 @@
 
 #include "optics/IntensityRow.h"
 #include "scene/CarpetPicture.h"
+#include "scene/CarpetStore.h"
 #include "scene/Screen.h"
 #include "scene/ScreenMode.h"
-#include "scene/ScreenState.h"
 #include "widgets/Label.h"
 #include "widgets/MeasuredValue.h"
 #include "widgets/ProgressBar.h"

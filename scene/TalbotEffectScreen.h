@@ -1,21 +1,43 @@
 // The Talbot effect screen: the pattern behind a grating on the observation screen, below its shadow.
 #pragma once
 
+#include "scene/RowSlot.h"
 #include "scene/Screen.h"
 #include "scene/ScreenMode.h"
-#include "scene/ScreenState.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/EnhancedScrollbar.h"
 #include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
 namespace wd {
 
 class BlackScreen;
+
+// The Talbot effect screen's follow-up: each of its calculations is followed by the geometric shadow of the
+// same set-up. wanted: the next diffraction row asks for its shadow; due: it has been delivered and the next
+// frame starts the shadow; pending: the shadow is being computed, so the next row delivered is the shadow.
+// The main thread sets and clears them; the worker thread takes pending and turns wanted into due.
+struct ShadowFollowUp {
+    std::atomic<bool> wanted{false};
+    std::atomic<bool> pending{false};
+    std::atomic<bool> due{false};
+
+    // Main thread: nothing asked for, due or being computed.
+    void forget() {
+        wanted = false;
+        pending = false;
+        due = false;
+    }
+    // Worker thread, after a diffraction row is filed: the shadow it asked for becomes due.
+    void diffractionRowDelivered() {
+        if (wanted.exchange(false)) due = true;
+    }
+};
 
 // Two settings: the near field (the start) and the far field at 100 Talbot distances (grating diffraction).
 // "GratingDiffraction" switches between them, any use of the distance slider returns to the near field at

@@ -1,4 +1,4 @@
-#include "scene/ScreenState.h"
+#include "scene/CarpetStore.h"
 
 #include "tests/support/CarpetRows.h"
 #include "tests/support/SceneFixture.h"

@@ -1,11 +1,10 @@
-// What a screen keeps of the calculation: the row it shows, its carpet, its follow-ups, each with its lock
-// and the threads that may call it.
+// A carpet a screen shows: its table, the rows present, its file and its kind under its lock, and the thread
+// that saves it.
 #pragma once
 
 #include "optics/CarpetFile.h"
 #include "optics/IntensityRow.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -17,54 +16,6 @@
 #include <vector>
 
 namespace wd {
-
-// Where the worker hands the rows of the screen shown (see BlackScreen::rowComputed).
-class RowSink {
-public:
-    // Worker thread: a delivered row, never from a worker whose stop has been asked for. Takes no lock that
-    // the main thread holds while it waits for the worker.
-    virtual void rowDelivered(std::unique_ptr<IntensityRow> row) = 0;
-
-protected:
-    ~RowSink() = default;
-};
-
-// One row a screen shows, replaced by the worker and read by the main thread under the slot's own lock.
-class RowSlot {
-public:
-    // Worker thread (or a test acting for it): keeps the row; the replaced one is released after the lock.
-    void put(std::unique_ptr<IntensityRow> row);
-    // Main thread: forgets the row.
-    void clear();
-    // Main thread: calls use(row) with the lock held, row null while the slot is empty; the pointer is valid only
-    // during the call, which must not wait for the worker.
-    template <typename Use>
-    void read(Use&& use) const {
-        std::lock_guard<std::mutex> guard(lock);
-        use(static_cast<const IntensityRow*>(row.get()));
-    }
-    // Main thread: a copy of the row, or none (tests).
-    std::unique_ptr<IntensityRow> copy() const;
-
-    // Main thread, right after emptying the slot and starting the calculation that fills it: the next frame is to
-    // wait for that row (awaitExpected).
-    void expect() { expected = true; }
-    // Main thread, at the start of a frame: where a row is expected, waits until the slot holds one or the bound has
-    // passed, so that the frame after an event shows the new row rather than none; then expects nothing. The lock is
-    // not held while waiting.
-    void awaitExpected(std::chrono::steady_clock::duration bound);
-
-private:
-    mutable std::mutex lock;
-    std::condition_variable filled;
-    std::unique_ptr<IntensityRow> row;
-    // Main thread only.
-    bool expected = false;
-};
-
-// How long the frame after an event waits for the row it started: longer than the slowest row of the demonstration
-// screens takes (16 slits at the widest screen, a few milliseconds), and short against a refresh period.
-inline constexpr std::chrono::steady_clock::duration kRowWaitBound = std::chrono::milliseconds(10);
 
 // A carpet of up to kCarpetCapacity rows: its table, the rows present, its file and its kind, under its own lock, and
 // the thread that saves it. Rows are only ever appended, so a save reads the rows below the count it took without the
@@ -142,27 +93,6 @@ private:
     std::uint32_t rowsTried = 0;
     bool ending = false;
     std::thread saver;
-};
-
-// The Talbot effect screen's follow-up: each of its calculations is followed by the geometric shadow of the
-// same set-up. wanted: the next diffraction row asks for its shadow; due: it has been delivered and the next
-// frame starts the shadow; pending: the shadow is being computed, so the next row delivered is the shadow.
-// The main thread sets and clears them; the worker thread takes pending and turns wanted into due.
-struct ShadowFollowUp {
-    std::atomic<bool> wanted{false};
-    std::atomic<bool> pending{false};
-    std::atomic<bool> due{false};
-
-    // Main thread: nothing asked for, due or being computed.
-    void forget() {
-        wanted = false;
-        pending = false;
-        due = false;
-    }
-    // Worker thread, after a diffraction row is filed: the shadow it asked for becomes due.
-    void diffractionRowDelivered() {
-        if (wanted.exchange(false)) due = true;
-    }
 };
 
 } // namespace wd

@@ -1,0 +1,33 @@
+#include "scene/RowSlot.h"
+
+namespace wd {
+
+void RowSlot::put(std::unique_ptr<IntensityRow> next) {
+    std::unique_ptr<IntensityRow> replaced;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        replaced = std::move(row);
+        row = std::move(next);
+    }
+    filled.notify_all();
+}
+
+void RowSlot::awaitExpected(std::chrono::steady_clock::duration bound) {
+    if (!expected) return;
+    expected = false;
+    std::unique_lock<std::mutex> guard(lock);
+    filled.wait_for(guard, bound, [&] { return row != nullptr; });
+}
+
+void RowSlot::clear() {
+    std::unique_ptr<IntensityRow> forgotten;
+    std::lock_guard<std::mutex> guard(lock);
+    forgotten = std::move(row);
+}
+
+std::unique_ptr<IntensityRow> RowSlot::copy() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return row ? std::make_unique<IntensityRow>(*row) : nullptr;
+}
+
+} // namespace wd
