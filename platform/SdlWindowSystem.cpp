@@ -1,17 +1,12 @@
 #include "platform/SdlWindowSystem.h"
 
 #include "platform/ChildProcesses.h"
-#include "platform/KeyCodes.h"
+#include "platform/SdlKeyTable.h"
 #include "platform/Utf8.h"
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "platform/WindowManagerProbe.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,46 +15,6 @@
 namespace wd {
 
 namespace {
-
-// Keys are reported with their virtual-key codes: the keypad's digits and full stop keep codes of their own.
-std::uint32_t virtualKey(SDL_Keycode key) {
-    if (key >= SDLK_0 && key <= SDLK_9) return vk::Digit0 + static_cast<std::uint32_t>(key - SDLK_0);
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return vk::Keypad0 + 1 + static_cast<std::uint32_t>(key - SDLK_KP_1);
-    if (key >= SDLK_a && key <= SDLK_z) return vk::LetterA + static_cast<std::uint32_t>(key - SDLK_a);
-    switch (key) {
-    case SDLK_KP_0:
-        return vk::Keypad0;
-    case SDLK_KP_PERIOD:
-        return vk::KeypadDecimal;
-    case SDLK_PERIOD:
-        return vk::FullStop;
-    case SDLK_MINUS:
-        return vk::Minus;
-    case SDLK_DELETE:
-        return vk::Delete;
-    case SDLK_BACKSPACE:
-        return vk::Backspace;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return vk::Enter;
-    case SDLK_LEFT:
-        return vk::Left;
-    case SDLK_RIGHT:
-        return vk::Right;
-    case SDLK_UP:
-        return vk::Up;
-    case SDLK_DOWN:
-        return vk::Down;
-    case SDLK_ESCAPE:
-        return vk::Escape;
-    case SDLK_SPACE:
-        return vk::Space;
-    case SDLK_TAB:
-        return vk::Tab;
-    default:
-        return 0;
-    }
-}
 
 std::uint16_t clampCoordinate(Sint32 v) {
     if (v < 0) return 0;
@@ -80,52 +35,11 @@ void sayWhy(const char* step) {
 // SDL's X11 driver reads the window's class from this variable of the environment when it starts.
 constexpr const char* windowClassVariable = "SDL_VIDEO_X11_WMCLASS";
 
-// Set while a request of ewmhWindowManagerRuns meets an X error.
-bool xRequestFailed = false;
-int noteXError(Display*, XErrorEvent*) {
-    xRequestFailed = true;
-    return 0;
-}
-
-// The window that the window's _NET_SUPPORTING_WM_CHECK property names, or None.
-Window checkWindowNamedBy(Display* display, Window of, Atom check) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    Window named = None;
-    if (XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) ==
-            Success &&
-        type == XA_WINDOW && format == 32 && items == 1 && data)
-        named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data)); // 32-bit items arrive as longs
-    if (data) XFree(data);
-    return named;
-}
-
-// A window manager that follows the Extended Window Manager Hints names a check window of its own on the root
-// window, and the check window names itself; a window manager that has ended may leave the root's name behind.
-bool ewmhWindowManagerRuns(Display* display) {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
-    const Window named = checkWindowNamedBy(display, DefaultRootWindow(display), check);
-    if (named == None) return false;
-    // A check window that is gone answers with an error, which must not reach SDL's handler.
-    XSync(display, False);
-    xRequestFailed = false;
-    const auto previous = XSetErrorHandler(noteXError);
-    const Window self = checkWindowNamedBy(display, named, check);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return !xRequestFailed && self == named;
-}
-
 } // namespace
 
-SdlWindowSystem::SdlWindowSystem(WindowIdentity identity)
-    : identity(std::move(identity)), wakeDescriptor(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+SdlWindowSystem::SdlWindowSystem(WindowIdentity identity) : identity(std::move(identity)) {}
 
-// The wake descriptor stays open: a worker may still wake the main loop while the process ends.
+// The rest's wake stays usable: a worker may still wake the main loop while the process ends.
 SdlWindowSystem::~SdlWindowSystem() { changeDisplayMode(0, 0); }
 
 bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
@@ -164,7 +78,6 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
 
 bool SdlWindowSystem::unregisterClass() {
     if (videoStarted) {
-        xConnection = -1;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted = false;
     }
@@ -296,7 +209,7 @@ bool SdlWindowSystem::translate(const void* raw, WindowMessage& message) {
         return true;
     case SDL_KEYUP:
         message.kind = WindowMessage::Kind::KeyReleased;
-        message.keyCode = virtualKey(event.key.keysym.sym);
+        message.keyCode = virtualKeyOf(event.key.keysym.sym);
         return true;
     case SDL_TEXTINPUT:
         message.kind = WindowMessage::Kind::TextTyped;
@@ -337,52 +250,30 @@ bool SdlWindowSystem::peekMessage(WindowMessage& message) {
 }
 
 bool SdlWindowSystem::takeWake(WindowMessage& message) {
-    if (!wakeQueued.exchange(false)) return false;
+    if (!resting.takeWake()) return false;
     message = WindowMessage{};
     message.kind = WindowMessage::Kind::Wake;
     return true;
 }
 
-// The wait is a poll of the X connection and of the wake descriptor, not SDL_WaitEvent: SDL wakes its own wait
-// by sending an X event to the window from a second connection, which the X server may take after the window is
-// gone (BadWindow, and Xlib ends the process), and SDL sends one whenever an event arrives during its wait, the
-// close request among them.
 bool SdlWindowSystem::waitMessage(WindowMessage& message) {
     if (!posted.empty() || !videoStarted) return peekMessage(message);
-    if (xConnection < 0) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-            xConnection = ConnectionNumber(info.info.x11.display);
-    }
-    if (xConnection < 0) return false;
+    if (!resting.canRestOn(window)) return false;
     for (;;) {
-        // The pump reads all that the connection holds and flushes what the program sent, so that the poll below
-        // cannot sleep over an event that Xlib has already read.
+        // The pump reads all that the connection holds and flushes what the program sent, so that the rest below
+        // cannot sleep over an event that has already been read.
         SDL_PumpEvents();
         SDL_Event event;
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
             return translate(&event, message);
         if (takeWake(message)) return true;
-        pollfd waitFor[2] = {{xConnection, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
-        // Bounded, so that SDL's pump keeps telling the X server of activity while the program rests (screen
-        // saver) and a signal's quit is seen even where it does not interrupt the poll.
-        poll(waitFor, wakeDescriptor >= 0 ? 2 : 1, restPollMilliseconds);
-        std::uint64_t wakes = 0;
-        if (wakeDescriptor >= 0 && read(wakeDescriptor, &wakes, sizeof wakes) < 0) {
-            // Nothing was written since the last read (EAGAIN): the poll ended for the X connection or its bound.
-        }
+        // Bounded, so that SDL's pump keeps telling the display of activity while the program rests (screen
+        // saver) and a signal's quit is seen even where it does not interrupt the rest.
+        resting.rest(restPollMilliseconds);
     }
 }
 
-void SdlWindowSystem::wakeMainLoop() {
-    // A wake while an earlier one is still unread adds none; the descriptor ends the main thread's poll.
-    if (wakeQueued.exchange(true)) return;
-    const std::uint64_t one = 1;
-    if (wakeDescriptor >= 0 && write(wakeDescriptor, &one, sizeof one) < 0) {
-        // The counter is full only after 2^64 - 1 unread wakes: the main thread's poll has ended already.
-    }
-}
+void SdlWindowSystem::wakeMainLoop() { resting.wake(); }
 
 void SdlWindowSystem::postQuit(int exitCode) {
     WindowMessage quit;
@@ -457,12 +348,7 @@ void SdlWindowSystem::coverDisplay() {
     SDL_SetWindowSize(window, bounds.w, bounds.h);
 }
 
-bool SdlWindowSystem::windowManagerRuns() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    return ewmhWindowManagerRuns(info.info.x11.display);
-}
+bool SdlWindowSystem::windowManagerRuns() { return windowManagerTakesFullScreen(window); }
 
 void SdlWindowSystem::askForFullScreen() {
     // SDL's desktop full screen sets the window's full-screen state of the Extended Window Manager Hints, at

@@ -1,9 +1,9 @@
 // The window system of the shipped programs, built on SDL2 and its OpenGL context.
 #pragma once
 
+#include "platform/MainLoopRest.h"
 #include "platform/WindowSystem.h"
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -47,7 +47,8 @@ public:
     void bringToFront(NativeHandle window) override;
     void setFocus(NativeHandle window) override;
     bool peekMessage(WindowMessage& message) override;
-    // Polls the X connection and the wake descriptor; false where the window is not on an X display.
+    // Rests until the window has input or a wake arrives (MainLoopRest); false where the window system offers
+    // nothing to rest on.
     bool waitMessage(WindowMessage& message) override;
     void wakeMainLoop() override;
     void postQuit(int exitCode) override;
@@ -78,12 +79,8 @@ private:
     SDL_Window* window = nullptr;
     bool displaySwitched = false;
     std::deque<WindowMessage> posted;
-    // The descriptor of the window's X connection, once waitMessage has asked SDL for it; -1 before and where
-    // the window is not on an X display.
-    int xConnection = -1;
-    // An eventfd written by wakeMainLoop from any thread, and whether a wake waits to be taken.
-    int wakeDescriptor = -1;
-    std::atomic<bool> wakeQueued{false};
+    // Where waitMessage rests and wakeMainLoop wakes it.
+    MainLoopRest resting;
     // The longest poll of waitMessage before it pumps SDL's events again.
     static constexpr int restPollMilliseconds = 500;
     PixelFormatRequest requested;
