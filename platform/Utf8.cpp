@@ -1,14 +1,59 @@
 #include "platform/Utf8.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace wd {
 
+namespace {
+
+// A wide string holds UTF-32 where wchar_t has 32 bits (Linux) and UTF-16 where it has 16 (Windows): there a code
+// point above U+FFFF is a pair of surrogates, the high one (U+D800 to U+DBFF) first.
+constexpr bool kUtf16 = sizeof(wchar_t) == 2;
+constexpr std::uint32_t kReplacement = 0xFFFD;
+constexpr std::uint32_t kLargest = 0x10FFFF;
+
+bool isSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool isHighSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(std::uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The code point of a surrogate pair: 0x10000 + (high - 0xD800) * 0x400 + (low - 0xDC00).
+std::uint32_t joinSurrogates(std::uint32_t high, std::uint32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
+// The code point that starts at text[i], and how many wide characters it takes. Lone surrogates and values past
+// U+10FFFF become U+FFFD.
+std::uint32_t codePointAt(const std::wstring& text, std::size_t i, std::size_t& units) {
+    const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
+    units = 1;
+    if (kUtf16 && isHighSurrogate(c) && i + 1 < text.size()) {
+        const auto next = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i + 1]));
+        if (isLowSurrogate(next)) {
+            units = 2;
+            return joinSurrogates(c, next);
+        }
+    }
+    return c > kLargest || isSurrogate(c) ? kReplacement : c;
+}
+
+// Appends one Unicode scalar value: itself, or on UTF-16 above U+FFFF its pair of surrogates.
+void appendCodePoint(std::wstring& out, std::uint32_t c) {
+    if (kUtf16 && c >= 0x10000) {
+        out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        out += static_cast<wchar_t>(c);
+    }
+}
+
+} // namespace
+
 std::string toUtf8(const std::wstring& text) {
     std::string out;
-    for (const wchar_t wc : text) {
-        auto c = static_cast<std::uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    std::size_t units = 1;
+    for (std::size_t i = 0; i < text.size(); i += units) {
+        const std::uint32_t c = codePointAt(text, i, units);
         if (c < 0x80) {
             out += static_cast<char>(c);
         } else if (c < 0x800) {
@@ -29,7 +74,6 @@ std::string toUtf8(const std::wstring& text) {
 }
 
 std::wstring fromUtf8(const std::string& text) {
-    constexpr wchar_t replacement = 0xFFFD;
     std::wstring out;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -47,7 +91,7 @@ std::wstring fromUtf8(const std::string& text) {
         } else if ((lead & 0xF8) == 0xF0) {
             more = 3, c = lead & 0x07, least = 0x10000;
         } else {
-            out += replacement;
+            appendCodePoint(out, kReplacement);
             ++i;
             continue;
         }
@@ -58,8 +102,8 @@ std::wstring fromUtf8(const std::string& text) {
             c = (c << 6) | (b & 0x3F);
         }
         const bool whole = n == more + 1;
-        const bool scalar = c >= least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        out += whole && scalar ? static_cast<wchar_t>(c) : replacement;
+        const bool scalar = c >= least && c <= kLargest && !isSurrogate(c);
+        appendCodePoint(out, whole && scalar ? c : kReplacement);
         i += n;
     }
     return out;
