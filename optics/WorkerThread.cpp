@@ -5,9 +5,6 @@
 #include "optics/IntensityRow.h"
 #include "optics/RowComputation.h"
 
-#include <limits.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +13,8 @@ namespace wd {
 
 namespace {
 
+// The worker's stack. It lies above the smallest stack any system's threads accept (16 KiB on glibc's x86-64,
+// 128 KiB on its arm64; winpthreads has none and hands the size to _beginthreadex).
 constexpr std::size_t kWorkerStackBytes = 1000000;
 
 // A thread that could not be created is reported once per process.
@@ -87,7 +86,7 @@ void WorkerThread::startChain(std::vector<CalculationJob> chain) {
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, std::max<std::size_t>(kWorkerStackBytes, PTHREAD_STACK_MIN));
+    pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
     runningFlag.store(true);
     const int error = pthread_create(&thread, &attributes, entry, start.get());
     if (error == 0) {

@@ -4,6 +4,8 @@
 #include "widgets/PixelScale.h"
 
 #include <GL/gl.h>
+// Windows' gl.h ends at OpenGL 1.1; the edge clamp of the bands' texture is 1.2's.
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
