@@ -34,6 +34,11 @@ TEST_PACKAGES+=(libasan8 libubsan1 libtsan2)
 # (dbus-launch), and openbox; xprop (x11-utils) reads the window's state, class and icon.
 TEST_PACKAGES+=(xfwm4 xfce4-panel dbus-x11 openbox)
 
+# scripts/windows, the Windows edition's cross build: MinGW-w64's GCC with POSIX threads (its binutils and headers
+# come with it), CMake and pkg-config; dpkg-dev, with which apt-get source unpacks the libraries' Debian source
+# packages; Wine, 64-bit, which runs the Windows programs at build time and the tests; and nsis for the installer.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix cmake make pkg-config dpkg-dev wine wine64 nsis)
+
 # Installs the packages named in the arguments that are not installed yet: as root directly,
 # otherwise through sudo. Without either it names the missing packages and ends the script.
 ensure_packages() {
