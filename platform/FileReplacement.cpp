@@ -1,5 +1,7 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/PosixFiles.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +17,9 @@ namespace wd {
 
 namespace {
 
-constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int kOpenFlags = O_NOFOLLOW | posix::kOpenFlags; // the lock file and temporaries are never links
+using posix::fileTypeOf;
+
 // The superuser writes any file, so for it a file is write-protected when nobody may write it.
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
@@ -33,15 +37,6 @@ std::string baseNameOf(const std::string& path) {
 // "<folder>/.<name><marker>": the lock file, or the start of a temporary's name.
 std::string beside(const std::string& path, const char* marker) {
     return directoryOf(path) + "/." + baseNameOf(path) + marker;
-}
-
-const char* fileTypeOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
 }
 
 // Locks as flock(2) does, or refuses as a file system without locks does.

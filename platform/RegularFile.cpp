@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include "platform/PosixFiles.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,23 +11,8 @@
 
 namespace wd {
 
-namespace {
-
-// Every open: no controlling terminal from a device, no descriptor left to a program the process starts, and no
-// wait for the other end of a FIFO swapped in after the look-up.
-constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-const char* fileTypeOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISLNK(mode)) return "a symbolic link";
-    return "not a regular file";
-}
-
-} // namespace
+using posix::fileTypeOf;
+using posix::kOpenFlags;
 
 RegularFile::RegularFile(FileOpen outcome, int error, const char* type)
     : state(outcome), errorNumber(error), type(type) {}

@@ -3,6 +3,7 @@
 #include "optics/CalculationJob.h"
 #include "optics/RowComputation.h"
 #include "tests/support/CarpetRows.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/SharedFolder.h"
 #include "tests/support/TemporaryFolder.h"
@@ -651,20 +652,7 @@ TEST_F(CarpetFile, WriteProtectedFileIsNotReplaced) {
     EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
 }
 
-// Holds a lock on a file as a living save does on its temporary and on the lock file.
-class HeldLock {
-public:
-    explicit HeldLock(const std::string& file) : fd(::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600)) {
-        locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~HeldLock() {
-        if (fd >= 0) ::close(fd);
-    }
-    bool locked = false;
-
-private:
-    int fd;
-};
+using test::HeldLock;
 
 // A save never waits for another: finding the lock held, it leaves the file and says so, and the next
 // save goes ahead.
@@ -721,12 +709,9 @@ struct LockInTheWay {
 class CarpetFileInASharedFolder : public ::testing::TestWithParam<LockInTheWay> {};
 
 TEST_P(CarpetFileInASharedFolder, SavesGoOnAndTheProgramSaysOnceWhichLockFileItSavesWithout) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
     const passwd* nobody = ::getpwnam("nobody");
-    if (!nobody) GTEST_SKIP() << "no ordinary user to run as";
+    if (const std::string why = test::whyNoSharedFolder(); !why.empty()) GTEST_SKIP() << why;
     const test::ProtectedRegularFiles protectedFiles;
-    if (!protectedFiles.set)
-        std::printf("fs.protected_regular could not be set to 2; the test runs with %d\n", protectedFiles.before);
     const test::SharedFolder shared;
     ASSERT_TRUE(shared.made());
     const std::string carpet = shared.path("talbot_carpet.dat");

@@ -1,5 +1,6 @@
 #include "platform/FileReplacement.h"
 
+#include "tests/support/HeldLock.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/SharedFolder.h"
 #include "tests/support/TemporaryFolder.h"
@@ -92,22 +93,7 @@ std::string described(const Replacing& how) {
            (how.error ? std::string(", ") + std::strerror(how.error) : "");
 }
 
-// Holds a lock on a file as a living replacement does on its temporary and on the lock file.
-class HeldLock {
-public:
-    explicit HeldLock(const std::string& file) : fd(::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600)) {
-        locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~HeldLock() {
-        if (fd >= 0) ::close(fd);
-    }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-    bool locked = false;
-
-private:
-    int fd;
-};
+using test::HeldLock;
 
 class FileReplacementTest : public ::testing::Test {
 protected:
@@ -279,12 +265,9 @@ std::unique_ptr<HeldLock> anotherUsersFile(const fs::path& file, fs::perms mode,
 class FileReplacementInASharedFolder : public ::testing::TestWithParam<SharedLock> {};
 
 TEST_P(FileReplacementInASharedFolder, LeavesNoLockFileOfAnotherUsersInTheWayForGood) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
     const passwd* nobody = ::getpwnam("nobody");
-    if (!nobody) GTEST_SKIP() << "no ordinary user to run as";
+    if (const std::string why = test::whyNoSharedFolder(); !why.empty()) GTEST_SKIP() << why;
     const test::ProtectedRegularFiles protectedFiles;
-    if (!protectedFiles.set)
-        std::printf("fs.protected_regular could not be set to 2; the test runs with %d\n", protectedFiles.before);
     const test::SharedFolder shared;
     ASSERT_TRUE(shared.made());
     const fs::path lab = shared.folder();

@@ -3,9 +3,11 @@
 
 #include "tests/support/TemporaryFolder.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +17,14 @@ namespace wd::test {
 // A user who owns neither the shared folder nor a carpet in it: a careless or hostile student. No account of
 // that number needs to exist for the files it owns.
 inline constexpr uid_t kAnotherUser = 4242;
+
+// Why a test where an ordinary user ("nobody") meets other users' files in a shared folder cannot run here; empty
+// when it can.
+inline std::string whyNoSharedFolder() {
+    if (::geteuid() != 0) return "only the superuser can make files of other users";
+    if (!::getpwnam("nobody")) return "no ordinary user to run as";
+    return "";
+}
 
 // "lab", mode 1777 and the superuser's, inside a scratch folder everybody may pass through; removed with all it
 // holds.
@@ -58,6 +68,7 @@ public:
         int now = -1;
         std::ifstream("/proc/sys/fs/protected_regular") >> now;
         set = now == 2;
+        if (!set) std::printf("fs.protected_regular could not be set to 2; the test runs with %d\n", now);
     }
     ~ProtectedRegularFiles() {
         if (set && before >= 0 && before != 2) std::ofstream("/proc/sys/fs/protected_regular") << before;
