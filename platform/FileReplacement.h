@@ -13,9 +13,12 @@
 // removes; the new contents are staged in an unnamed file linked under a marked name only once complete and
 // synced, or in a marked named temporary where the file system has no unnamed files, and renamed over the
 // target. A killed replacement leaves at most its temporary and the lock file, which a later one removes once
-// their writer is gone. A form for another system keeps this interface and these guarantees with its own means
-// (a byte-range lock on the lock file, a replacing move that writes through, its own way of telling a living
-// writer's temporary from a killed one's).
+// their writer is gone. A form for another system keeps this interface and these guarantees with its own means:
+// on Windows a byte-range lock on the lock file only, a replacing move that writes through, readers (openTarget and
+// RegularFile) that share reading, writing and deletion, a few tries of a move that another program's open refuses,
+// and its own way of telling a living writer's temporary and lock file from a killed one's (a file that is deleted
+// while held stays there until it is closed, so the POSIX scheme of comparing the held file with the name does not
+// carry over).
 //
 // Threading: one object belongs to one thread; replacements of the same file from several threads or processes
 // exclude each other through the lock.
@@ -88,7 +91,8 @@ struct ReplacementLock {
 enum class Replaced {
     Done,
     Changed, // the target was no longer the file judged (another writer changed, replaced or created it since
-             // openTarget, or since lock when it was missing): nothing replaced, try again later
+             // openTarget, or since lock when it was missing), or, on a system that refuses to replace a file
+             // another program holds open, it stayed held: nothing replaced, try again later
     Failed,  // staging, writing, syncing or renaming failed (error): the old file is left as it was
 };
 
