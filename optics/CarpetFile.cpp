@@ -1,18 +1,14 @@
 #include "optics/CarpetFile.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/ProgramName.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace wd {
@@ -24,107 +20,30 @@ constexpr std::size_t kDescriptionBytes = kRowRecordBytes - record::kWavelength;
 
 std::uint64_t recordOffset(std::uint32_t index) { return carpetFileBytes(index); }
 
-// Reads exactly size bytes at offset: 1 when all were read, 0 when the file ended first, −1 on
-// an error (errno).
-int readAt(int fd, unsigned char* into, std::size_t size, std::uint64_t offset) {
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, into, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) return 0;
-        into += got;
-        size -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return 1;
-}
-
-bool writeAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-const char* fileTypeOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd(fd) {}
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd; }
-    // Closes now, reporting whether the close succeeded.
-    bool close() {
-        const int closing = fd;
-        fd = -1;
-        return closing < 0 || ::close(closing) == 0;
-    }
-
-private:
-    int fd;
-};
-
-// Opens a regular file for reading, or says what is in its place. The type is looked up before
-// the open, so a FIFO or device is never opened (opening a device may act on it); the open does
-// not block, and the opened file is checked again in case it was swapped in between.
-int openRegularFile(const std::string& fileName, CarpetLoad& load) {
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0) {
-        const int error = errno;
-        if (error != ENOENT && error != ENOTDIR) {
-            load.stop = CarpetStop::Unreadable;
-            load.error = error;
-        } else {
-            const bool link = ::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-            load.stop = link ? CarpetStop::DanglingLink : CarpetStop::Missing;
-        }
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
+// Opens a carpet file for reading, or says in load what is in its place.
+RegularFile openCarpetFile(RegularFile file, CarpetLoad& load) {
+    switch (file.outcome()) {
+    case FileOpen::Opened:
+        load.fileSize = file.size();
+        break;
+    case FileOpen::Missing:
+        load.stop = CarpetStop::Missing;
+        break;
+    case FileOpen::DanglingLink:
+        load.stop = CarpetStop::DanglingLink;
+        break;
+    case FileOpen::Link:
+    case FileOpen::NotRegular:
+    case FileOpen::SharedLinks:
         load.stop = CarpetStop::NotRegular;
-        load.fileType = fileTypeOf(info.st_mode);
-        return -1;
-    }
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+        load.fileType = file.fileType();
+        break;
+    case FileOpen::Failed:
         load.stop = CarpetStop::Unreadable;
-        load.error = errno;
-        return -1;
+        load.error = file.error();
+        break;
     }
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        load.stop = CarpetStop::NotRegular;
-        load.fileType = fileTypeOf(info.st_mode);
-        ::close(fd);
-        return -1;
-    }
-    load.fileSize = static_cast<std::uint64_t>(info.st_size);
-    return fd;
-}
-
-std::string directoryOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return file;
 }
 
 CarpetSave verdict(SaveStatus status, int error = 0, std::string detail = {}) {
@@ -136,39 +55,22 @@ CarpetSave verdict(SaveStatus status, int error = 0, std::string detail = {}) {
 }
 CarpetSave failure(int error) { return verdict(SaveStatus::Failed, error); }
 
-// The file a save replaces: the name itself, or the file a symbolic link names.
-struct SaveTarget {
-    std::string path;
-    bool exists = false;
-    mode_t mode = 0644;
+CarpetSave busy(std::string lockFile) { return verdict(SaveStatus::Busy, 0, std::move(lockFile)); }
 
-    std::string directory() const { return directoryOf(path); }
-    // "<folder>/.<name><marker>": the lock file, or the start of a temporary's name.
-    std::string beside(const char* marker) const { return directory() + "/." + baseNameOf(path) + marker; }
-};
-
-CarpetSave resolveTarget(const std::string& fileName, SaveTarget& target) {
-    target = SaveTarget{fileName};
-    struct stat link {};
-    if (::lstat(fileName.c_str(), &link) != 0) {
-        if (errno == ENOENT) return verdict(SaveStatus::Saved);
-        return failure(errno);
+// Whether a save may replace what the name holds, as far as its kind and permissions go.
+CarpetSave verdictOn(const ReplacementTarget& target) {
+    switch (target.state) {
+    case TargetState::Missing:
+    case TargetState::Replaceable:
+        return verdict(SaveStatus::Saved);
+    case TargetState::NotRegular:
+        return verdict(SaveStatus::NotRegular);
+    case TargetState::WriteProtected:
+        return verdict(SaveStatus::WriteProtected);
+    case TargetState::Failed:
+        break;
     }
-    struct stat info = link;
-    if (S_ISLNK(link.st_mode)) {
-        if (::stat(fileName.c_str(), &info) != 0) return verdict(SaveStatus::NotRegular);
-        char* resolved = ::realpath(fileName.c_str(), nullptr);
-        if (!resolved) return failure(errno);
-        target.path = resolved;
-        std::free(resolved);
-    }
-    if (!S_ISREG(info.st_mode)) return verdict(SaveStatus::NotRegular);
-    // A rename ignores the replaced file's mode, so the mode is checked here.
-    if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
-        return errno == EACCES || errno == EROFS ? verdict(SaveStatus::WriteProtected) : failure(errno);
-    target.exists = true;
-    target.mode = info.st_mode & 07777;
-    return verdict(SaveStatus::Saved);
+    return failure(target.error);
 }
 
 // Receives each row a read accepts, with its index.
@@ -176,12 +78,12 @@ using RowSink = std::function<void(std::uint32_t index, std::unique_ptr<Intensit
 
 // Reads the rows of an opened carpet file as loadCarpet describes, handing each accepted row to
 // the sink; sets everything in load but the file's size, which the open set.
-void readCarpetRows(int fd, CarpetKind kind, CarpetLoad& load, const RowSink& take) {
+void readCarpetRows(RegularFile& file, CarpetKind kind, CarpetLoad& load, const RowSink& take) {
     unsigned char countBytes[kCountBytes];
-    const int got = load.fileSize < kCountBytes ? 0 : readAt(fd, countBytes, kCountBytes, 0);
-    if (got <= 0) {
-        load.stop = got < 0 ? CarpetStop::Unreadable : CarpetStop::CutInCount;
-        load.error = got < 0 ? errno : 0;
+    const FileRead got = load.fileSize < kCountBytes ? FileRead::Short : file.readAt(countBytes, kCountBytes, 0);
+    if (got != FileRead::Done) {
+        load.stop = got == FileRead::Failed ? CarpetStop::Unreadable : CarpetStop::CutInCount;
+        load.error = got == FileRead::Failed ? file.error() : 0;
         return;
     }
     load.announced = decodeRowCount(countBytes);
@@ -192,11 +94,12 @@ void readCarpetRows(int fd, CarpetKind kind, CarpetLoad& load, const RowSink& ta
     while (count < wanted) {
         const std::uint64_t offset = recordOffset(count);
         // The size is known, so a record that cannot be whole is not even read.
-        const int read =
-            offset + kRowRecordBytes > load.fileSize ? 0 : readAt(fd, record.data(), record.size(), offset);
-        if (read <= 0) {
-            load.stop = read < 0 ? CarpetStop::Unreadable : CarpetStop::CutInRow;
-            load.error = read < 0 ? errno : 0;
+        const FileRead read = offset + kRowRecordBytes > load.fileSize
+                                  ? FileRead::Short
+                                  : file.readAt(record.data(), record.size(), offset);
+        if (read != FileRead::Done) {
+            load.stop = read == FileRead::Failed ? CarpetStop::Unreadable : CarpetStop::CutInRow;
+            load.error = read == FileRead::Failed ? file.error() : 0;
             break;
         }
         auto row = std::make_unique<IntensityRow>();
@@ -236,18 +139,18 @@ std::string notACarpet(const CarpetLoad& load) {
     }
 }
 
-// Opens the existing target and reads it through the sink; Saved when it is empty or a carpet of
-// the kind (load then says how far it read).
-CarpetSave readStoredCarpet(const SaveTarget& target, CarpetKind kind, CarpetLoad& load, const RowSink& take) {
-    const FileDescriptor file(openRegularFile(target.path, load));
-    if (file.get() < 0) {
+// Reads the opened target through the sink; Saved when it is empty or a carpet of the kind (load then says how
+// far it read), or when it is gone.
+CarpetSave readStoredCarpet(RegularFile opened, CarpetKind kind, CarpetLoad& load, const RowSink& take) {
+    RegularFile file = openCarpetFile(std::move(opened), load);
+    if (!file.opened()) {
         if (load.stop == CarpetStop::Missing) return verdict(SaveStatus::Saved); // gone meanwhile
         return load.stop == CarpetStop::NotRegular ? verdict(SaveStatus::NotRegular)
                                                    : failure(load.error ? load.error : ENOENT);
     }
     // The program's own Talbot rows pass as diffraction rows too, yet such a file is the Talbot carpet.
     bool talbotCarpet = false;
-    readCarpetRows(file.get(), kind, load, [&](std::uint32_t i, std::unique_ptr<IntensityRow> row) {
+    readCarpetRows(file, kind, load, [&](std::uint32_t i, std::unique_ptr<IntensityRow> row) {
         if (i == 0) talbotCarpet = isOwnTalbotRow(0, *row);
         take(i, std::move(row));
     });
@@ -268,14 +171,13 @@ bool sameDescription(const IntensityRow& a, const IntensityRow& b) {
 
 // Judges what the target holds against the new contents. Saved with rows adopted when the file
 // already holds the new rows and more of the program's own Talbot rows; it is then left as it is.
-CarpetSave judgeStoredRows(const SaveTarget& target, std::uint32_t count, const CarpetTable& rows,
-                           const SaveRules& rules) {
+CarpetSave judgeStoredRows(RegularFile stored, std::uint32_t count, const CarpetTable& rows, const SaveRules& rules) {
     const bool keep = rules.stored == StoredRows::Keep;
     bool lost = false;
     std::vector<std::unique_ptr<IntensityRow>> beyond;
     CarpetLoad load;
     CarpetSave judged =
-        readStoredCarpet(target, rules.kind, load, [&](std::uint32_t i, std::unique_ptr<IntensityRow> row) {
+        readStoredCarpet(std::move(stored), rules.kind, load, [&](std::uint32_t i, std::unique_ptr<IntensityRow> row) {
             if (!keep) return;
             if (i < count)
                 lost = lost || !sameDescription(*row, *rows[i]);
@@ -288,175 +190,48 @@ CarpetSave judgeStoredRows(const SaveTarget& target, std::uint32_t count, const 
     return judged;
 }
 
-// The lock of one target's saves: a lock file beside it, removed by whoever held it last.
-class SaveLock {
-public:
-    enum class Outcome { Held, Busy, Refused, Failed };
-
-    SaveLock(std::string path, FileLock lock) : path(std::move(path)), lock(lock) {}
-    ~SaveLock() { release(); }
-    SaveLock(const SaveLock&) = delete;
-    SaveLock& operator=(const SaveLock&) = delete;
-
-    // Never waits. A lock file removed by the holder before us is left for the one now in its
-    // place, so two savers never both hold a lock.
-    Outcome take(int& error) {
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-            if (fd < 0) {
-                error = errno;
-                return Outcome::Failed;
-            }
-            struct stat opened {};
-            if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-                error = EEXIST;
-                closeFile();
-                return Outcome::Failed;
-            }
-            if (lock(fd, LOCK_EX | LOCK_NB) != 0) {
-                error = errno;
-                closeFile();
-                if (error == EWOULDBLOCK || error == EINTR) return Outcome::Busy;
-                ::unlink(path.c_str()); // no save can hold it, so none needs it
-                return Outcome::Refused;
-            }
-            if (names(opened)) {
-                held = true;
-                return Outcome::Held;
-            }
-            closeFile();
-        }
-        return Outcome::Busy;
+// Said once per lock file in a process: saving goes on, without protection from concurrent saves.
+void sayUnlocked(const ReplacementLock& lock) {
+    static std::mutex saying;
+    static std::set<std::string> said;
+    {
+        const std::lock_guard<std::mutex> guard(saying);
+        if (!said.insert(lock.file).second) return;
     }
-
-private:
-    bool names(const struct stat& opened) const {
-        struct stat named {};
-        return ::stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    const char* program = programName();
+    const char* file = lock.file.c_str();
+    switch (lock.problem) {
+    case LockProblem::Refused:
+        std::fprintf(stderr, "%s: the file system refuses a lock on %s (%s); saving carpets without one\n", program,
+                     file, std::strerror(lock.error));
+        break;
+    case LockProblem::Unopenable:
+        std::fprintf(stderr, "%s: cannot open the lock file %s (%s); saving carpets without it\n", program, file,
+                     std::strerror(lock.error));
+        break;
+    case LockProblem::NotRegular:
+        std::fprintf(stderr, "%s: the lock file %s is %s, not a regular file; saving carpets without it\n", program,
+                     file, lock.fileType);
+        break;
+    case LockProblem::HeldByAnotherUser:
+        std::fprintf(stderr, "%s: the lock file %s belongs to another user, who holds it; saving carpets without it\n",
+                     program, file);
+        break;
+    case LockProblem::None:
+        break;
     }
-    void closeFile() {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
-    void release() {
-        struct stat opened {};
-        if (held && ::fstat(fd, &opened) == 0 && names(opened)) ::unlink(path.c_str());
-        held = false;
-        closeFile();
-    }
-
-    std::string path;
-    FileLock lock;
-    int fd = -1;
-    bool held = false;
-};
-
-// Said once per process: saving goes on, without protection from concurrent saves.
-void sayLocksAreRefused(const std::string& lockFile, int error) {
-    static std::atomic<bool> said{false};
-    if (said.exchange(true)) return;
-    std::fprintf(stderr, "%s: the file system refuses a lock on %s (%s); saving carpets without one\n",
-                 program_invocation_short_name, lockFile.c_str(), std::strerror(error));
 }
 
-// Removes the marked temporaries beside the target whose writers are gone: a living writer holds
-// a lock on its temporary, which a killed one no longer does. Nothing else is touched.
-void removeStaleTemporaries(const SaveTarget& target, FileLock lock) {
-    const std::string directory = target.directory();
-    std::string prefix = target.beside(kStagingMarker);
-    prefix.erase(0, directory.size() + 1); // the name only
-    DIR* folder = ::opendir(directory.c_str());
-    if (!folder) return;
-    while (const dirent* entry = ::readdir(folder)) {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-        const std::string temporary = directory + "/" + entry->d_name;
-        const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && lock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(temporary.c_str());
-        ::close(fd);
-    }
-    ::closedir(folder);
-}
-
-bool writeContents(int fd, std::uint32_t count, const CarpetTable& rows) {
+bool writeContents(RegularFile& staged, std::uint32_t count, const CarpetTable& rows) {
     unsigned char countBytes[kCountBytes];
     encodeRowCount(count, countBytes);
-    if (!writeAll(fd, countBytes, kCountBytes)) return false;
+    if (!staged.writeAll(countBytes, kCountBytes)) return false;
     RowRecord record;
     for (std::uint32_t i = 0; i < count; ++i) {
         encodeIntensityRow(*rows[i], record);
-        if (!writeAll(fd, record.data(), record.size())) return false;
+        if (!staged.writeAll(record.data(), record.size())) return false;
     }
     return true;
-}
-
-void syncDirectory(const std::string& directory) {
-    const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
-// The new contents in an unnamed file of the target's folder; it gets a marked name of this save's
-// own only once it is complete and synced, and that name is replaced at once by the rename. Sets
-// `unsupported` (and writes nothing) where the file system has no unnamed files.
-CarpetSave saveThroughUnnamedFile(const SaveTarget& target, std::uint32_t count, const CarpetTable& rows, FileLock lock,
-                                  bool& unsupported) {
-    const std::string directory = target.directory();
-    FileDescriptor file(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    if (file.get() < 0) {
-        unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
-        return failure(errno);
-    }
-    lock(file.get(), LOCK_EX | LOCK_NB); // tells later saves that its writer lives
-    if (::fchmod(file.get(), target.mode) != 0 || !writeContents(file.get(), count, rows) || ::fsync(file.get()) != 0)
-        return failure(errno);
-
-    static std::atomic<unsigned> serial{0};
-    const std::string self = "/proc/self/fd/" + std::to_string(file.get());
-    std::string temporary;
-    int linked = -1;
-    for (int attempt = 0; attempt < 16 && linked != 0; ++attempt) {
-        temporary = target.beside(kStagingMarker) + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-        linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW);
-        if (linked != 0 && errno != EEXIST) break;
-    }
-    if (linked != 0) {
-        unsupported = errno != EEXIST; // no /proc, for example: the named way still works
-        return failure(errno);
-    }
-    if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return failure(error);
-    }
-    if (!file.close()) return failure(errno);
-    syncDirectory(directory);
-    return verdict(SaveStatus::Saved);
-}
-
-// A marked, uniquely named temporary beside the target, synced and renamed over it; a failed save
-// removes it, a killed one leaves it for a later save to remove.
-CarpetSave saveThroughNamedFile(const SaveTarget& target, std::uint32_t count, const CarpetTable& rows, FileLock lock) {
-    std::string temporary = target.beside(kStagingMarker) + "XXXXXX";
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0) return failure(errno);
-    lock(file.get(), LOCK_EX | LOCK_NB); // tells later saves that its writer lives
-    int error = 0;
-    errno = 0;
-    // mkstemp makes the file private; the target keeps its permissions, a new one gets 0644.
-    if (::fchmod(file.get(), target.mode) != 0 || !writeContents(file.get(), count, rows) || ::fsync(file.get()) != 0 ||
-        !file.close() || ::rename(temporary.c_str(), target.path.c_str()) != 0)
-        error = errno ? errno : EIO;
-    if (error) {
-        ::unlink(temporary.c_str());
-        return failure(error);
-    }
-    syncDirectory(target.directory());
-    return verdict(SaveStatus::Saved);
 }
 
 } // namespace
@@ -490,9 +265,9 @@ CarpetLoad loadCarpet(const std::string& fileName, CarpetKind kind, std::uint32_
     count = 0;
     for (auto& row : rows) row.reset();
     CarpetLoad load;
-    const FileDescriptor file(openRegularFile(fileName, load));
-    if (file.get() < 0) return load;
-    readCarpetRows(file.get(), kind, load,
+    RegularFile file = openCarpetFile(RegularFile::openForReading(fileName), load);
+    if (!file.opened()) return load;
+    readCarpetRows(file, kind, load,
                    [&](std::uint32_t i, std::unique_ptr<IntensityRow> row) { rows[i] = std::move(row); });
     count = load.loaded;
     return load;
@@ -503,7 +278,8 @@ std::string carpetSaveText(const CarpetSave& save) {
     case SaveStatus::Saved:
         return "";
     case SaveStatus::Busy:
-        return "another save of it is under way";
+        if (save.detail.empty()) return "another program wrote it during this save; left as it is";
+        return "another save holds the lock file " + save.detail;
     case SaveStatus::NotRegular:
         return "not a regular file; left as it is";
     case SaveStatus::NotACarpet:
@@ -519,10 +295,12 @@ std::string carpetSaveText(const CarpetSave& save) {
 }
 
 CarpetSave checkCarpetTarget(const std::string& fileName, CarpetKind kind) {
-    SaveTarget target;
-    if (CarpetSave allowed = resolveTarget(fileName, target); !allowed.saved() || !target.exists) return allowed;
+    const ReplacementTarget target = findReplacementTarget(fileName);
+    if (CarpetSave allowed = verdictOn(target); !allowed.saved() || target.state == TargetState::Missing)
+        return allowed;
     CarpetLoad load;
-    return readStoredCarpet(target, kind, load, [](std::uint32_t, std::unique_ptr<IntensityRow>) {});
+    return readStoredCarpet(RegularFile::openForReading(target.path), kind, load,
+                            [](std::uint32_t, std::unique_ptr<IntensityRow>) {});
 }
 
 CarpetSave saveCarpet(const std::string& fileName, std::uint32_t count, const CarpetTable& rows,
@@ -530,33 +308,33 @@ CarpetSave saveCarpet(const std::string& fileName, std::uint32_t count, const Ca
     if (count > kCarpetCapacity) return failure(0);
     for (std::uint32_t i = 0; i < count; ++i)
         if (!rows[i]) return failure(0);
-    const FileLock lock = rules.lock ? rules.lock : ::flock;
-    SaveTarget target;
-    if (CarpetSave allowed = resolveTarget(fileName, target); !allowed.saved()) return allowed;
+    FileReplacement replacement(
+        fileName,
+        {.staging = rules.staging, .refuseLocks = rules.refuseLocks, .beforeReplacing = rules.beforeReplacing});
+    if (CarpetSave allowed = verdictOn(replacement.target()); !allowed.saved()) return allowed;
 
-    SaveLock saving(target.beside(kSaveLockMarker), lock);
-    int error = 0;
-    const SaveLock::Outcome locked = saving.take(error);
-    if (locked == SaveLock::Outcome::Busy) return verdict(SaveStatus::Busy);
-    if (locked == SaveLock::Outcome::Failed) return failure(error);
-    if (locked == SaveLock::Outcome::Refused) sayLocksAreRefused(target.beside(kSaveLockMarker), error);
+    const ReplacementLock lock = replacement.lock();
+    if (lock.state == LockState::Busy) return busy(lock.file);
+    if (lock.state == LockState::Failed) return failure(lock.error);
+    if (lock.state == LockState::Unlocked) sayUnlocked(lock);
 
     // Judged again under the lock: another saver may have written the file meanwhile.
-    const std::string resolved = target.path;
-    if (CarpetSave allowed = resolveTarget(fileName, target); !allowed.saved()) return allowed;
-    if (target.path != resolved) return verdict(SaveStatus::Busy); // the link was turned elsewhere
-    if (target.exists) {
-        CarpetSave judged = judgeStoredRows(target, count, rows, rules);
+    if (CarpetSave allowed = verdictOn(replacement.target()); !allowed.saved()) return allowed;
+    if (replacement.target().state == TargetState::Replaceable) {
+        CarpetSave judged = judgeStoredRows(replacement.openTarget(), count, rows, rules);
         if (!judged.saved() || !judged.adopted.empty()) return judged;
     }
-    if (locked == SaveLock::Outcome::Held) removeStaleTemporaries(target, lock);
-
-    if (rules.staging == Staging::Unnamed) {
-        bool unsupported = false;
-        CarpetSave unnamed = saveThroughUnnamedFile(target, count, rows, lock, unsupported);
-        if (unnamed.saved() || !unsupported) return unnamed;
+    const ReplacementResult replaced =
+        replacement.replace([&](RegularFile& staged) { return writeContents(staged, count, rows); });
+    switch (replaced.outcome) {
+    case Replaced::Done:
+        return verdict(SaveStatus::Saved);
+    case Replaced::Changed:
+        return busy({}); // a writer that takes no lock: judged again at the next save
+    case Replaced::Failed:
+        break;
     }
-    return saveThroughNamedFile(target, count, rows, lock);
+    return failure(replaced.error);
 }
 
 } // namespace wd

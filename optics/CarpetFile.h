@@ -2,8 +2,10 @@
 #pragma once
 
 #include "optics/CarpetRecord.h"
+#include "platform/FileReplacement.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,26 +54,19 @@ enum class StoredRows {
     Overwrite // replace whatever carpet of this kind the file holds
 };
 
-// How the new contents are staged before they replace the file.
-enum class Staging {
-    Unnamed, // an unnamed file in the target's folder, linked under a marked temporary name only
-             // once complete and synced; where the file system has no unnamed files, Named
-    Named    // a marked, uniquely named temporary beside the target
-};
-
-// Locks a descriptor as flock(2) does (LOCK_EX | LOCK_NB and LOCK_UN), returning 0 or −1 with errno.
-using FileLock = int (*)(int fd, int operation);
-
 struct SaveRules {
     CarpetKind kind = CarpetKind::Talbot; // how the rows the file holds are judged
     StoredRows stored = StoredRows::Keep;
-    Staging staging = Staging::Unnamed;
-    FileLock lock = nullptr; // flock(2) when null; tests stand in a file system that refuses locks
+    Staging staging = Staging::Unnamed; // how the new contents are staged (platform/FileReplacement.h)
+    bool refuseLocks = false;           // tests: stand in a file system that refuses locks
+    // Tests: runs once the new contents are staged, just before the file is judged again and replaced.
+    std::function<void()> beforeReplacing{};
 };
 
 enum class SaveStatus {
     Saved,
-    Busy,           // another save of the same file holds its lock: nothing done, try again later
+    Busy,           // another save of the same file holds its lock (detail names the lock file), or another
+                    // program wrote the file during this save (detail empty): nothing done, try again later
     NotRegular,     // the name holds a folder, FIFO, device, socket or a link to nothing
     NotACarpet,     // the file holds something else than a carpet of this kind (detail says what)
     WriteProtected, // this user may not write the file
@@ -82,7 +77,7 @@ enum class SaveStatus {
 struct CarpetSave {
     SaveStatus status = SaveStatus::Failed;
     int error = 0;      // errno, for Failed
-    std::string detail; // for NotACarpet: what the file holds, in the loader's words
+    std::string detail; // for NotACarpet: what the file holds, in the loader's words; for Busy: the lock file
     // Rows count, count + 1 … that the file already held, when it held more of the program's own
     // Talbot rows than the save had (StoredRows::Keep of the Talbot carpet). The file is then left
     // as it is, the save counts as done, and the caller may append these rows to its table.
@@ -92,30 +87,34 @@ struct CarpetSave {
 
 std::string carpetSaveText(const CarpetSave& save);
 
-// The temporaries a save stages its contents in carry this in their names, after "." and the
-// target's name; a save removes those whose writer is gone. The lock file beside the target is
-// "." + name + kSaveLockMarker, removed by the save that held it.
-inline constexpr const char* kStagingMarker = ".wavedemo-saving-";
-inline constexpr const char* kSaveLockMarker = ".wavedemo-lock";
+// A save stages its contents in temporaries beside the target whose names carry kStagingMarker, and locks the
+// lock file "." + name + kLockMarker beside it (platform/FileReplacement.h).
 
 // Whether a save may replace the name at all: missing; or a regular file (a symbolic link is
-// followed) that this user may write and that is empty or a carpet file of this kind. A carpet
-// file's size agrees with its count (4 + 8257 bytes a row, or its last record cut short by a
-// killed writer), and every whole counted record is a valid row of that carpet (for the Talbot
-// carpet, the program's own row). Saved when it may.
+// followed) that this user may write (for the superuser: that has any write permission) and that is
+// empty or a carpet file of this kind. A carpet file's size agrees with its count (4 + 8257 bytes a
+// row, or its last record cut short by a killed writer), and every whole counted record is a valid
+// row of that carpet (for the Talbot carpet, the program's own row). Saved when it may.
 CarpetSave checkCarpetTarget(const std::string& fileName, CarpetKind kind);
 
 // Replaces the file with the count and rows in one rename, so the file is always either the old
-// or the new complete carpet; a symbolic link is kept and the file it names replaced. Only what
-// checkCarpetTarget allows is replaced, judged under an advisory lock (flock on the lock file
-// beside the target) held from reading the file to the rename, so concurrent saves of one file
-// (the program and wavecarpet, or two instances of the program) never lose each other's rows.
-// The lock is never waited for: a save that finds it held returns Busy at once. Where the file
-// system refuses locks, the save goes on without one and says so once on standard error.
+// or the new complete carpet; a symbolic link is kept and the file it names replaced, and the new
+// file keeps the old one's permissions (and, saved by the superuser, its owner and group). Only what
+// checkCarpetTarget allows is replaced, judged under an advisory lock on the lock file beside the
+// target held from reading the file to the rename, so concurrent saves of one file (the program and
+// wavecarpet, or two instances of the program) never lose each other's rows. The lock is never
+// waited for: a save that finds it held returns Busy at once. The file is looked at again just
+// before the rename: a writer that takes no lock and changed it since it was judged makes the save
+// Busy too, and the file is left as that writer made it.
+//
+// Where no lock can be had, the save goes on without one and says so once per lock file on standard
+// error, naming the lock file: a file system that refuses locks; a lock file that cannot be opened,
+// or is no regular file; or one held that belongs to another user than this one and the carpet's
+// owner (in a shared sticky folder, one that nobody but its owner can remove).
 //
 // Each save stages under a name of its own that carries kStagingMarker; a kill leaves at most
-// that one temporary, which a later save removes once its writer is gone (the writer holds a lock
-// on it while it lives). A refused or failed save leaves the old file as it was.
+// that one temporary, which a later save removes once its writer is gone. A refused or failed
+// save leaves the old file as it was.
 CarpetSave saveCarpet(const std::string& fileName, std::uint32_t count, const CarpetTable& rows,
                       const SaveRules& rules = {});
 

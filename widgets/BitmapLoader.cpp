@@ -1,15 +1,11 @@
 #include "widgets/BitmapLoader.h"
 
+#include "platform/RegularFile.h"
 #include "platform/Utf8.h"
 #include "platform/WindowSystem.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <new>
 
 namespace wd {
@@ -321,31 +317,14 @@ std::string bitmapErrorText(BitmapError error, const std::wstring& path) {
 
 namespace {
 
-// Reads the whole of a regular file, or returns false when it cannot be opened or read. The type is looked up
-// before the open, so a FIFO or device is never opened (opening a device may act on it); the open does not
-// block, and the opened file is checked again in case it was swapped in between.
+// Reads the whole of a regular file, or returns false when it cannot be opened or read whole; a FIFO or device
+// is never opened, and nothing blocks (RegularFile).
 bool readWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, BitmapError& tooLarge) {
-    const std::string name = toUtf8(path);
-    struct stat info {};
-    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    const auto length = static_cast<std::uint64_t>(info.st_size);
-    if (read && length > maxFileBytes) {
-        tooLarge = BitmapError::TooLarge;
-    } else if (read) {
-        bytes.resize(static_cast<std::size_t>(length));
-        std::size_t done = 0;
-        while (read && done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            read = got > 0; // a file that shrank since its size was taken is not read whole
-            if (read) done += static_cast<std::size_t>(got);
-        }
-    }
-    ::close(fd);
-    return read;
+    RegularFile file = RegularFile::openForReading(toUtf8(path));
+    if (!file.opened()) return false;
+    const FileRead read = file.readWhole(bytes, maxFileBytes);
+    if (read == FileRead::TooLarge) tooLarge = BitmapError::TooLarge;
+    return read == FileRead::Done || read == FileRead::TooLarge;
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "widgets/Fonts.h"
 
+#include "platform/RegularFile.h"
 #include "platform/WindowSystem.h"
 
 #include <FTGL/ftgl.h>
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -123,6 +125,19 @@ TextShape* shapeOf(const FontCell* cell, const std::wstring& text) {
     return &texts[text];
 }
 
+// A font file larger than this holds no face the program could use: its faces take well under a megabyte, and the
+// largest TrueType faces of whole scripts a few tens of megabytes.
+constexpr std::uint64_t kLargestFontFile = std::uint64_t{64} << 20;
+
+// The bytes of the font file, read whole from a regular file that the open never waits for (a FIFO under a font's
+// name would otherwise hold the start for ever); empty when the file cannot be read so.
+std::vector<unsigned char> readFontFile(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    RegularFile file = RegularFile::openForReading(path);
+    if (!file.opened() || file.readWhole(bytes, kLargestFontFile) != FileRead::Done) bytes.clear();
+    return bytes;
+}
+
 // Sizes the opened font (72 dpi); false when the file could not be read or the face cannot be sized.
 bool sizeFont(FTPolygonFont& font, unsigned size, double depth) {
     // A missing or unreadable file leaves the font in error; FaceSize alone would not always say so.
@@ -145,13 +160,18 @@ void FontDeleter::operator()(FTPolygonFont* font) const { delete font; }
 void FontDeleter::operator()(TextShapes* shapes) const { delete shapes; }
 
 bool openFont(FontCell& cell, const std::string& path, unsigned size, double depth, GlyphLists lists) {
+    // Both fonts of the cell read the file's bytes from memory, so they go before the bytes do. A file that cannot
+    // be read leaves no bytes, and the font made of them is in error.
+    cell.font.reset();
+    cell.shapes.reset();
+    cell.fontFile = readFontFile(path);
     cell.shapes.reset(new TextShapes);
-    cell.font.reset(new FTPolygonFont(path.c_str()));
+    cell.font.reset(new FTPolygonFont(cell.fontFile.data(), cell.fontFile.size()));
     // A glyph first measured while no context is current would keep an empty list and never show, so a font
     // opened without one draws its glyphs directly.
     cell.font->UseDisplayList(lists == GlyphLists::IfContextCurrent && renderingContextIsCurrent());
     if (!sizeFont(*cell.font, size, depth)) return false;
-    auto unlisted = std::make_unique<FTPolygonFont>(path.c_str());
+    auto unlisted = std::make_unique<FTPolygonFont>(cell.fontFile.data(), cell.fontFile.size());
     unlisted->UseDisplayList(false);
     if (sizeFont(*unlisted, size, depth)) cell.shapes->unlisted = std::move(unlisted);
     return true;

@@ -19,8 +19,10 @@ enum class GlyphLists {
     Never,
 };
 
-// Creates the font into the cell and sizes it (72 dpi, so size N gives N-pixel glyphs).
-// Returns false when the file cannot be read or the face cannot be sized; the font stays in the cell.
+// Creates the font into the cell from the file's bytes, which the cell keeps, and sizes it (72 dpi, so size N gives
+// N-pixel glyphs). The file is read whole from a regular file only (a link is followed), never waiting: a folder,
+// FIFO or device under its name is a file that cannot be read. Returns false when the file cannot be read or the
+// face cannot be sized; the font stays in the cell.
 bool openFont(FontCell& cell, const std::string& path, unsigned size, double depth,
               GlyphLists lists = GlyphLists::IfContextCurrent);
 

@@ -3,12 +3,15 @@
 #include "optics/CalculationJob.h"
 #include "optics/RowComputation.h"
 #include "tests/support/CarpetRows.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/SharedFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +30,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -648,87 +652,7 @@ TEST_F(CarpetFile, WriteProtectedFileIsNotReplaced) {
     EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
 }
 
-class KilledSave : public CarpetFile, public ::testing::WithParamInterface<Staging> {};
-
-// A writer killed at random moments must leave either the old or the new complete file, and at most
-// one marked temporary (with the lock file), which the next save removes. Named staging is the way of
-// file systems without unnamed files (FUSE, NFS and SMB home folders).
-TEST_P(KilledSave, NeverLeavesAPartialTargetAndTheNextSaveRemovesWhatItLeft) {
-    const SaveRules rules{.kind = CarpetKind::Diffraction, .stored = StoredRows::Overwrite, .staging = GetParam()};
-    CarpetTable small, large;
-    small[0] = std::make_unique<IntensityRow>(craftedRow(0));
-    for (int i = 0; i < 200; ++i) large[i] = std::make_unique<IntensityRow>(craftedRow(i % 7));
-    const std::string target = path("talbot_carpet.dat");
-    ASSERT_TRUE(saveCarpet(target, 1, small, rules).saved());
-    const Bytes smallBytes = get(target);
-    ASSERT_TRUE(saveCarpet(target, 200, large, rules).saved());
-    const Bytes largeBytes = get(target);
-
-    std::size_t mostEntries = 0;
-    int leftBehind = 0;
-    for (int round = 0; round < 8; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int i = 0;; ++i) saveCarpet(target, i % 2 ? 200 : 1, i % 2 ? large : small, rules);
-        }
-        ::usleep(3000 + 2500 * round);
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        const Bytes now = get(target);
-        EXPECT_TRUE(now == smallBytes || now == largeBytes)
-            << "round " << round << ": target has " << now.size() << " bytes";
-        mostEntries = std::max(mostEntries, entries().size());
-        leftBehind += entries().size() > 1 ? 1 : 0;
-        ASSERT_TRUE(saveCarpet(target, 1, small, rules).saved());
-        EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"})) << "round " << round << ": left behind";
-    }
-    EXPECT_LE(mostEntries, 3u) << "more than one temporary name was left";
-    std::printf("%d of 8 kills left a temporary or the lock file, each removed by the next save\n", leftBehind);
-}
-
-INSTANTIATE_TEST_SUITE_P(Stagings, KilledSave, ::testing::Values(Staging::Unnamed, Staging::Named),
-                         [](const auto& info) { return info.param == Staging::Unnamed ? "Unnamed" : "Named"; });
-
-// Holds a lock on a file as a living save does on its temporary and on the lock file.
-class HeldLock {
-public:
-    explicit HeldLock(const std::string& file) : fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-        locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~HeldLock() {
-        if (fd >= 0) ::close(fd);
-    }
-    bool locked = false;
-
-private:
-    int fd;
-};
-
-// Only the marked temporaries of writers that are gone are removed; a user's own files beside the carpet
-// with names alike, and a temporary whose writer still lives, stay.
-TEST_F(CarpetFile, ASaveRemovesOnlyMarkedTemporariesWhoseWriterIsGone) {
-    fill(1, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
-    const std::string marked = std::string(".talbot_carpet.dat") + kStagingMarker;
-    const std::set<std::string> users = {".talbot_carpet.dat.backup", ".talbot_carpet.dat.Ab12Cd",
-                                         ".talbot_carpet.dat.saving", marked.substr(1),
-                                         ".other.dat" + std::string(kStagingMarker) + "x"};
-    for (const std::string& name : users) put(path(name.c_str()), textOf("the user's " + name));
-    const std::string stale = marked + "killed";
-    const std::string living = marked + "living";
-    put(path(stale.c_str()), recordsAfterCount(1, 1));
-    put(path(living.c_str()), recordsAfterCount(1, 1));
-    const HeldLock writer(path(living.c_str()));
-    ASSERT_TRUE(writer.locked);
-
-    for (const Staging staging : {Staging::Named, Staging::Unnamed}) {
-        ASSERT_TRUE(saveCarpet(path("talbot_carpet.dat"), 1, table, {.staging = staging}).saved());
-        std::set<std::string> expected = users;
-        expected.insert({"talbot_carpet.dat", living});
-        EXPECT_EQ(entries(), expected) << (staging == Staging::Named ? "named" : "unnamed") << " staging";
-    }
-    for (const std::string& name : users) EXPECT_TRUE(get(path(name.c_str())) == textOf("the user's " + name)) << name;
-}
+using test::HeldLock;
 
 // A save never waits for another: finding the lock held, it leaves the file and says so, and the next
 // save goes ahead.
@@ -743,16 +667,13 @@ TEST_F(CarpetFile, ASaveFindingTheLockHeldLeavesTheFileForItsNextSave) {
         const CarpetSave busy = saveCarpet(target, 2, table);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "the save waited";
         EXPECT_EQ(busy.status, SaveStatus::Busy) << carpetSaveText(busy);
+        EXPECT_EQ(carpetSaveText(busy), "another save holds the lock file " + path(".talbot_carpet.dat.wavedemo-lock"))
+            << "the message names the lock file";
         EXPECT_TRUE(get(target) == recordsAfterCount(1, 1)) << "the file changed while another save held the lock";
     }
     EXPECT_TRUE(saveCarpet(target, 2, table).saved());
     EXPECT_TRUE(get(target) == recordsAfterCount(2, 2));
     EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"})) << "the lock file is removed by its holder";
-}
-
-int refuseLocks(int, int) {
-    errno = ENOLCK;
-    return -1;
 }
 
 // Some FUSE and NFS mounts refuse locks: saving goes on without one, and says so once.
@@ -761,7 +682,7 @@ TEST_F(CarpetFile, WhereTheFileSystemRefusesLocksSavesGoOnAndSaySoOnce) {
     const std::string target = path("talbot_carpet.dat");
     ::testing::internal::CaptureStderr();
     for (std::uint32_t n = 1; n <= 3; ++n) {
-        const CarpetSave save = saveCarpet(target, n, table, {.staging = Staging::Named, .lock = refuseLocks});
+        const CarpetSave save = saveCarpet(target, n, table, {.staging = Staging::Named, .refuseLocks = true});
         EXPECT_TRUE(save.saved()) << n << " rows: " << carpetSaveText(save);
     }
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -770,6 +691,119 @@ TEST_F(CarpetFile, WhereTheFileSystemRefusesLocksSavesGoOnAndSaySoOnce) {
     const std::size_t first = said.find(warning);
     EXPECT_NE(first, std::string::npos) << "expected \"" << warning << "\" in: " << said;
     EXPECT_EQ(said.find(warning, first + 1), std::string::npos) << "said more than once: " << said;
+    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
+}
+
+// What another user may leave under the lock file's name in a folder shared with mode 1777 (a student's
+// "touch .talbot_carpet.dat.wavedemo-lock", made unreadable, or made open to all and held with flock): the carpet
+// owner's saves all go on, and the program says once which lock file it saves without, naming the lock file and
+// not the carpet.
+struct LockInTheWay {
+    const char* name;
+    // Makes it beside the carpet; may return a lock to hold while the carpet's owner saves.
+    std::function<std::unique_ptr<HeldLock>(const fs::path& lockFile)> make;
+    std::string said; // on standard error, "{}" standing for the lock file; empty: nothing
+    friend void PrintTo(const LockInTheWay& l, std::ostream* os) { *os << l.name; }
+};
+
+class CarpetFileInASharedFolder : public ::testing::TestWithParam<LockInTheWay> {};
+
+TEST_P(CarpetFileInASharedFolder, SavesGoOnAndTheProgramSaysOnceWhichLockFileItSavesWithout) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (const std::string why = test::whyNoSharedFolder(); !why.empty()) GTEST_SKIP() << why;
+    const test::ProtectedRegularFiles protectedFiles;
+    const test::SharedFolder shared;
+    ASSERT_TRUE(shared.made());
+    const std::string carpet = shared.path("talbot_carpet.dat");
+    const std::string lockFile = shared.path(".talbot_carpet.dat.wavedemo-lock");
+    const std::string said = shared.path("said");
+    put(carpet, recordsAfterCount(1, 1));
+    put(said, {});
+    ASSERT_TRUE(test::giveTo(carpet, nobody->pw_uid, nobody->pw_gid) &&
+                test::giveTo(said, nobody->pw_uid, nobody->pw_gid));
+    const std::unique_ptr<HeldLock> held = GetParam().make(lockFile);
+
+    const std::optional<int> result = test::runAsOrdinaryUser([&] {
+        const int log = ::open(said.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (log < 0 || ::dup2(log, STDERR_FILENO) < 0) return 100;
+        auto rows = std::make_unique<CarpetTable>();
+        for (std::uint32_t n = 1; n <= 3; ++n) {
+            (*rows)[n - 1] = std::make_unique<IntensityRow>(ownTalbotRow(n - 1));
+            const CarpetSave save = saveCarpet(carpet, n, *rows);
+            if (!save.saved()) return 10 * static_cast<int>(n) + static_cast<int>(save.status);
+        }
+        return 0;
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, 0) << "save 1, 2 or 3 (the tens) ended with status " << *result % 10;
+    EXPECT_TRUE(get(carpet) == recordsAfterCount(3, 3)) << "the carpet holds " << get(carpet).size() << " bytes";
+    const Bytes text = get(said);
+    std::string message(text.begin(), text.end());
+    std::string expected = GetParam().said;
+    if (const auto at = expected.find("{}"); at != std::string::npos) expected.replace(at, 2, lockFile);
+    if (expected.empty()) {
+        EXPECT_EQ(message, "") << "nothing is said of a lock that serves";
+        return;
+    }
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << "not said once: " << message;
+    EXPECT_NE(message.find(expected), std::string::npos) << "expected \"" << expected << "\" in: " << message;
+    for (auto at = message.find(lockFile); at != std::string::npos; at = message.find(lockFile))
+        message.erase(at, lockFile.size());
+    EXPECT_EQ(message.find(carpet), std::string::npos) << "the message names the carpet";
+}
+
+std::unique_ptr<HeldLock> anotherUsersLockFile(const fs::path& file, mode_t mode, bool held) {
+    put(file.string(), {});
+    ::chmod(file.c_str(), mode);
+    std::unique_ptr<HeldLock> lock = held ? std::make_unique<HeldLock>(file.string()) : nullptr;
+    test::giveTo(file, test::kAnotherUser, test::kAnotherUser);
+    return lock;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LockFiles, CarpetFileInASharedFolder,
+    ::testing::Values(LockInTheWay{"TouchedByAnotherUser",
+                                   [](const fs::path& f) { return anotherUsersLockFile(f, 0644, false); }, ""},
+                      LockInTheWay{"AnotherUsersUnreadable",
+                                   [](const fs::path& f) { return anotherUsersLockFile(f, 0600, false); },
+                                   "cannot open the lock file {} (Permission denied); saving carpets without it"},
+                      LockInTheWay{"AnotherUsersOpenToAllAndHeld",
+                                   [](const fs::path& f) { return anotherUsersLockFile(f, 0666, true); },
+                                   "the lock file {} belongs to another user, who holds it; saving carpets without it"},
+                      LockInTheWay{"AnotherUsersFifo",
+                                   [](const fs::path& f) -> std::unique_ptr<HeldLock> {
+                                       ::mkfifo(f.c_str(), 0666);
+                                       test::giveTo(f, test::kAnotherUser, test::kAnotherUser);
+                                       return nullptr;
+                                   },
+                                   "the lock file {} is a FIFO, not a regular file; saving carpets without it"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "cp backup.dat talbot_carpet.dat" while the carpet grows, landing between a save's judgement of the file and its
+// rename: the save leaves the copy as it is and is tried again (Busy), and the next save judges the copy, taking
+// over the further rows of a backup instead of taking the carpet back to fewer, and leaving a text alone.
+TEST_F(CarpetFile, ACopyOverTheFileDuringASaveIsLeftAsItIsAndJudgedByTheNextSave) {
+    const std::string target = path("talbot_carpet.dat");
+    put(target, recordsAfterCount(3, 3));
+    fill(4, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    const Bytes backup = recordsAfterCount(6, 6);
+    const CarpetSave copied = saveCarpet(target, 4, table, {.beforeReplacing = [&] { put(target, backup); }});
+    EXPECT_EQ(copied.status, SaveStatus::Busy) << carpetSaveText(copied);
+    EXPECT_EQ(carpetSaveText(copied), "another program wrote it during this save; left as it is");
+    EXPECT_TRUE(get(target) == backup) << "the backup was replaced: " << get(target).size() << " bytes now";
+    const CarpetSave next = saveCarpet(target, 4, table);
+    EXPECT_TRUE(next.saved()) << carpetSaveText(next);
+    EXPECT_EQ(next.adopted.size(), 2u) << "rows 4 and 5 of the backup";
+    EXPECT_TRUE(get(target) == backup);
+
+    fill(6, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    const Bytes notes = textOf("My lecture plan\n");
+    const CarpetSave overwritten =
+        saveCarpet(target, 6, table, {.staging = Staging::Named, .beforeReplacing = [&] { put(target, notes); }});
+    EXPECT_EQ(overwritten.status, SaveStatus::Busy) << carpetSaveText(overwritten);
+    EXPECT_TRUE(get(target) == notes);
+    EXPECT_EQ(saveCarpet(target, 6, table).status, SaveStatus::NotACarpet);
+    EXPECT_TRUE(get(target) == notes);
     EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
 }
 

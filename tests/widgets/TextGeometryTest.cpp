@@ -1,5 +1,7 @@
 // Measuring needs no rendering context, so these run without one.
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FakeWindowSystem.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/widgets/RectPrinting.h"
 #include "widgets/Button.h"
 #include "widgets/Fonts.h"
@@ -7,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace wd {
@@ -257,6 +266,77 @@ TEST(Fonts, UnreadableFontFileEndsTheProgramAfterItsMessage) {
     EXPECT_EQ(windows.boxes[0].text, "Can't set font FaceSize");
     EXPECT_EQ(windows.boxes[0].icon, MessageIcon::None);
     EXPECT_NE(cell.font, nullptr) << "the font is kept in its cell even when it fails";
+}
+
+// What may stand under a font's name that is no font file to read ends the start with the font's message at once. A
+// FIFO there held the program for ever, waiting for a writer, so each start runs in a child under a time limit.
+struct NoFontFile {
+    const char* what;
+    std::function<void(const std::filesystem::path& font, const std::filesystem::path& folder)> make;
+};
+
+TEST(Fonts, WhatIsNoReadableFontFileEndsTheStartWithTheFontsMessageAtOnce) {
+    const NoFontFile cases[] = {
+        {"a FIFO", [](const std::filesystem::path& font, const auto&) { ::mkfifo(font.c_str(), 0644); }},
+        {"a link to a FIFO",
+         [](const std::filesystem::path& font, const std::filesystem::path& folder) {
+             ::mkfifo((folder / "fifo").c_str(), 0644);
+             std::filesystem::create_symlink(folder / "fifo", font);
+         }},
+        {"a folder", [](const std::filesystem::path& font, const auto&) { std::filesystem::create_directory(font); }},
+        {"an empty file", [](const std::filesystem::path& font, const auto&) { std::ofstream{font}; }},
+    };
+    for (const NoFontFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TemporaryFolder folder;
+        ASSERT_TRUE(folder.made());
+        const std::filesystem::path font = folder.path() / "arial_bold.ttf";
+        c.make(font, folder.path());
+        const auto start = std::chrono::steady_clock::now();
+        const int outcome = test::runInChild(
+            [&] {
+                test::FakeWindowSystem windows;
+                FontCell cell;
+                try {
+                    createFont(cell, font.string(), 40, 16.0);
+                    return 1;
+                } catch (const test::Terminated& end) {
+                    if (end.status != 1) return 2;
+                }
+                if (windows.boxes.size() != 1 || windows.boxes[0].title != "Error" ||
+                    windows.boxes[0].text != "Can't set font FaceSize")
+                    return 3;
+                return cell.font ? 0 : 4;
+            },
+            std::chrono::seconds(5));
+        EXPECT_EQ(outcome, 0) << "1: the font was made, 2: another status, 3: not the font's box, 4: no font in the "
+                                 "cell, 137: the start waited";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+}
+
+// The font draws from the bytes the cell keeps, so a font file emptied or replaced under a running program changes
+// nothing on screen: glyphs first needed afterwards come out as those of a font read before.
+TEST(Fonts, AFontKeepsItsGlyphsWhenItsFileIsEmptiedWhileTheProgramRuns) {
+    test::TemporaryFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::filesystem::path copy = folder.path() / "arial.ttf";
+    std::filesystem::copy_file(fontPath, copy);
+    FontCell reference, cell;
+    ASSERT_TRUE(openFont(reference, fontPath, 24, 16.0, GlyphLists::Never));
+    ASSERT_TRUE(openFont(cell, copy.string(), 24, 16.0, GlyphLists::Never));
+    std::filesystem::resize_file(copy, 0);
+    const std::wstring text = L"\u0416\u0451\u043B\u0442\u044B\u0439 \u00AB\u00B5\u00BB Quartz";
+    const Rect expected = measureText(&reference, text);
+    const Rect measured = measureText(&cell, text);
+    EXPECT_GT(expected.width, 150.0) << expected;
+    EXPECT_EQ(measured.width, expected.width) << measured << " against " << expected;
+    EXPECT_EQ(measured.height, expected.height) << measured << " against " << expected;
+
+    // Opened again, the cell lets its fonts go before the bytes they read; the new ones read the new bytes.
+    std::filesystem::copy_file(fontPath, copy, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(openFont(cell, copy.string(), 12, 16.0, GlyphLists::Never));
+    EXPECT_NEAR(measureText(&cell, L"H").height, 8.6, 1.5) << "a size-12 face has 12-pixel glyphs";
 }
 
 TEST(Fonts, ReadableFontIsCreatedWithoutAnyMessage) {
