@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -391,6 +392,39 @@ TEST_F(Wavecarpet, AStopSignalSavesTheRowsDoneAndTheNextRunResumes) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(folder.path())) names.insert(e.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"int.dat", "term.dat"})) << "no temporary stays behind";
+}
+
+// The processors the tool may use, in the order the system numbers them.
+std::vector<int> usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> processors;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) processors.push_back(cpu);
+    return processors;
+}
+
+// Under taskset the tool starts one thread per processor it may use, not one per processor of the machine.
+TEST_F(Wavecarpet, StartsOneThreadPerProcessorItMayUse) {
+    const std::vector<int> processors = usableProcessors();
+    ASSERT_FALSE(processors.empty());
+    std::string list;
+    for (std::size_t n = 1; n <= std::min<std::size_t>(2, processors.size()); ++n) {
+        if (n > 1) list += ',';
+        list += std::to_string(processors[n - 1]);
+        const std::string count = std::to_string(n);
+        const std::string file = folder.path("t" + count + ".dat");
+        const std::string out = folder.path("out" + count + ".txt");
+        ASSERT_EQ(std::system(
+                      ("taskset -c " + list + " " + kTool + " talbot " + file + " --rows=2 >" + out + " 2>&1").c_str()),
+                  0)
+            << textOf(out);
+        const std::string says = " s for the rows on " + count + " threads ";
+        EXPECT_NE(textOf(out).find(says), std::string::npos)
+            << "taskset -c " << list << ": expected \"" << says << "\" in:\n"
+            << textOf(out);
+    }
 }
 
 double fresnelNumber(const IntensityRow& row) {

@@ -2,6 +2,7 @@
 #include "optics/CarpetFile.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
+#include "platform/Processors.h"
 #include "tools/wavecarpet/CarpetComputation.h"
 #include "tools/wavecarpet/CarpetPlan.h"
 #include "tools/wavecarpet/CommandLine.h"
@@ -321,7 +322,7 @@ int main(int argc, char** argv) {
     }
     Options options = parsed.line;
     quiet = options.quiet;
-    if (options.threads == 0) options.threads = std::max(1u, std::thread::hardware_concurrency());
+    if (options.threads == 0) options.threads = usableProcessorCount();
     switch (options.command) {
     case Command::Talbot:
         catchStopSignals();
