@@ -25,7 +25,18 @@ const std::string kTool = std::string(WAVEDEMO_RUN_DIR) + "/wavecarpet";
 const std::string kStaged = "STAGED";
 const std::string kUsageLine = "Usage: wavecarpet [OPTION]... talbot FILE\n";
 const std::string kStagedReport = std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat: ";
-const std::string kVersionLine = "wavecarpet (wavedemo) " WAVEDEMO_VERSION "\n";
+
+// The copyright line of LICENSE, which --version repeats.
+std::string copyrightLine() {
+    std::ifstream in(std::string(WAVEDEMO_SOURCE_DIR) + "/LICENSE");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Copyright ", 0) == 0) return line + "\n";
+    return "(no copyright line in LICENSE)";
+}
+// --version in the GNU form: the program, its package and the build's version, then the copyright and the licence.
+const std::string kVersionLine = "wavecarpet (wavedemo) " WAVEDEMO_VERSION "\n" + copyrightLine() +
+                                 "License MIT: <https://opensource.org/license/mit>.\n";
 
 std::string textOf(const fs::path& file) {
     std::ifstream in(file);

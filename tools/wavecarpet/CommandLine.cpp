@@ -7,10 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#ifndef WAVEDEMO_VERSION
-#error "WAVEDEMO_VERSION must name the project version"
-#endif
-
 namespace wd {
 
 namespace {
@@ -210,7 +206,5 @@ std::string helpText() {
            " 1  if a file could not be read or written, or not every row of FILE loads,\n"
            " 2  if the command line is wrong.\n";
 }
-
-std::string versionText() { return "wavecarpet (wavedemo) " WAVEDEMO_VERSION "\n"; }
 
 } // namespace wd

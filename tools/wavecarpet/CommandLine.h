@@ -39,7 +39,5 @@ ParsedCommandLine parseCommandLine(int argc, char** argv);
 
 // The text of --help, for standard output.
 std::string helpText();
-// The one line of --version.
-std::string versionText();
 
 } // namespace wd

@@ -1,4 +1,5 @@
 // wavecarpet: prepares, inspects and pictures the carpet files of the demonstration.
+#include "BuildVersion.h"
 #include "optics/CarpetFile.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
@@ -332,7 +333,7 @@ int main(int argc, char** argv) {
         std::fputs(helpText().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : kFailure;
     case Request::Version:
-        std::fputs(versionText().c_str(), stdout);
+        std::fputs(versionText("wavecarpet").c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : kFailure;
     case Request::Run:
         break;
