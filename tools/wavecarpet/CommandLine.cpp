@@ -204,7 +204,9 @@ std::string helpText() {
            "Exit status:\n"
            " 0  if all went well,\n"
            " 1  if a file could not be read or written, or not every row of FILE loads,\n"
-           " 2  if the command line is wrong.\n";
+           " 2  if the command line is wrong.\n"
+           "Stopped by SIGINT (Ctrl-C) or SIGTERM, talbot saves the rows computed so far, and\n"
+           "talbot and diffraction end by that signal (a shell reports 130 or 143).\n";
 }
 
 } // namespace wd
