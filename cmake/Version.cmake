@@ -64,22 +64,15 @@ function(wavedemo_version source_dir)
       set(day ${CMAKE_MATCH_4}-${CMAKE_MATCH_5}-${CMAKE_MATCH_6})
       set(version ${release}+git${CMAKE_MATCH_3}.${commit})
       # A new commit or a checkout of another moves HEAD or the branch it names.
-      foreach(ref HEAD packed-refs)
+      execute_process(COMMAND ${git} symbolic-ref -q HEAD OUTPUT_VARIABLE branch
+                      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      foreach(ref HEAD packed-refs ${branch})
         execute_process(COMMAND ${git} rev-parse --path-format=absolute --git-path ${ref}
                         OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
         if(path AND EXISTS ${path})
           list(APPEND inputs ${path})
         endif()
       endforeach()
-      execute_process(COMMAND ${git} symbolic-ref -q HEAD OUTPUT_VARIABLE branch
-                      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-      if(branch)
-        execute_process(COMMAND ${git} rev-parse --path-format=absolute --git-path ${branch}
-                        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        if(path AND EXISTS ${path})
-          list(APPEND inputs ${path})
-        endif()
-      endif()
     else()
       set(date "")
     endif()

@@ -1,17 +1,12 @@
 // The programs' command line as a user types it: each case runs the built edition with no display in a folder
 // holding a log of an earlier run, and checks its status, both output streams and that the log is untouched.
+#include "tests/support/CommandRun.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,58 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string textOf(const fs::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct ProgramRun {
-    int status = -1; // the exit status; -1 when the program did not end by itself
-    std::string out;
-    std::string err;
-};
-
 // Runs the edition with exactly these arguments and an empty environment (so no display) in the folder.
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
-                      const fs::path& outputs) {
-    const std::string path = std::string(WAVEDEMO_RUN_DIR) + "/" + program;
-    const std::string outFile = (outputs / "stdout").string();
-    const std::string errFile = (outputs / "stderr").string();
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+test::CommandRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const fs::path& folder, const fs::path& outputs) {
     char* noEnvironment[] = {nullptr};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(folder.c_str()) != 0)
-            ::_exit(127);
-        ::alarm(30); // a program that waits for something ends by SIGALRM and fails the case
-        ::execve(path.c_str(), argv.data(), noEnvironment);
-        ::_exit(127);
-    }
-    ProgramRun run;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.out = textOf(outFile);
-    run.err = textOf(errFile);
-    return run;
+    return test::runCommand(std::string(WAVEDEMO_RUN_DIR) + "/" + program, arguments, folder, outputs, noEnvironment);
 }
 
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
     return names;
-}
-
-// The copyright line of LICENSE, which --version repeats.
-std::string copyrightLine() {
-    std::ifstream in(std::string(WAVEDEMO_SOURCE_DIR) + "/LICENSE");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Copyright ", 0) == 0) return line + "\n";
-    return "(no copyright line in LICENSE)";
 }
 
 struct ArgumentsCase {
@@ -90,8 +44,8 @@ std::string named(std::string text, const std::string& program) {
     return text;
 }
 
-const std::string kVersion =
-    "@ (wavedemo) " WAVEDEMO_VERSION "\n" + copyrightLine() + "License MIT: <https://opensource.org/license/mit>.\n";
+// --version in the GNU form: the program, its package and the build's version, then the copyright and the licence.
+const std::string kVersion = "@ (wavedemo) " WAVEDEMO_VERSION "\n" + test::versionNotice();
 
 class ArgumentsOfBothEditions : public ::testing::TestWithParam<std::tuple<const char*, ArgumentsCase>> {};
 
@@ -104,7 +58,7 @@ TEST_P(ArgumentsOfBothEditions, AreAnsweredWithoutAWindowAndLeaveTheLogAsItWas) 
 
     std::string line = program;
     for (const std::string& a : c.arguments) line += " '" + a + "'";
-    const ProgramRun run = runProgram(program, c.arguments, folder.path(), outputs.path());
+    const test::CommandRun run = runProgram(program, c.arguments, folder.path(), outputs.path());
     EXPECT_EQ(run.status, c.status) << line << "\nstandard error:\n" << run.err;
     const std::string out = named(c.out, program);
     if (out.empty())
@@ -118,7 +72,7 @@ TEST_P(ArgumentsOfBothEditions, AreAnsweredWithoutAWindowAndLeaveTheLogAsItWas) 
         EXPECT_NE(run.err.find(err), std::string::npos) << line << "\nexpected \"" << err << "\" in:\n" << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << line << ": not one line:\n" << run.err;
     }
-    EXPECT_EQ(textOf(folder.path("main.log")), earlier) << line << ": the log was written";
+    EXPECT_EQ(test::textOf(folder.path("main.log")), earlier) << line << ": the log was written";
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"main.log"}) << line;
 
     EXPECT_EQ(runProgram(program, c.arguments, empty.path(), outputs.path()).status, c.status) << line;
