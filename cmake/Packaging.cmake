@@ -4,9 +4,12 @@
 # <prefix>/share/wavedemo               the files the programs read: fonts, pictures, the diffraction carpet
 # <prefix>/share/applications           one desktop entry per edition
 # <prefix>/share/icons/hicolor/*/apps   their icon, drawn by makepictures
-# <prefix>/share/metainfo               the AppStream description of the application
-# <prefix>/share/man/man1               the manual pages of the four commands
-# <prefix>/share/doc/wavedemo           the licence (Debian's copyright file) and the changelog
+# <prefix>/share/metainfo               the AppStream description of the application, this build among its releases
+# <prefix>/share/man/man1               the manual pages of the four commands, made from their --help
+# <prefix>/share/doc/wavedemo           the licence (Debian's copyright file) and the changelog, this build on top
+#
+# The package, its changelog, its AppStream release and every program's --version name the build's version
+# (cmake/Version.cmake).
 include(GNUInstallDirs)
 
 set(WAVEDEMO_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
@@ -55,42 +58,86 @@ install(FILES
   ${WAVEDEMO_RUN_DIR}/diffraction_carpet.dat
   DESTINATION ${WAVEDEMO_DATA_DESTINATION})
 
+# The maintainer, as the package and its changelog and copyright file name them.
+set(WAVEDEMO_MAINTAINER "wavedemo maintainers <maintainers@wavedemo.example>")
+
 # The application's id names its AppStream description and the English edition's desktop entry; the Russian
 # edition's entry adds ".ru". Each entry's StartupWMClass is the class of its edition's window.
 set(WAVEDEMO_APP_ID example.wavedemo.WaveDemo)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${WAVEDEMO_APP_ID}.desktop ${CMAKE_SOURCE_DIR}/packaging/${WAVEDEMO_APP_ID}.ru.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${WAVEDEMO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The maintainer, as the package and its changelog and copyright file name them.
-set(WAVEDEMO_MAINTAINER "wavedemo maintainers <maintainers@wavedemo.example>")
+# A file written at configure time only when its contents change, so that what is made from it is not made again.
+function(wavedemo_write_if_changed file contents)
+  if(EXISTS ${file})
+    file(READ ${file} old)
+    if(old STREQUAL contents)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${contents}")
+endfunction()
 
-# Manual pages and the changelog, compressed as Debian keeps them (gzip -9, without a name or time inside).
-# wavedemo_ru shares the page of wavedemo_en, through a relative link.
-set(WAVEDEMO_MAN_PAGES wavedemo wavedemo_en wavecarpet)
-set(WAVEDEMO_COMPRESSED)
-foreach(page IN LISTS WAVEDEMO_MAN_PAGES)
-  list(APPEND WAVEDEMO_COMPRESSED packaging/man/${page}.1:${WAVEDEMO_PACKAGING_DIR}/man/${page}.1.gz)
-endforeach()
-list(APPEND WAVEDEMO_COMPRESSED packaging/debian/changelog:${WAVEDEMO_PACKAGING_DIR}/doc/changelog.gz)
+# The package's changelog: the repository's, with an entry for this build on top when it is not the release itself,
+# so that its first line names the package's version.
+set(WAVEDEMO_BUILD_NOTE "A build of commit ${WAVEDEMO_COMMIT}, after the release ${WAVEDEMO_RELEASE}.")
+file(READ ${CMAKE_SOURCE_DIR}/packaging/debian/changelog changelog)
+if(WAVEDEMO_COMMIT)
+  string(PREPEND changelog "wavedemo (${WAVEDEMO_VERSION}) unstable; urgency=medium\n\n  * ${WAVEDEMO_BUILD_NOTE}\n\n"
+                           " -- ${WAVEDEMO_MAINTAINER}  ${WAVEDEMO_COMMIT_DATE}\n\n")
+endif()
+wavedemo_write_if_changed(${WAVEDEMO_PACKAGING_DIR}/doc/changelog "${changelog}")
+
+# The AppStream description names this build among its releases, as a development release of its commit's day.
+set(WAVEDEMO_BUILD_RELEASE "")
+if(WAVEDEMO_COMMIT)
+  set(WAVEDEMO_BUILD_RELEASE
+      "    <release version=\"${WAVEDEMO_VERSION}\" date=\"${WAVEDEMO_COMMIT_DAY}\" type=\"development\">\n"
+      "      <description>\n        <p>${WAVEDEMO_BUILD_NOTE}</p>\n      </description>\n    </release>\n")
+  string(REPLACE ";" "" WAVEDEMO_BUILD_RELEASE "${WAVEDEMO_BUILD_RELEASE}")
+endif()
+set(WAVEDEMO_METAINFO ${WAVEDEMO_PACKAGING_DIR}/${WAVEDEMO_APP_ID}.metainfo.xml)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/${WAVEDEMO_APP_ID}.metainfo.xml ${WAVEDEMO_METAINFO} @ONLY)
+install(FILES ${WAVEDEMO_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Manual pages and the changelog, compressed as Debian keeps them (gzip -9, without a name or time inside). The pages
+# of the commands are made by help2man from their --help and --version, with the prose of packaging/man/*.h2m, and
+# dated by their commit; wavedemo_ru shares the page of wavedemo_en, through a relative link.
+find_program(WAVEDEMO_HELP2MAN help2man REQUIRED)
+set(help2man_environment)
+if(WAVEDEMO_COMMIT_TIME)
+  set(help2man_environment SOURCE_DATE_EPOCH=${WAVEDEMO_COMMIT_TIME})
+endif()
 set(WAVEDEMO_COMPRESSED_FILES)
-foreach(pair IN LISTS WAVEDEMO_COMPRESSED)
-  string(REPLACE : ";" pair ${pair})
-  list(GET pair 0 source)
-  list(GET pair 1 output)
-  get_filename_component(folder ${output} DIRECTORY)
+# page | the command help2man runs | what the page is made from
+foreach(page
+    "wavedemo|${WAVEDEMO_PACKAGING_DIR}/wavedemo|${WAVEDEMO_PACKAGING_DIR}/wavedemo"
+    "wavedemo_en|$<TARGET_FILE:wavedemo_en>|wavedemo_en"
+    "wavecarpet|$<TARGET_FILE:wavecarpet>|wavecarpet")
+  string(REPLACE "|" ";" page "${page}")
+  list(GET page 0 name)
+  list(GET page 1 command)
+  list(GET page 2 made_from)
+  set(include ${CMAKE_SOURCE_DIR}/packaging/man/${name}.h2m)
+  set(output ${WAVEDEMO_PACKAGING_DIR}/man/${name}.1.gz)
   add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-    COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" gzip ${CMAKE_SOURCE_DIR}/${source} ${output}
-    DEPENDS ${CMAKE_SOURCE_DIR}/${source}
-    COMMENT "Compressing ${source}"
+    COMMAND ${CMAKE_COMMAND} -E env ${help2man_environment}
+            ${WAVEDEMO_HELP2MAN} --no-info --include=${include} --output=${WAVEDEMO_PACKAGING_DIR}/man/${name}.1 ${command}
+    COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" gzip ${WAVEDEMO_PACKAGING_DIR}/man/${name}.1 ${output}
+    DEPENDS ${made_from} ${include}
+    COMMENT "Making the manual page ${name}(1) from ${name} --help"
     VERBATIM)
   list(APPEND WAVEDEMO_COMPRESSED_FILES ${output})
+  install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+add_custom_command(OUTPUT ${WAVEDEMO_PACKAGING_DIR}/doc/changelog.gz
+  COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" gzip ${WAVEDEMO_PACKAGING_DIR}/doc/changelog
+          ${WAVEDEMO_PACKAGING_DIR}/doc/changelog.gz
+  DEPENDS ${WAVEDEMO_PACKAGING_DIR}/doc/changelog
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+list(APPEND WAVEDEMO_COMPRESSED_FILES ${WAVEDEMO_PACKAGING_DIR}/doc/changelog.gz)
 add_custom_target(wavedemo_compressed_docs ALL DEPENDS ${WAVEDEMO_COMPRESSED_FILES})
-foreach(page IN LISTS WAVEDEMO_MAN_PAGES)
-  install(FILES ${WAVEDEMO_PACKAGING_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endforeach()
 file(MAKE_DIRECTORY ${WAVEDEMO_PACKAGING_DIR}/man)
 file(CREATE_LINK wavedemo_en.1.gz ${WAVEDEMO_PACKAGING_DIR}/man/wavedemo_ru.1.gz SYMBOLIC)
 install(FILES ${WAVEDEMO_PACKAGING_DIR}/man/wavedemo_ru.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -131,6 +178,7 @@ add_custom_target(wavedemo_icons ALL DEPENDS ${WAVEDEMO_ICONS})
 # SDL's message boxes are drawn with are recommended, as Debian wants of X font packages: without them a
 # message still goes to standard error, with a line saying that no box could be shown.
 set(CPACK_PACKAGE_NAME wavedemo)
+set(CPACK_PACKAGE_VERSION ${WAVEDEMO_VERSION})
 set(CPACK_PACKAGE_CONTACT ${WAVEDEMO_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "wave-optics lecture demonstration")
 # Lines of at most 80 characters, as Debian's tools show them.
@@ -150,4 +198,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libglx-mesa0, libgl1-mesa-dri, libfreetype6, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
+# Each build's package replaces the one an earlier build left, so that ./build/wavedemo_*.deb names one package.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/RemoveOlderPackages.cmake.in ${WAVEDEMO_PACKAGING_DIR}/RemoveOlderPackages.cmake
+               @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${WAVEDEMO_PACKAGING_DIR}/RemoveOlderPackages.cmake)
 include(CPack)

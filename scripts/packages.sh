@@ -7,6 +7,9 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libftgl-dev libfreetype-de
                 libhwy-dev libpng-dev fonts-liberation2)
 # Xlib, which the window system asks whether a window manager runs.
 BUILD_PACKAGES+=(libx11-dev)
+# git, which names the commit in every build's version (a tree without its history builds as the release alone), and
+# help2man, which makes the manual pages from the commands' --help.
+BUILD_PACKAGES+=(git help2man)
 
 # wavedemo_en and wavedemo_ru at run time: SDL and its X11 window, OpenGL through Mesa's GLX (its
 # software renderer where no graphics driver is installed), GLU, FTGL over FreeType, Highway; and the

@@ -2,11 +2,13 @@
 #include "platform/SdlWindowSystem.h"
 #include "scene/BlackScreen.h"
 #include "shell/Application.h"
+#include "shell/Arguments.h"
 #include "shell/Log.h"
 #include "shell/WindowIcon.h"
 #include "widgets/TextTable.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -19,7 +21,10 @@ constexpr const char* windowClass = "example.wavedemo.WaveDemo.ru";
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // --help and --version are answered, and any other argument refused, before there is a window or a log.
+    if (const std::optional<int> answered = wd::answerCommandLine(argc, argv, WAVEDEMO_ENGLISH)) return *answered;
+
     // Never destroyed either, like the scene below: a worker may still wake the main loop while the process exits.
     // The display's stored mode is restored at exit, as the window system's destructor would.
     static auto* const system =

@@ -1,17 +1,12 @@
 // The tool's command line as a user types it: every case runs the built tool in an empty folder and
 // checks its status, both output streams and which files it left there.
+#include "tests/support/CommandRun.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,42 +20,13 @@ const std::string kTool = std::string(WAVEDEMO_RUN_DIR) + "/wavecarpet";
 const std::string kStaged = "STAGED";
 const std::string kUsageLine = "Usage: wavecarpet [OPTION]... talbot FILE\n";
 const std::string kStagedReport = std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat: ";
-const std::string kVersionLine = "wavecarpet (wavedemo) " WAVEDEMO_VERSION "\n";
 
-std::string textOf(const fs::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct ToolRun {
-    int status = -1; // the exit status; -1 when the tool did not end by itself
-    std::string out;
-    std::string err;
-};
+// --version in the GNU form: the program, its package and the build's version, then the copyright and the licence.
+const std::string kVersionLine = "wavecarpet (wavedemo) " WAVEDEMO_VERSION "\n" + test::versionNotice();
 
 // Runs the tool with exactly these arguments (no shell between) in the folder.
-ToolRun runTool(const std::vector<std::string>& arguments, const fs::path& folder, const fs::path& outputs) {
-    const std::string outFile = (outputs / "stdout").string();
-    const std::string errFile = (outputs / "stderr").string();
-    std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(folder.c_str()) != 0)
-            ::_exit(127);
-        ::alarm(60); // a hang ends the tool by SIGALRM and fails the case
-        ::execv(kTool.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ToolRun run;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.out = textOf(outFile);
-    run.err = textOf(errFile);
-    return run;
+test::CommandRun runTool(const std::vector<std::string>& arguments, const fs::path& folder, const fs::path& outputs) {
+    return test::runCommand(kTool, arguments, folder, outputs);
 }
 
 std::set<std::string> namesIn(const fs::path& folder) {
@@ -96,7 +62,7 @@ TEST_P(WavecarpetCommandLine, AnswersWithTheRightStatusAndStreamsAndMakesNoFileU
     std::replace(arguments.begin(), arguments.end(), kStaged,
                  std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat");
 
-    const ToolRun run = runTool(arguments, folder.path(), outputs.path());
+    const test::CommandRun run = runTool(arguments, folder.path(), outputs.path());
     const std::string line = joined(c.arguments);
     EXPECT_EQ(run.status, c.status) << line << "\nstandard error:\n" << run.err;
     if (c.out.empty()) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -391,6 +392,107 @@ TEST_F(Wavecarpet, AStopSignalSavesTheRowsDoneAndTheNextRunResumes) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(folder.path())) names.insert(e.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"int.dat", "term.dat"})) << "no temporary stays behind";
+}
+
+// A picture replaces only a missing or empty file or a PNG picture, never the carpet it is drawn from (by whatever
+// name or link); anything else is refused, naming the file and why, and left byte for byte.
+struct ImageTarget {
+    const char* name;
+    // Makes OUT in the folder, beside the carpet "diffraction.dat"; returns OUT's name.
+    std::function<std::string(const fs::path& folder)> make;
+    std::string why;
+    friend void PrintTo(const ImageTarget& t, std::ostream* os) { *os << t.name; }
+};
+
+class WavecarpetImage : public Wavecarpet, public ::testing::WithParamInterface<ImageTarget> {};
+
+TEST_P(WavecarpetImage, RefusesWhatIsNeitherEmptyNorAPictureOfItsOwnAndLeavesItAsItWas) {
+    const fs::path dir = folder.path();
+    const std::string carpet = path("diffraction.dat");
+    fs::copy_file(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", carpet);
+    const std::string out = GetParam().make(dir);
+    // A FIFO is never read, here either.
+    const auto bytesOf = [](const std::string& file) {
+        return fs::is_regular_file(file) ? textOf(file) : "(not read)";
+    };
+    const std::string before = bytesOf(out);
+    const std::string carpetBefore = textOf(carpet);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+
+    EXPECT_EQ(runTool("image " + carpet + " " + out, path("image.txt"), 20), 1) << textOf(path("image.txt"));
+    const std::string says = "wavecarpet: " + out + ": " + GetParam().why + "; refusing to replace it\n";
+    EXPECT_EQ(textOf(path("image.txt")), says);
+    EXPECT_TRUE(bytesOf(out) == before) << out << " changed";
+    EXPECT_TRUE(textOf(carpet) == carpetBefore) << "the carpet changed";
+    names.insert("image.txt");
+    std::set<std::string> after;
+    for (const auto& e : fs::directory_iterator(dir)) after.insert(e.path().filename().string());
+    EXPECT_EQ(after, names) << "a temporary was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, WavecarpetImage,
+    ::testing::Values(ImageTarget{"APicture",
+                                  [](const fs::path& f) {
+                                      fs::copy_file(std::string(WAVEDEMO_RUN_DIR) + "/physics_1.bmp",
+                                                    f / "physics_1.bmp");
+                                      return (f / "physics_1.bmp").string();
+                                  },
+                                  "neither empty nor a PNG picture"},
+                      ImageTarget{"TheCarpetItself", [](const fs::path& f) { return (f / "diffraction.dat").string(); },
+                                  "the carpet file being drawn"},
+                      ImageTarget{"ALinkToTheCarpet",
+                                  [](const fs::path& f) {
+                                      fs::create_symlink("diffraction.dat", f / "carpet.png");
+                                      return (f / "carpet.png").string();
+                                  },
+                                  "the carpet file being drawn"},
+                      ImageTarget{"AHardLinkOfTheCarpet",
+                                  [](const fs::path& f) {
+                                      fs::create_hard_link(f / "diffraction.dat", f / "carpet.png");
+                                      return (f / "carpet.png").string();
+                                  },
+                                  "the carpet file being drawn"},
+                      ImageTarget{"AFifo",
+                                  [](const fs::path& f) {
+                                      ::mkfifo((f / "carpet.png").c_str(), 0666);
+                                      return (f / "carpet.png").string();
+                                  },
+                                  "a FIFO, not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The processors the tool may use, in the order the system numbers them.
+std::vector<int> usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> processors;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) processors.push_back(cpu);
+    return processors;
+}
+
+// Under taskset the tool starts one thread per processor it may use, not one per processor of the machine.
+TEST_F(Wavecarpet, StartsOneThreadPerProcessorItMayUse) {
+    const std::vector<int> processors = usableProcessors();
+    ASSERT_FALSE(processors.empty());
+    std::string list;
+    for (std::size_t n = 1; n <= std::min<std::size_t>(2, processors.size()); ++n) {
+        if (n > 1) list += ',';
+        list += std::to_string(processors[n - 1]);
+        const std::string count = std::to_string(n);
+        const std::string file = folder.path("t" + count + ".dat");
+        const std::string out = folder.path("out" + count + ".txt");
+        ASSERT_EQ(std::system(
+                      ("taskset -c " + list + " " + kTool + " talbot " + file + " --rows=2 >" + out + " 2>&1").c_str()),
+                  0)
+            << textOf(out);
+        const std::string says = " s for the rows on " + count + " threads ";
+        EXPECT_NE(textOf(out).find(says), std::string::npos)
+            << "taskset -c " << list << ": expected \"" << says << "\" in:\n"
+            << textOf(out);
+    }
 }
 
 double fresnelNumber(const IntensityRow& row) {

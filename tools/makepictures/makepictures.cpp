@@ -239,7 +239,7 @@ int writeIcon(const char* sizeText, const char* file, bool asPixels) {
     }
     const wd::RgbImage image = icon(int(size)).toRgb();
     const std::string problem =
-        asPixels ? (writeIconPixels(file, image) ? std::string() : std::strerror(errno)) : wd::writePng(file, image);
+        asPixels ? (writeIconPixels(file, image) ? std::string() : std::strerror(errno)) : wd::savePng(file, image).why;
     if (!problem.empty()) {
         std::fprintf(stderr, "makepictures: cannot write %s: %s\n", file, problem.c_str());
         return 1;

@@ -7,10 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#ifndef WAVEDEMO_VERSION
-#error "WAVEDEMO_VERSION must name the project version"
-#endif
-
 namespace wd {
 
 namespace {
@@ -184,15 +180,21 @@ std::string helpText() {
            "  diffraction FILE      write the 600-row single-slit carpet to FILE once it is complete\n"
            "  info FILE             list the rows of FILE as the program loads them\n"
            "  image FILE OUT.png    draw the rows of FILE that load into the PNG picture OUT.png\n"
-           "talbot and diffraction use all cores unless told otherwise and first compare the fast\n"
-           "kernel with the literal 11-node Simpson algorithm on a few samples. info and image judge\n"
-           "FILE as the program judges the carpet named by --as, by default the diffraction carpet\n"
-           "for a name containing \"diffraction\" and the Talbot carpet for any other.\n"
+           "talbot and diffraction compute on one thread per processor the tool may use (all of\n"
+           "them unless taskset or the like allows fewer) unless told otherwise, and first compare\n"
+           "the fast kernel with the literal 11-node Simpson algorithm on a few samples. info and\n"
+           "image judge FILE as the program judges the carpet named by --as, by default the\n"
+           "diffraction carpet for a name containing \"diffraction\" and the Talbot carpet for any\n"
+           "other.\n"
+           "talbot and diffraction replace only a missing or empty FILE or a carpet file of their\n"
+           "own kind, and image only a missing or empty OUT.png or a PNG picture other than FILE;\n"
+           "anything else they refuse, naming the file and why. Each replaces the file in one\n"
+           "step, so that stopping the tool at any moment leaves the old file or the new one.\n"
            "\n"
            "Options:\n"
            "      --rows=N          talbot: the rows FILE is to hold, 1-600 (default 600)\n"
            "      --threads=T       talbot, diffraction: compute on T threads, 1-1024\n"
-           "                        (default: one per core)\n"
+           "                        (default: one per processor the tool may use)\n"
            "      --as=KIND         info, image: judge FILE as the talbot or the diffraction carpet\n"
            "  -q, --quiet           print nothing but errors and warnings\n"
            "  -h, --help            display this help and exit\n"
@@ -202,9 +204,9 @@ std::string helpText() {
            "Exit status:\n"
            " 0  if all went well,\n"
            " 1  if a file could not be read or written, or not every row of FILE loads,\n"
-           " 2  if the command line is wrong.\n";
+           " 2  if the command line is wrong.\n"
+           "Stopped by SIGINT (Ctrl-C) or SIGTERM, talbot saves the rows computed so far, and\n"
+           "talbot and diffraction end by that signal (a shell reports 130 or 143).\n";
 }
-
-std::string versionText() { return "wavecarpet (wavedemo) " WAVEDEMO_VERSION "\n"; }
 
 } // namespace wd

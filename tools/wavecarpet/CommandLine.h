@@ -12,7 +12,8 @@ namespace wd {
 
 enum class Command { Talbot, Diffraction, Info, Image };
 
-// What a run is asked to do. threads is 0 when not given (all cores); as is empty unless --as was given.
+// What a run is asked to do. threads is 0 when not given (one per processor the tool may use); as is empty unless
+// --as was given.
 struct CommandLine {
     Command command = Command::Info;
     std::string file;
@@ -38,7 +39,5 @@ ParsedCommandLine parseCommandLine(int argc, char** argv);
 
 // The text of --help, for standard output.
 std::string helpText();
-// The one line of --version.
-std::string versionText();
 
 } // namespace wd

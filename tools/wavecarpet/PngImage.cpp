@@ -2,14 +2,20 @@
 
 #include <png.h>
 
+#include <array>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
 
 namespace wd {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // What the callbacks learn while libpng writes: the file and the first problem met.
 struct Target {
@@ -57,15 +63,10 @@ bool encode(png_structp png, png_infop info, const RgbImage& image) {
     return true;
 }
 
-} // namespace
-
-std::string writePng(const std::string& fileName, const RgbImage& image) {
-    const std::size_t stride = std::size_t{image.width} * 3;
-    if (image.width == 0 || image.height == 0 || image.pixels.size() != stride * image.height)
-        return "inconsistent picture";
+// Writes the whole picture into the open file and closes it; "" or why not.
+std::string writeInto(std::FILE* file, const RgbImage& image) {
     Target target;
-    target.file = std::fopen(fileName.c_str(), "wb");
-    if (!target.file) return std::strerror(errno);
+    target.file = file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -76,8 +77,100 @@ std::string writePng(const std::string& fileName, const RgbImage& image) {
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     // Buffered bytes reach the file only now; a full disk shows here.
-    if (std::fclose(target.file) != 0 && target.problem.empty()) target.problem = std::strerror(errno);
+    if (std::fclose(file) != 0 && target.problem.empty()) target.problem = std::strerror(errno);
     return target.problem;
+}
+
+// The eight bytes every PNG file begins with.
+constexpr std::array<char, 8> kPngSignature = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+
+const char* typeOf(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory:
+        return "a directory";
+    case fs::file_type::fifo:
+        return "a FIFO";
+    case fs::file_type::character:
+        return "a character device";
+    case fs::file_type::block:
+        return "a block device";
+    case fs::file_type::socket:
+        return "a socket";
+    default:
+        return "not a regular file";
+    }
+}
+
+// The file a save writes (the one a link names), or a refusal or failure; written() when it may be replaced.
+PngSave judgeTarget(const std::string& fileName, fs::path& file) {
+    std::error_code error;
+    const fs::file_status own = fs::symlink_status(fileName, error);
+    file = fileName;
+    if (own.type() == fs::file_type::not_found) return {PngOutcome::Written, ""};
+    if (error) return {PngOutcome::Failed, error.message()};
+    if (fs::is_symlink(own)) {
+        file = fs::canonical(fileName, error);
+        if (error == std::errc::no_such_file_or_directory)
+            return {PngOutcome::Refused, "a symbolic link to a missing file"};
+        if (error) return {PngOutcome::Failed, error.message()};
+    }
+    const fs::file_status status = fs::status(file, error);
+    if (error) return {PngOutcome::Failed, error.message()};
+    if (!fs::is_regular_file(status))
+        return {PngOutcome::Refused, std::string(typeOf(status.type())) + ", not a regular file"};
+    if (fs::file_size(file, error) == 0 && !error) return {PngOutcome::Written, ""};
+    // A regular file, so this open cannot block.
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, kPngSignature.size()> start{};
+    if (!in) return {PngOutcome::Failed, std::strerror(errno)};
+    in.read(start.data(), start.size());
+    if (in.gcount() != std::streamsize(start.size()) || start != kPngSignature)
+        return {PngOutcome::Refused, "neither empty nor a PNG picture"};
+    return {PngOutcome::Written, ""};
+}
+
+// A name beside the file that no one else uses: "." + its name + ".saving-" + random letters.
+fs::path temporaryBeside(const fs::path& file) {
+    static std::mt19937_64 random{std::random_device{}()};
+    constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = ".";
+    name += file.filename().string();
+    name += ".saving-";
+    for (int i = 0; i < 12; ++i) name += letters[random() % (sizeof letters - 1)];
+    return file.parent_path() / name;
+}
+
+} // namespace
+
+PngSave savePng(const std::string& fileName, const RgbImage& image) {
+    const std::size_t stride = std::size_t{image.width} * 3;
+    if (image.width == 0 || image.height == 0 || image.pixels.size() != stride * image.height)
+        return {PngOutcome::Failed, "inconsistent picture"};
+    fs::path file;
+    if (PngSave judged = judgeTarget(fileName, file); !judged.written()) return judged;
+
+    // "x": created anew, never an existing file of that name.
+    const fs::path temporary = temporaryBeside(file);
+    std::FILE* out = std::fopen(temporary.c_str(), "wbx");
+    if (!out) return {PngOutcome::Failed, std::strerror(errno)};
+    std::string problem = writeInto(out, image);
+    std::error_code error;
+    if (problem.empty()) {
+        // The file may have changed while the picture was written: it is judged again just before it is replaced.
+        fs::path now;
+        PngSave judged = judgeTarget(fileName, now);
+        if (!judged.written() || now != file) {
+            fs::remove(temporary, error);
+            return judged.written() ? PngSave{PngOutcome::Refused, "replaced while the picture was written"} : judged;
+        }
+        const fs::file_status old = fs::status(file, error);
+        if (fs::exists(old)) fs::permissions(temporary, old.permissions(), error);
+        error.clear();
+        fs::rename(temporary, file, error);
+        if (error) problem = error.message();
+    }
+    if (!problem.empty()) fs::remove(temporary, error);
+    return problem.empty() ? PngSave{PngOutcome::Written, ""} : PngSave{PngOutcome::Failed, problem};
 }
 
 } // namespace wd

@@ -1,7 +1,9 @@
 // wavecarpet: prepares, inspects and pictures the carpet files of the demonstration.
+#include "BuildVersion.h"
 #include "optics/CarpetFile.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
+#include "platform/Processors.h"
 #include "tools/wavecarpet/CarpetComputation.h"
 #include "tools/wavecarpet/CarpetPlan.h"
 #include "tools/wavecarpet/CommandLine.h"
@@ -18,8 +20,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace wd {
@@ -238,7 +242,17 @@ bool loadForReading(const std::string& file, CarpetKind kind, std::uint32_t& cou
     return true;
 }
 
+// Whether the picture may be written to OUT at all: never into the carpet file being drawn, under whatever name
+// or link. Otherwise says why not, naming the file.
+bool mayDrawInto(const std::string& out, const std::string& file) {
+    std::error_code error;
+    if (!std::filesystem::equivalent(file, out, error)) return true;
+    std::fprintf(stderr, "wavecarpet: %s: the carpet file being drawn; refusing to replace it\n", out.c_str());
+    return false;
+}
+
 int image(const std::string& file, const std::string& out, const Options& options) {
+    if (!mayDrawInto(out, file)) return kFailure;
     auto table = std::make_unique<CarpetTable>();
     std::uint32_t count = 0;
     CarpetLoad load;
@@ -262,8 +276,13 @@ int image(const std::string& file, const std::string& out, const Options& option
                 line[3 * k + c] =
                     static_cast<std::uint8_t>(std::lround(255.0 * std::clamp(colour[c] * row.samples[k], 0.0, 1.0)));
     }
-    if (const std::string problem = writePng(out, picture); !problem.empty()) {
-        reportFailure(out, "write", problem);
+    const PngSave saved = savePng(out, picture);
+    if (saved.outcome == PngOutcome::Refused) {
+        std::fprintf(stderr, "wavecarpet: %s: %s; refusing to replace it\n", out.c_str(), saved.why.c_str());
+        return kFailure;
+    }
+    if (!saved.written()) {
+        reportFailure(out, "write", saved.why);
         return kFailure;
     }
     note("%s: %u x %u pixels\n", out.c_str(), picture.width, picture.height);
@@ -314,14 +333,14 @@ int main(int argc, char** argv) {
         std::fputs(helpText().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : kFailure;
     case Request::Version:
-        std::fputs(versionText().c_str(), stdout);
+        std::fputs(versionText("wavecarpet").c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : kFailure;
     case Request::Run:
         break;
     }
     Options options = parsed.line;
     quiet = options.quiet;
-    if (options.threads == 0) options.threads = std::max(1u, std::thread::hardware_concurrency());
+    if (options.threads == 0) options.threads = usableProcessorCount();
     switch (options.command) {
     case Command::Talbot:
         catchStopSignals();

@@ -1,0 +1,11 @@
+// The processors this process may run on, as the system's scheduler allows it (what taskset or a container sets).
+#pragma once
+
+namespace wd {
+
+// How many processors the calling thread may run on, at least 1: as many threads as a computation should start.
+// A new thread inherits this from the thread that starts it; at the program's start it is the process's own.
+// Where the system cannot tell, the machine's processor count.
+unsigned usableProcessorCount();
+
+} // namespace wd
