@@ -151,7 +151,7 @@ PngSave savePng(const std::string& fileName, const RgbImage& image) {
 
     // "x": created anew, never an existing file of that name.
     const fs::path temporary = temporaryBeside(file);
-    std::FILE* out = std::fopen(temporary.c_str(), "wbx");
+    std::FILE* out = std::fopen(temporary.string().c_str(), "wbx");
     if (!out) return {PngOutcome::Failed, std::strerror(errno)};
     std::string problem = writeInto(out, image);
     std::error_code error;
