@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -21,21 +22,27 @@ struct RowKind {
 
 class PhasorSumAgainstLiteral : public ::testing::TestWithParam<RowKind> {};
 
-// The single-pass vector kernel must reproduce the eleven-node Simpson reference.
-TEST_P(PhasorSumAgainstLiteral, AgreesToOnePartInABillion) {
+// The single-pass vector kernel must reproduce the eleven-node Simpson reference. Both take the path beyond the
+// distance as r − z, each from its own rounding of r (about an ulp of z, 7e-6 rad of phase at 3.2 km), so they
+// are compared against the row's peak: a dark sample is a cancelling sum that magnifies both roundings alike.
+TEST_P(PhasorSumAgainstLiteral, AgreesToOnePartInABillionOfTheRowsPeak) {
     CalculationJob job;
     GetParam().setUp(job);
     const SlitGrating grating = makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
     const SourceLine sources(grating);
     const std::uint32_t computed = computedSampleCount(job.sampleCount);
+    double peak = 0.0;
+    for (std::uint32_t k = 0; k < computed; ++k)
+        peak = std::max(peak, fastSampleIntensity(sources, sampleCoordinate(job.screenWidth, job.sampleCount, k),
+                                                  job.distance, job.wavelength));
     const std::uint32_t probes = 7;
     for (std::uint32_t p = 0; p < probes; ++p) {
         const std::uint32_t k = p * (computed - 1) / (probes - 1) - (p % 2);
         const double x = sampleCoordinate(job.screenWidth, job.sampleCount, k);
         const double literal = literalSampleIntensity(grating, x, job.distance, job.wavelength);
         const double fast = fastSampleIntensity(sources, x, job.distance, job.wavelength);
-        EXPECT_NEAR(fast, literal, std::abs(literal) * 1e-9)
-            << GetParam().name << " sample " << k << " relative error " << (fast - literal) / literal;
+        EXPECT_NEAR(fast, literal, peak * 1e-9)
+            << GetParam().name << " sample " << k << " off by " << (fast - literal) / peak << " of the peak";
     }
 }
 
