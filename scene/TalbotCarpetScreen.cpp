@@ -27,19 +27,12 @@ struct FirstRow {
     double gratingShare;
 };
 
-void setColour(const Colour& c, float alpha) {
-    glColor4f(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), alpha);
-}
-
 void drawSegment(double x1, double y1, double x2, double y2) {
     glBegin(GL_LINES);
     glVertex2f(static_cast<float>(x1), static_cast<float>(y1));
     glVertex2f(static_cast<float>(x2), static_cast<float>(y2));
     glEnd();
 }
-
-constexpr Colour grey{0.8, 0.8, 0.8};
-constexpr Colour red{1.0, 0.0, 0.0};
 
 } // namespace
 
@@ -142,14 +135,14 @@ void TalbotCarpetScreen::drawOverlay() const {
     const double middle = box.x + box.width * 0.5;
     const double top = box.y + box.height;
     setLineWidth(1);
-    setColour(grey, 0.5f);
+    setColour(overlayGrey, 0.5f);
     drawSegment(right, box.y, right, top);
     setLineWidth(2);
-    setColour(red, 0.7f);
+    setColour(axisRed, 0.7f);
     drawDashedLine(middle, box.y, middle, top);
     // Half, one, one and a half and two Talbot distances.
     setLineWidth(1);
-    setColour(grey, 0.5f);
+    setColour(overlayGrey, 0.5f);
     for (double v : {0.25, 0.5, 0.75, 1.0})
         drawDashedLine(box.x, box.y + box.height * v, right, box.y + box.height * v);
 }
