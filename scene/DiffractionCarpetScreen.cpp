@@ -27,12 +27,10 @@ namespace wd {
 
 namespace {
 
-// Slit widths are shown times √100000 as a single-precision number.
-constexpr double acrossScale = 316.2277526855469;
 // Below this zone number the slit is seen in Fraunhofer diffraction (0.3 in single precision).
 constexpr double fraunhoferLimit = static_cast<double>(0.3f);
 
-// The distances of the axis, 1 to 20 at the display scale, and the heights of their marks.
+// The distances of the axis, 1 to 20 m, and the heights of their marks.
 constexpr std::array<double, 5> markedDistances{1, 5, 10, 15, 20};
 double markHeight(double distance) { return static_cast<float>(80.0 + 600.0 * (distance - 1.0) / 19.0); }
 // The same heights as fractions of the carpet, as single-precision numbers: 0, 4/19, 9/19, 14/19, 1.
@@ -375,7 +373,8 @@ void DiffractionCarpetScreen::draw() {
             distanceTicks[i]->draw();
         }
         diffractionWavelengthValue->value = first->wavelength;
-        diffractionSlitWidthValue->value = acrossScale * first->slitWidth;
+        // The rows hold the set-up shown: the slit width is read out as it is.
+        diffractionSlitWidthValue->value = first->slitWidth;
         diffractionWavelengthValue->draw();
         diffractionSlitWidthValue->draw();
     }

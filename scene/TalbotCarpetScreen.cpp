@@ -15,11 +15,6 @@ namespace wd {
 
 namespace {
 
-// Lengths across the beam are shown times √100000 as a single-precision number, lengths along it times
-// 100000, which keeps the shown set-up's Talbot multiples those of the computed one.
-constexpr double acrossScale = 316.2277526855469;
-constexpr double alongScale = 100000.0;
-
 // What the frame shows of row 0 once it exists.
 struct FirstRow {
     double wavelength;
@@ -180,12 +175,13 @@ void TalbotCarpetScreen::draw() {
 
     if (first) {
         carpetWavelengthValue->value = first->wavelength;
-        carpetPeriodValue->value = acrossScale * first->period;
+        // The rows hold the set-up shown: its values are read out as they are.
+        carpetPeriodValue->value = first->period;
         carpetWavelengthValue->draw();
         carpetPeriodValue->draw();
         carpetTalbotSymbol->draw();
-        // The carpet's own Talbot distance, at the display scale of distances.
-        carpetTalbotLengthValue->value = alongScale * talbotDistance(first->period, first->wavelength);
+        // The carpet's own Talbot distance.
+        carpetTalbotLengthValue->value = talbotDistance(first->period, first->wavelength);
         carpetTalbotLengthValue->draw();
     }
 }

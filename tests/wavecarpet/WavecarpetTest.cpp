@@ -58,9 +58,11 @@ protected:
 
 // Plain double loop over sources placed by hand: no library kernel and no mirror involved.
 std::vector<double> directRow(double z) {
+    // The carpet shown: 16 slits 316 µm wide at a period of 1.265 mm, 800 samples over 40.5 mm, at 550 nm.
     const int slits = 16, perSlit = 512, n = 800;
-    const double d = static_cast<double>(4e-6f), w = static_cast<double>(1e-6f);
-    const double e = 16 * static_cast<double>(8e-6f), lambda = 5.499999957692125e-07;
+    const double scale = 316.2277526855469;
+    const double d = scale * static_cast<double>(4e-6f), w = scale * static_cast<double>(1e-6f);
+    const double e = 16 * (scale * static_cast<double>(8e-6f)), lambda = 5.499999957692125e-07;
     const double twoPi = 6.2831854820251465; // the program's single-precision 2π
     std::vector<double> sources;
     for (int i = 0; i < slits; ++i)
@@ -91,7 +93,7 @@ TEST_F(Wavecarpet, TalbotRowsAgreeWithADirectSum) {
     auto table = std::make_unique<CarpetTable>();
     ASSERT_TRUE(loadCarpet(file, CarpetKind::Talbot, count, *table).complete());
     ASSERT_EQ(count, 4u);
-    const double zT = 2 * std::pow(static_cast<double>(4e-6f), 2) / 5.499999957692125e-07;
+    const double zT = 2 * std::pow(316.2277526855469 * static_cast<double>(4e-6f), 2) / 5.499999957692125e-07;
     for (std::uint32_t i : {1u, 3u}) {
         const IntensityRow& row = *(*table)[i];
         EXPECT_NEAR(row.distance, zT * i / 300, zT * 1e-15);
@@ -409,13 +411,14 @@ TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
     const IntensityRow& last = *(*table)[599];
     EXPECT_GT(fresnelNumber(first), 3.0);
     EXPECT_LT(fresnelNumber(last), 0.3);
-    EXPECT_NEAR(first.distance, 1e-5, 1e-18);
-    EXPECT_NEAR(last.distance, 1e-5 * (1 + 19.0 * (kCarpetRows - 1) / kCarpetRows), 1e-18);
+    EXPECT_EQ(first.distance, 1.0);
+    EXPECT_NEAR(last.distance, 1 + 19.0 * (kCarpetRows - 1) / kCarpetRows, 1e-14);
     EXPECT_EQ(first.grating.slitCount, 1u);
     EXPECT_EQ(first.grating.pointsPerSlit, 1024u);
     EXPECT_EQ(first.sampleCount, 800u);
-    EXPECT_NEAR(first.screenWidth, 8e-5, 1e-11);
-    EXPECT_NEAR(first.slitWidth, 1e-5, 1e-12);
+    // The single-slit screen's narrowest slit of 3.16 mm over its 25.3 mm of screen.
+    EXPECT_NEAR(first.screenWidth, 8 * 3.16227744697e-3, 1e-12);
+    EXPECT_NEAR(first.slitWidth, 3.16227744697e-3, 1e-12);
     for (std::uint32_t i = 1; i < kCarpetRows; ++i) {
         const IntensityRow& row = *(*table)[i];
         ASSERT_GT(row.distance, (*table)[i - 1]->distance) << "row " << i;
