@@ -123,7 +123,9 @@ TEST_F(Wavecarpet, RefusesBadArgumentsAndForeignFiles) {
               std::string::npos)
         << textOf(path("talbot.txt"));
     EXPECT_EQ(fs::file_size(carpet), before);
-    EXPECT_EQ(runTool("info " + carpet), 0) << "judged as the diffraction carpet its name says";
+    EXPECT_EQ(runTool("info " + carpet, path("info.txt")), 0) << "judged as the diffraction carpet its name says";
+    const std::string setUp = "\nset-up: 1 slit 3.162 mm wide, wavelength 550 nm, distance 1 m\n";
+    EXPECT_NE(textOf(path("info.txt")).find(setUp), std::string::npos) << textOf(path("info.txt"));
     EXPECT_EQ(runTool("info " + carpet + " --as talbot"), 1);
 
     std::ofstream(carpet, std::ios::binary | std::ios::app) << "partial row";
