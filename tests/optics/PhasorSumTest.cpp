@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
 
 namespace wd {
 namespace {
@@ -90,6 +93,130 @@ INSTANTIATE_TEST_SUITE_P(
                                   j.pointsPerSlit = 7;
                               }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace wd
+
+namespace wd {
+namespace {
+
+// The row's computed half by a sum of its own in long double: the sources placed from the job's grating, the path
+// beyond the distance as Δx²/(r + z), which loses no digits, the program's single-precision 2π. Normalised to its
+// peak.
+std::vector<long double> longDoubleRow(const CalculationJob& job) {
+    std::vector<long double> sources;
+    const long double d = job.period, w = job.slitWidth, z = job.distance, lambda = job.wavelength;
+    const long double m = job.pointsPerSlit;
+    for (std::uint32_t i = 0; i < job.slitCount; ++i)
+        for (std::uint32_t j = 0; j < job.pointsPerSlit; ++j)
+            sources.push_back((i - (job.slitCount - 1) / 2.0L) * d - w / 2 + (j + 1) * w / (m + 1));
+    const long double twoPi = 6.2831854820251465L;
+    std::vector<long double> row;
+    long double peak = 0;
+    for (std::uint32_t k = 0; k < computedSampleCount(job.sampleCount); ++k) {
+        const long double x = sampleCoordinate(job.screenWidth, job.sampleCount, k);
+        long double a = 0, b = 0;
+        for (long double s : sources) {
+            const long double dx2 = (s - x) * (s - x);
+            const long double r = std::sqrt(dx2 + z * z);
+            const long double phase = twoPi * (dx2 / (r + z)) / lambda;
+            a += std::cos(phase) / r;
+            b += std::sin(phase) / r;
+        }
+        row.push_back(a * a + b * b);
+        peak = std::max(peak, row.back());
+    }
+    for (long double& v : row) v /= peak;
+    return row;
+}
+
+// The kernel's reduced phase y = (π/2)(u − n) + δ·u at its largest over the row, u = 4(r − z)/λ.
+double largestReducedPhase(const CalculationJob& job) {
+    const SlitGrating g = makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
+    const long double delta = (6.2831854820251465L - 2 * std::numbers::pi_v<long double>) / 4;
+    long double largest = 0;
+    for (std::uint32_t k = 0; k < computedSampleCount(job.sampleCount); ++k) {
+        const long double x = sampleCoordinate(job.screenWidth, job.sampleCount, k);
+        for (const SourcePoint& p : g.points) {
+            const long double dx2 = (p.first - x) * (p.first - x);
+            const long double u =
+                4 * (dx2 / (std::sqrt(dx2 + job.distance * job.distance) + job.distance)) / job.wavelength;
+            largest =
+                std::max(largest, std::abs(std::numbers::pi_v<long double> / 2 * (u - std::nearbyint(u)) + delta * u));
+        }
+    }
+    return static_cast<double>(largest);
+}
+
+class PhasorSumAgainstLongDouble : public ::testing::TestWithParam<RowKind> {};
+
+// The accuracy the rows are computed to, at every length shown: within 1e-6 of the peak of a long-double sum (the
+// kernel's own rounding of r leaves about 1e-7 at 3.2 km). Carpet row 1 (z = 19.4 mm, Δx up to 30 mm) takes the
+// kernel's reduced phase furthest, to |y| = 0.79, past the π/4 of its polynomials' range.
+TEST_P(PhasorSumAgainstLongDouble, RowsAreWithinAMillionthOfTheirPeak) {
+    CalculationJob job;
+    GetParam().setUp(job);
+    const SourceLine sources(makeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth));
+    const std::vector<long double> reference = longDoubleRow(job);
+    std::vector<double> fast;
+    for (std::uint32_t k = 0; k < reference.size(); ++k)
+        fast.push_back(fastSampleIntensity(sources, sampleCoordinate(job.screenWidth, job.sampleCount, k), job.distance,
+                                           job.wavelength));
+    const double peak = *std::max_element(fast.begin(), fast.end());
+    double worst = 0;
+    std::uint32_t at = 0;
+    for (std::uint32_t k = 0; k < fast.size(); ++k) {
+        const double off = std::abs(fast[k] / peak - static_cast<double>(reference[k]));
+        if (off > worst) worst = off, at = k;
+    }
+    EXPECT_LE(worst, 1e-6) << GetParam().name << " at " << job.distance << " m: sample " << at;
+    RecordProperty("largest deviation", ::testing::PrintToString(worst));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShownLengths, PhasorSumAgainstLongDouble,
+    ::testing::Values(RowKind{"SingleSlitAtOneMetreWidest",
+                              [](CalculationJob& j) {
+                                  setUpSingleSlitJob(j, lo(Quantity::SingleSlitDistance), lo(Quantity::Wavelength),
+                                                     hi(Quantity::SingleSlitWidth));
+                              }},
+                      RowKind{"SingleSlitAtFiftyMetres",
+                              [](CalculationJob& j) {
+                                  setUpSingleSlitJob(j, hi(Quantity::SingleSlitDistance), hi(Quantity::Wavelength),
+                                                     lo(Quantity::SingleSlitWidth));
+                              }},
+                      RowKind{"TalbotNearFieldAtFourMetres",
+                              [](CalculationJob& j) {
+                                  setUpTalbotJob(j, limits().talbotDistanceMinimum(), lo(Quantity::Wavelength),
+                                                 lo(Quantity::GratingPeriod));
+                              }},
+                      RowKind{"TalbotNearFieldAt36Metres",
+                              [](CalculationJob& j) {
+                                  setUpTalbotJob(j, limits().talbotDistanceMaximum(), hi(Quantity::Wavelength),
+                                                 hi(Quantity::GratingPeriod));
+                              }},
+                      RowKind{"FarFieldAt3200Metres",
+                              [](CalculationJob& j) {
+                                  const double d = hi(Quantity::GratingPeriod), lambda = lo(Quantity::Wavelength);
+                                  setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
+                              }},
+                      RowKind{"FarFieldFinest",
+                              [](CalculationJob& j) {
+                                  const double d = lo(Quantity::GratingPeriod), lambda = hi(Quantity::Wavelength);
+                                  setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
+                              }},
+                      RowKind{"CarpetRow1", [](CalculationJob& j) { setUpCarpetRowJob(j, 1); }},
+                      RowKind{"CarpetRow20", [](CalculationJob& j) { setUpCarpetRowJob(j, 20); }},
+                      RowKind{"CarpetRow599", [](CalculationJob& j) { setUpCarpetRowJob(j, 599); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhasorSumAgainstLongDouble, CarpetRow1TakesTheReducedPhaseToItsBound) {
+    CalculationJob job;
+    setUpCarpetRowJob(job, 1);
+    const double y = largestReducedPhase(job);
+    EXPECT_GT(y, 0.79) << "the row that tests the bound reaches it";
+    EXPECT_LT(y, 0.8) << "within the polynomials' accuracy";
+}
 
 } // namespace
 } // namespace wd

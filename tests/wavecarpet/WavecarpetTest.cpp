@@ -1,6 +1,7 @@
 #include "optics/CarpetFile.h"
 #include "optics/RowComputation.h"
 #include "tests/support/CarpetRows.h"
+#include "tests/support/FresnelIntegrals.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/wavecarpet/CarpetComputation.h"
@@ -426,6 +427,33 @@ TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
         ASSERT_GT(row.distance, (*table)[i - 1]->distance) << "row " << i;
         ASSERT_EQ(*std::max_element(row.samples.begin(), row.samples.begin() + 800), 1.0) << "row " << i;
     }
+}
+
+// Every row of the build's diffraction carpet against the Fresnel integrals of its slit: the single-slit screen's
+// narrowest, 3.16 mm, at 1 + 19i/600 m in light of 550 nm over 25.3 mm. Its zone numbers stay below 4.6, where the
+// single-slit rows keep within 0.012 of the peak (RowComputationAgainstFresnelIntegrals); measured at most 0.0083.
+TEST(StagedDiffractionCarpet, EveryRowIsTheFresnelDiffractionOfItsSlit) {
+    std::uint32_t count = 0;
+    auto table = std::make_unique<CarpetTable>();
+    ASSERT_TRUE(
+        loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction, count, *table)
+            .complete());
+    ASSERT_EQ(count, 600u);
+    const double width = 316.2277526855469 * static_cast<double>(1e-5f);
+    const double lambda = 5.499999957692125e-07;
+    std::vector<double> xs;
+    for (std::uint32_t k = 0; k < 800; ++k) xs.push_back(-4 * width + k * (8 * width / 800));
+    double worst = 0.0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const IntensityRow& row = *(*table)[i];
+        const double z = 1 + 19.0 * i / 600;
+        const std::vector<double> fresnel = test::paraxialSlitsIntensity(xs, {0.0}, width, lambda, z);
+        double off = 0.0;
+        for (std::uint32_t k = 0; k < 800; ++k) off = std::max(off, std::abs(row.samples[k] - fresnel[k]));
+        worst = std::max(worst, off);
+        ASSERT_LE(off, 0.012) << "row " << i << " at " << z << " m";
+    }
+    RecordProperty("largest deviation", ::testing::PrintToString(worst));
 }
 
 } // namespace
