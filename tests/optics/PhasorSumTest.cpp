@@ -226,25 +226,30 @@ TEST(PhasorSumAgainstLongDouble, CarpetRow1TakesTheReducedPhaseToItsBound) {
 namespace wd {
 namespace {
 
-// One binary serves any x86-64: every instruction set compiled in and usable here must agree.
-TEST(PhasorSum, EveryDispatchTargetAgreesWithTheLiteralSum) {
+// One binary serves any x86-64: every instruction set compiled in and usable here must keep the rows' accuracy, at
+// the longest distance shown (3.2 km) within 1e-6 of the peak of the long-double sum. Where the instruction set has
+// no fused multiply-add, r·(4/λ) is rounded before z·(4/λ) is taken from it, one more rounding of about an ulp of
+// the whole path per source.
+TEST(PhasorSum, EveryDispatchTargetKeepsTheRowsWithinAMillionthOfTheirPeak) {
     CalculationJob far;
-    const double d = 8e-6, lambda = 4e-7;
-    setUpGratingDiffractionJob(far, 200 * d * d / lambda, lambda, d);
-    far.slitCount = 3; // fewer sources keep the literal sums quick
-    far.pointsPerSlit = 101;
-    const SlitGrating grating = makeSlitGrating(far.slitCount, far.pointsPerSlit, far.period, far.slitWidth);
-    const SourceLine sources(grating);
+    const double d = hi(Quantity::GratingPeriod), lambda = lo(Quantity::Wavelength);
+    setUpGratingDiffractionJob(far, 100 * 2 * d * d / lambda, lambda, d);
+    const SourceLine sources(makeSlitGrating(far.slitCount, far.pointsPerSlit, far.period, far.slitWidth));
+    const std::vector<long double> reference = longDoubleRow(far);
     const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
     EXPECT_GE(targets.size(), 2u) << "expected several instruction sets compiled in";
     for (std::int64_t target : targets) {
         hwy::SetSupportedTargetsForTest(target);
-        for (std::uint32_t k : {0u, 100u, 255u, 256u}) {
-            const double x = sampleCoordinate(far.screenWidth, far.sampleCount, k);
-            const double literal = literalSampleIntensity(grating, x, far.distance, far.wavelength);
-            const double fast = fastSampleIntensity(sources, x, far.distance, far.wavelength);
-            EXPECT_NEAR(fast, literal, literal * 1e-9) << hwy::TargetName(target) << " sample " << k;
-        }
+        std::vector<double> fast;
+        for (std::uint32_t k = 0; k < reference.size(); ++k)
+            fast.push_back(fastSampleIntensity(sources, sampleCoordinate(far.screenWidth, far.sampleCount, k),
+                                               far.distance, far.wavelength));
+        const double peak = *std::max_element(fast.begin(), fast.end());
+        double worst = 0;
+        for (std::uint32_t k = 0; k < fast.size(); ++k)
+            worst = std::max(worst, std::abs(fast[k] / peak - static_cast<double>(reference[k])));
+        EXPECT_LE(worst, 1e-6) << hwy::TargetName(target);
+        RecordProperty(std::string("largest deviation on ") + hwy::TargetName(target), ::testing::PrintToString(worst));
     }
     hwy::SetSupportedTargetsForTest(0);
 }
