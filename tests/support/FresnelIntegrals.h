@@ -1,5 +1,4 @@
-// The paraxial (Fresnel) diffraction of slits from the Fresnel integrals, by libcerf's complex error function: a
-// reference for the rows that shares nothing with their point sources.
+// The Fresnel integrals from libcerf's complex error function, and the paraxial diffraction of slits they give.
 #pragma once
 
 #include <cerf.h>
@@ -23,7 +22,8 @@ inline std::complex<double> fresnelIntegrals(double u) {
 }
 
 // |Σ over the slits of ∫ exp(iπ(x' − x)²/(λz)) dx'|² at each screen point x: slits of the width centred where
-// given, seen from z in light of wavelength λ, normalised to its largest value.
+// given, seen from z in light of wavelength λ, normalised to its largest value: a reference for the rows that
+// shares nothing with their point sources.
 inline std::vector<double> paraxialSlitsIntensity(const std::vector<double>& xs, const std::vector<double>& centres,
                                                   double width, double wavelength, double z) {
     const double scale = std::sqrt(2.0 / (wavelength * z));
