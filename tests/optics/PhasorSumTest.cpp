@@ -53,46 +53,54 @@ const ParameterLimits& limits() { return ParameterLimits::instance(); }
 double lo(Quantity q) { return limits().minimum(q); }
 double hi(Quantity q) { return limits().maximum(q); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PhasorSumAgainstLiteral,
-    ::testing::Values(RowKind{"SingleSlitNearest",
-                              [](CalculationJob& j) {
-                                  setUpSingleSlitJob(j, lo(Quantity::SingleSlitDistance), lo(Quantity::Wavelength),
-                                                     hi(Quantity::SingleSlitWidth));
-                              }},
-                      RowKind{"SingleSlitFarthest",
-                              [](CalculationJob& j) {
-                                  setUpSingleSlitJob(j, hi(Quantity::SingleSlitDistance), hi(Quantity::Wavelength),
-                                                     lo(Quantity::SingleSlitWidth));
-                              }},
-                      RowKind{"TalbotNearFieldShortest",
-                              [](CalculationJob& j) {
-                                  setUpTalbotJob(j, limits().talbotDistanceMinimum(), lo(Quantity::Wavelength),
-                                                 hi(Quantity::GratingPeriod));
-                              }},
-                      RowKind{
-                          "TalbotNearFieldLongest",
-                          [](CalculationJob& j) { setUpTalbotJob(j, limits().talbotDistanceMaximum(), 6e-7, 5e-6); }},
-                      RowKind{"GratingFarFieldLargestPhases",
-                              [](CalculationJob& j) {
-                                  const double d = hi(Quantity::GratingPeriod), lambda = lo(Quantity::Wavelength);
-                                  setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
-                              }},
-                      RowKind{"GratingFarFieldFinest",
-                              [](CalculationJob& j) {
-                                  const double d = lo(Quantity::GratingPeriod), lambda = hi(Quantity::Wavelength);
-                                  setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
-                              }},
-                      RowKind{"CarpetRow1", [](CalculationJob& j) { setUpCarpetRowJob(j, 1); }},
-                      RowKind{"CarpetRow137", [](CalculationJob& j) { setUpCarpetRowJob(j, 137); }},
-                      RowKind{"CarpetRow599", [](CalculationJob& j) { setUpCarpetRowJob(j, 599); }},
-                      RowKind{"SourceCountNotAVectorMultiple",
-                              [](CalculationJob& j) {
-                                  setUpTalbotJob(j, 5e-5, 5e-7, 8e-6);
-                                  j.slitCount = 3;
-                                  j.pointsPerSlit = 7;
-                              }}),
-    [](const auto& info) { return std::string(info.param.name); });
+// The rows at the ends of the lengths shown: the single slit from 1 m to 50 m, the near field from 4 m to 36.6 m, the
+// far field up to 3.2 km, the carpet from its first row off the grating (19.4 mm) to its last.
+std::vector<RowKind> rowsOfTheLengthsShown() {
+    return {RowKind{"SingleSlitNearest",
+                    [](CalculationJob& j) {
+                        setUpSingleSlitJob(j, lo(Quantity::SingleSlitDistance), lo(Quantity::Wavelength),
+                                           hi(Quantity::SingleSlitWidth));
+                    }},
+            RowKind{"SingleSlitFarthest",
+                    [](CalculationJob& j) {
+                        setUpSingleSlitJob(j, hi(Quantity::SingleSlitDistance), hi(Quantity::Wavelength),
+                                           lo(Quantity::SingleSlitWidth));
+                    }},
+            RowKind{"TalbotNearFieldShortest",
+                    [](CalculationJob& j) {
+                        setUpTalbotJob(j, limits().talbotDistanceMinimum(), lo(Quantity::Wavelength),
+                                       hi(Quantity::GratingPeriod));
+                    }},
+            RowKind{"TalbotNearFieldLongest",
+                    [](CalculationJob& j) { setUpTalbotJob(j, limits().talbotDistanceMaximum(), 6e-7, 5e-6); }},
+            RowKind{"GratingFarFieldLargestPhases",
+                    [](CalculationJob& j) {
+                        const double d = hi(Quantity::GratingPeriod), lambda = lo(Quantity::Wavelength);
+                        setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
+                    }},
+            RowKind{"GratingFarFieldFinest",
+                    [](CalculationJob& j) {
+                        const double d = lo(Quantity::GratingPeriod), lambda = hi(Quantity::Wavelength);
+                        setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
+                    }},
+            RowKind{"CarpetRow1", [](CalculationJob& j) { setUpCarpetRowJob(j, 1); }},
+            RowKind{"CarpetRow20", [](CalculationJob& j) { setUpCarpetRowJob(j, 20); }},
+            RowKind{"CarpetRow137", [](CalculationJob& j) { setUpCarpetRowJob(j, 137); }},
+            RowKind{"CarpetRow599", [](CalculationJob& j) { setUpCarpetRowJob(j, 599); }}};
+}
+
+std::vector<RowKind> rowsForTheLiteralSum() {
+    std::vector<RowKind> rows = rowsOfTheLengthsShown();
+    rows.push_back(RowKind{"SourceCountNotAVectorMultiple", [](CalculationJob& j) {
+                               setUpTalbotJob(j, 5e-5, 5e-7, 8e-6);
+                               j.slitCount = 3;
+                               j.pointsPerSlit = 7;
+                           }});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PhasorSumAgainstLiteral, ::testing::ValuesIn(rowsForTheLiteralSum()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace wd
@@ -173,42 +181,8 @@ TEST_P(PhasorSumAgainstLongDouble, RowsAreWithinAMillionthOfTheirPeak) {
     RecordProperty("largest deviation", ::testing::PrintToString(worst));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShownLengths, PhasorSumAgainstLongDouble,
-    ::testing::Values(RowKind{"SingleSlitAtOneMetreWidest",
-                              [](CalculationJob& j) {
-                                  setUpSingleSlitJob(j, lo(Quantity::SingleSlitDistance), lo(Quantity::Wavelength),
-                                                     hi(Quantity::SingleSlitWidth));
-                              }},
-                      RowKind{"SingleSlitAtFiftyMetres",
-                              [](CalculationJob& j) {
-                                  setUpSingleSlitJob(j, hi(Quantity::SingleSlitDistance), hi(Quantity::Wavelength),
-                                                     lo(Quantity::SingleSlitWidth));
-                              }},
-                      RowKind{"TalbotNearFieldAtFourMetres",
-                              [](CalculationJob& j) {
-                                  setUpTalbotJob(j, limits().talbotDistanceMinimum(), lo(Quantity::Wavelength),
-                                                 lo(Quantity::GratingPeriod));
-                              }},
-                      RowKind{"TalbotNearFieldAt36Metres",
-                              [](CalculationJob& j) {
-                                  setUpTalbotJob(j, limits().talbotDistanceMaximum(), hi(Quantity::Wavelength),
-                                                 hi(Quantity::GratingPeriod));
-                              }},
-                      RowKind{"FarFieldAt3200Metres",
-                              [](CalculationJob& j) {
-                                  const double d = hi(Quantity::GratingPeriod), lambda = lo(Quantity::Wavelength);
-                                  setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
-                              }},
-                      RowKind{"FarFieldFinest",
-                              [](CalculationJob& j) {
-                                  const double d = lo(Quantity::GratingPeriod), lambda = hi(Quantity::Wavelength);
-                                  setUpGratingDiffractionJob(j, 100 * 2 * d * d / lambda, lambda, d);
-                              }},
-                      RowKind{"CarpetRow1", [](CalculationJob& j) { setUpCarpetRowJob(j, 1); }},
-                      RowKind{"CarpetRow20", [](CalculationJob& j) { setUpCarpetRowJob(j, 20); }},
-                      RowKind{"CarpetRow599", [](CalculationJob& j) { setUpCarpetRowJob(j, 599); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ShownLengths, PhasorSumAgainstLongDouble, ::testing::ValuesIn(rowsOfTheLengthsShown()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhasorSumAgainstLongDouble, CarpetRow1TakesTheReducedPhaseToItsBound) {
     CalculationJob job;

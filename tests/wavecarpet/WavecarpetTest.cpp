@@ -403,12 +403,17 @@ double fresnelNumber(const IntensityRow& row) {
     return 2 * (std::sqrt(z * z + w * w / 4) - z) / row.wavelength;
 }
 
-TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
-    std::uint32_t count = 0;
-    auto table = std::make_unique<CarpetTable>();
-    ASSERT_TRUE(
-        loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction, count, *table)
+// The diffraction carpet the build leaves in the run folder, which must load whole.
+void loadStagedDiffractionCarpet(CarpetTable& table, std::uint32_t& count) {
+    EXPECT_TRUE(
+        loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction, count, table)
             .complete());
+}
+
+TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
+    const auto table = std::make_unique<CarpetTable>();
+    std::uint32_t count = 0;
+    loadStagedDiffractionCarpet(*table, count);
     ASSERT_EQ(count, 600u);
     const IntensityRow& first = *(*table)[0];
     const IntensityRow& last = *(*table)[599];
@@ -433,11 +438,9 @@ TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
 // narrowest, 3.16 mm, at 1 + 19i/600 m in light of 550 nm over 25.3 mm. Its zone numbers stay below 4.6, where the
 // single-slit rows keep within 0.012 of the peak (RowComputationAgainstFresnelIntegrals); measured at most 0.0083.
 TEST(StagedDiffractionCarpet, EveryRowIsTheFresnelDiffractionOfItsSlit) {
+    const auto table = std::make_unique<CarpetTable>();
     std::uint32_t count = 0;
-    auto table = std::make_unique<CarpetTable>();
-    ASSERT_TRUE(
-        loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction, count, *table)
-            .complete());
+    loadStagedDiffractionCarpet(*table, count);
     ASSERT_EQ(count, 600u);
     const double width = 316.2277526855469 * static_cast<double>(1e-5f);
     const double lambda = 5.499999957692125e-07;
