@@ -178,30 +178,39 @@ TEST(RowComputationAgainstFresnelIntegrals, TheTalbotNearFieldIsTheFresnelTransf
     }
 }
 
-// The Talbot carpet, every third row from 0.97 m (row 50) up, against the Fresnel transform of its grating. Over
-// the carpet's 40.5 mm of screen the paraxial phase's error k·Δx⁴/(8z³) grows as the rows near the grating (0.24
-// rad for Δx = 10 mm at 0.39 m): measured at every row, at most 0.13 of the peak below row 50, 0.017 from row 50
-// to 149 and 0.0082 from row 150 (2.9 m) up, where the sources' sampling of the slits is the rest. Budgets: 0.025
-// for rows 50 to 149, 0.012 from row 150 up; the rows nearer the grating, where the Fresnel transform is no
-// reference, are checked against a direct sum (PhasorSumAgainstLongDouble).
-TEST(RowComputationAgainstFresnelIntegrals, TheTalbotCarpetIsTheFresnelTransformOfItsGratingWhereThatIsParaxial) {
+// The Talbot carpet, every third row, against the light of its grating's slits as spherical waves, evaluated
+// through the Fresnel integrals in the variable in which their phase is exactly quadratic (no paraxial
+// approximation: over the carpet's 40.5 mm of screen the paraxial phase is off by k·Δx⁴/(8z³), 0.24 rad for
+// Δx = 10 mm at 0.39 m, and its rows by up to 0.13 of the peak). What remains is the sources' sampling of the slits,
+// whose 512 sources span them narrower by 1/513: measured at every row against the slits shown, at most 0.035 of the
+// peak below 0.97 m (row 50), where the slits span up to 9 Fresnel zones each, and 0.014 from there on; against the
+// slits the sources span, at most 0.0134, at row 1. Budgets: 0.05 below row 50 and 0.02 from row 50
+// against the slits shown, 0.02 against the slits spanned.
+TEST(RowComputationAgainstFresnelIntegrals, TheTalbotCarpetIsTheSphericalWavesOfItsGrating) {
     // 16 slits at the smallest period, 550 nm, row n at n/300 of 2d²/λ, 800 samples over 16 of the largest periods.
     const double d = kShownAcross * lo(Quantity::GratingPeriod);
     const std::vector<double> xs = screenPoints(16 * kShownAcross * hi(Quantity::GratingPeriod), 800);
-    double worstNear = 0.0, worstFar = 0.0;
-    for (std::uint32_t n = 50; n < 600; n += 3) {
+    const std::vector<double> slits = test::slitCentres(16, d);
+    // The program's single-precision 2π, which makes its wave number.
+    const double k = 6.2831854820251465 / midWavelength;
+    double worstNear = 0.0, worstFar = 0.0, worstSpanned = 0.0;
+    for (std::uint32_t n = 1; n < 600; n += n < 3 ? 1 : 3) {
         CalculationJob job;
         setUpCarpetRowJob(job, n);
         const IntensityRow row = rowOf(job);
         const double z = 2 * d * d / midWavelength * n / 300;
-        const Deviation off = deviation(
-            row, test::paraxialSlitsIntensity(xs, test::slitCentres(16, d), shownTalbotSlit, midWavelength, z));
-        double& worst = n < 150 ? worstNear : worstFar;
-        worst = std::max(worst, off.largest);
-        EXPECT_LE(off.largest, n < 150 ? 0.025 : 0.012) << "row " << n << " at " << z << " m: sample " << off.at;
+        const Deviation shown = deviation(row, test::sphericalSlitsIntensity(xs, slits, shownTalbotSlit, k, z));
+        const Deviation spanned =
+            deviation(row, test::sphericalSlitsIntensity(xs, slits, shownTalbotSlit * 512 / 513, k, z));
+        double& worst = n < 50 ? worstNear : worstFar;
+        worst = std::max(worst, shown.largest);
+        worstSpanned = std::max(worstSpanned, spanned.largest);
+        EXPECT_LE(shown.largest, n < 50 ? 0.05 : 0.02) << "row " << n << " at " << z << " m: sample " << shown.at;
+        EXPECT_LE(spanned.largest, 0.02) << "row " << n << " at " << z << " m: sample " << spanned.at;
     }
-    RecordProperty("largest deviation, rows 50 to 149", ::testing::PrintToString(worstNear));
-    RecordProperty("largest deviation, rows 150 to 599", ::testing::PrintToString(worstFar));
+    RecordProperty("largest deviation, rows 1 to 49", ::testing::PrintToString(worstNear));
+    RecordProperty("largest deviation, rows 50 to 599", ::testing::PrintToString(worstFar));
+    RecordProperty("largest deviation from the slits spanned", ::testing::PrintToString(worstSpanned));
 }
 
 // Behind a grating of period d, far away, the light gathers at the angles of d·sinθ = mλ. At 100 Talbot distances

@@ -3,6 +3,7 @@
 
 #include <cerf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -38,6 +39,44 @@ inline std::vector<double> paraxialSlitsIntensity(const std::vector<double>& xs,
         peak = std::max(peak, row.back());
     }
     for (double& v : row) v /= peak;
+    return row;
+}
+
+// The same slits' light as spherical waves e^{ik(R − z)}/R from every point of each slit, R = √(u² + z²) for a point u
+// across from x, without the paraxial approximation. With u = z·sinh t and v = sinh(t/2), du/R = 2 dv/√(1 + v²) and
+// k(R − z) = 2kz·v² exactly, so a slit's field is 2∫ e^{iav²}/√(1 + v²) dv, a = 2kz, between v = sign(u)·√((R −
+// z)/(2z)) of its edges: the Fresnel integrals of v, plus what 1/√(1 + v²) − 1 = v·h(v) adds, integrated by parts to
+// [h·e^{iav²}/(2ia)] + (1/(4ia))·∫ e^{iav²} dv; what that leaves is below 1/a² of the slit's field (1e-12 at 19 mm).
+// Normalised to its largest value.
+inline std::vector<double> sphericalSlitsIntensity(const std::vector<double>& xs, const std::vector<double>& centres,
+                                                   double width, double wavenumber, double z) {
+    const double a = 2 * wavenumber * z;
+    const double scale = std::sqrt(2 * a / std::numbers::pi);
+    const auto v = [&](double u) {
+        const double beyond = u * u / (std::sqrt(u * u + z * z) + z); // R − z without its cancellation
+        return std::copysign(std::sqrt(beyond / (2 * z)), u);
+    };
+    const auto h = [](double v) {
+        const double q = std::sqrt(1 + v * v);
+        return -v / (q * (1 + q));
+    };
+    const auto edge = [&](double v) { return h(v) * std::exp(std::complex<double>(0.0, a * v * v)); };
+    std::vector<double> row;
+    row.reserve(xs.size());
+    double peak = 0.0;
+    for (double x : xs) {
+        std::complex<double> sum = 0.0;
+        for (double c : centres) {
+            const double v1 = v(c - width / 2 - x), v2 = v(c + width / 2 - x);
+            const std::complex<double> fresnel =
+                std::sqrt(std::numbers::pi / (2 * a)) * (fresnelIntegrals(scale * v2) - fresnelIntegrals(scale * v1));
+            const std::complex<double> twoIA(0.0, 2 * a);
+            sum += fresnel + (edge(v2) - edge(v1)) / twoIA + fresnel / (2.0 * twoIA);
+        }
+        row.push_back(std::norm(sum));
+        peak = std::max(peak, row.back());
+    }
+    for (double& value : row) value /= peak;
     return row;
 }
 
