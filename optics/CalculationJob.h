@@ -18,8 +18,8 @@ struct RangeFractions {
 // The parameters of one row: the light, the grating, the distance to the observation screen and how the
 // screen is sampled. Plain values, copied to the worker when a calculation starts.
 struct CalculationJob {
-    // Places wavelength, period, distance and slit width at the given fractions of their ranges
-    // (Quantity::Wavelength, GratingPeriod, SingleSlitDistance and SingleSlitWidth).
+    // Places wavelength, period, distance and slit width at the given fractions of their sliders' ranges
+    // (Quantity::Wavelength, GratingPeriod, SingleSlitDistance and SingleSlitWidth), as the lengths shown.
     explicit CalculationJob(const RangeFractions& at = {});
 
     // Wavelength of the light, in metres.
@@ -43,11 +43,22 @@ struct CalculationJob {
     std::uint32_t sampleCount = 0;
 };
 
-// Set-ups take the slider values they need, so the optics stay independent of the widgets.
+// Set-ups take the slider values they need, so the optics stay independent of the widgets, and fill the job with
+// the set-up the screen shows, in metres: the sliders' distances times distanceDisplayScale, their widths and
+// periods times widthDisplayScale (optics/DisplayScale.h), wavelengths as they are. Counts derived from lengths
+// (the grating's slits) come from the sliders' values themselves.
+//
+// The single slit: 1024 sources, 512 samples over eight of the narrowest slits (25.3 mm).
 void setUpSingleSlitJob(CalculationJob& job, double distance, double wavelength, double slitWidth);
+// The Talbot gratings: slits 316 µm wide of 512 sources each, 512 samples over three grating widths (60.7 mm)
+// in the near field and two hundred (4.05 m) in the far field.
 void setUpTalbotJob(CalculationJob& job, double distance, double wavelength, double period);
 void setUpGratingDiffractionJob(CalculationJob& job, double distance, double wavelength, double period);
-// Row n of the Talbot carpet lies at n/300 Talbot distances; n is the rows present so far.
+// Row n of a Talbot carpet of this period and wavelength lies at n/300 Talbot distances:
+// z = (2d²/λ) · (2n/600).
+double carpetRowDistance(double period, double wavelength, std::uint32_t row);
+// The Talbot carpet: 16 slits 316 µm wide at the shown period of 1.265 mm, in light of 550 nm, 800 samples over
+// 40.5 mm; row n at carpetRowDistance of that period (z_T = 5.818 m), n being the rows present so far.
 void setUpCarpetRowJob(CalculationJob& job, std::uint32_t talbotCarpetCount);
 
 // Row fields from the job, with the grating described but no sources placed.

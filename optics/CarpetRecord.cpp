@@ -1,6 +1,7 @@
 #include "optics/CarpetRecord.h"
 
 #include "optics/CalculationJob.h"
+#include "optics/ParameterLimits.h"
 
 #include <bit>
 #include <istream>
@@ -39,13 +40,17 @@ double getReal(const unsigned char* at) { return std::bit_cast<double>(getLittle
 //  samples 0 … N−1     | picture                    | picture                        | 0 … 1 (normalised), no NaN
 //  samples N … 1023    | —                          | —                              | anything
 //  wavelength          | colour, read-out           | colour, zone marks, read-out   | 350 … 780 nm (has a colour)
-//  distance            | —                          | zone marks                     | 0 … 1 m
-//  screen width        | grating drawing            | slit edges                     | 1 nm … 1 m
+//  distance            | —                          | zone marks                     | 0 … 1 km
+//  screen width        | grating drawing            | slit edges                     | 1 nm … 10 m
 //  slit count          | grating drawing            | —                              | 1 … 1024
 //  slit width          | —                          | slit edges, zone marks         | 1 nm … 1 m
 //  grating period      | grating drawing, read-out  | —                              | 1 nm … 1 m
 //  grating slit width  | —                          | slit width read-out            | 0 … 1 m
 //  sampling flag, grating slit count, points per slit: used by neither   | anything
+//
+// The ranges hold the set-ups the screens show (distances up to 50 m on the single-slit screen, 20 m on the
+// diffraction carpet; screens up to the far field's 4.05 m) with room to spare, and the earlier scale's lengths
+// of micrometres as well, which a later judgement tells apart (isEarlierScaleTalbotRow).
 //
 // The Talbot carpet also stops at the first row that is not the program's own (isOwnTalbotRow).
 struct FieldRule {
@@ -63,10 +68,10 @@ constexpr FieldRule kFieldRules[] = {
      "sample count outside 1 … 1024"},
     {RowFault::Wavelength, true, true, 350e-9, 780e-9, [](const IntensityRow& r) { return r.wavelength; },
      "wavelength outside 350 … 780 nm"},
-    {RowFault::Distance, false, true, 0, 1, [](const IntensityRow& r) { return r.distance; },
-     "distance outside 0 … 1 m"},
-    {RowFault::ScreenWidth, true, true, 1e-9, 1, [](const IntensityRow& r) { return r.screenWidth; },
-     "screen width outside 1 nm … 1 m"},
+    {RowFault::Distance, false, true, 0, 1e3, [](const IntensityRow& r) { return r.distance; },
+     "distance outside 0 … 1 km"},
+    {RowFault::ScreenWidth, true, true, 1e-9, 10, [](const IntensityRow& r) { return r.screenWidth; },
+     "screen width outside 1 nm … 10 m"},
     {RowFault::SlitCount, true, false, 1, 1024, [](const IntensityRow& r) { return 1.0 * r.slitCount; },
      "slit count outside 1 … 1024"},
     {RowFault::SlitWidth, false, true, 1e-9, 1, [](const IntensityRow& r) { return r.slitWidth; },
@@ -138,6 +143,19 @@ std::uint32_t decodeRowCount(const unsigned char* at) { return getLittle<std::ui
 bool isOwnTalbotRow(std::uint32_t index, const IntensityRow& row) {
     CalculationJob job;
     setUpCarpetRowJob(job, index);
+    return rowDescribesJob(row, job);
+}
+
+bool isEarlierScaleTalbotRow(std::uint32_t index, const IntensityRow& row) {
+    // Today's carpet row with the lengths of the sliders' own ranges instead of the shown ones: the period and slit
+    // width of the Talbot grating, the screen of 16 of the largest periods, z_T of that period.
+    const ParameterLimits& limits = ParameterLimits::instance();
+    CalculationJob job;
+    setUpCarpetRowJob(job, index);
+    job.period = limits.minimum(Quantity::GratingPeriod);
+    job.slitWidth = limits.minimum(Quantity::TalbotSlitWidth);
+    job.screenWidth = 16.0 * limits.maximum(Quantity::GratingPeriod);
+    job.distance = carpetRowDistance(job.period, job.wavelength, index);
     return rowDescribesJob(row, job);
 }
 

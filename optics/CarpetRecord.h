@@ -75,6 +75,10 @@ RowFault checkIntensityRow(const IntensityRow& row, CarpetKind kind);
 // Whether a row is the one the program computes as row `index` of its Talbot carpet (the same
 // geometry, bit for bit; the samples are not compared).
 bool isOwnTalbotRow(std::uint32_t index, const IntensityRow& row);
+// Whether a row is row `index` of the Talbot carpet as the program computed it at the earlier scale, before it
+// computed the set-up it shows: a grating of period 4 µm with slits 1 µm wide over 128 µm of screen, row n at n/300
+// of z_T = 58.2 µm (bit for bit, as isOwnTalbotRow). Such a file is the program's own earlier cache.
+bool isEarlierScaleTalbotRow(std::uint32_t index, const IntensityRow& row);
 
 // A new row from the next record of the stream, or none when the record is short or refused
 // (fault, when given, says why; a short record reports Valid).

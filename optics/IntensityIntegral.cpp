@@ -7,6 +7,9 @@ namespace wd {
 double fieldIntensity(const SourcePoint& o, const SlitGrating& grating, double t, double wavelength) {
     const double omega = kTwoPi * kLightSpeed / wavelength;
     const double origin = omega * t;
+    // The observation point's distance from the slits' plane: its phase is common to all sources and drops out
+    // of Q² + P², so only the path beyond it counts.
+    const double along = std::abs(o.second);
     double p = 0.0;
     double q = 0.0;
     for (const SourcePoint& s : grating.points) {
@@ -14,7 +17,7 @@ double fieldIntensity(const SourcePoint& o, const SlitGrating& grating, double t
         const double d1 = s.first - o.first;
         const double d3 = s.third - o.third;
         const double r = std::sqrt(d2 * d2 + d1 * d1 + d3 * d3);
-        const double phi = origin - kTwoPi * r / wavelength;
+        const double phi = origin - kTwoPi * (r - along) / wavelength;
         p += std::cos(phi) / r;
         q += std::sin(phi) / r;
     }

@@ -20,7 +20,10 @@ protected:
     ~Function() = default;
 };
 
-// Q² + P² of the spherical waves of all sources at the observation point and time t.
+// Q² + P² of the spherical waves of all sources at the observation point and time t: each adds cos(φ)/r to P and
+// sin(φ)/r to Q, φ = ωt − 2π(r − z)/λ with z the observation point's distance from the slits' plane (the size of
+// its second coordinate). The phase 2πz/λ is common to all sources, so it drops out of Q² + P²; left in, its
+// rounding would cost the phase 1e-5 rad at the distances shown.
 double fieldIntensity(const SourcePoint& observation, const SlitGrating& grating, double t, double wavelength);
 
 class IntensityFunction final : public Function {

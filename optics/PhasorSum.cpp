@@ -14,11 +14,17 @@ namespace wd {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Phases reach 5·10⁵ rad in the far field, so the kernel reduces them itself, exactly:
-// with u = 4r/λ quarter turns, 2π_f·r/λ = (π/2)·u + δ·u where δ = (2π_f − 2π)/4 accounts
-// for the single-precision 2π. Rounding u to the integer n leaves y = (π/2)(u − n) + δ·u,
-// |y| < 0.8, and n mod 4 picks the quadrant. sin and cos of y come from the fdlibm kernel
-// polynomials, both from one y², which GCC's scalar sincos fusion could never vectorise.
+// The phase is that of the path beyond the distance, 2π_f·(r − z)/λ: the common phase 2π_f·z/λ drops out of |Σ|²,
+// and at the distances shown (up to 3.2 km) the whole path's δ·u below would reach 1,400 rad. The quarter turns of
+// r − z come from one fused multiply-subtract, r·(4/λ) − z·(4/λ), as cheap as the whole path's: the rounding of the
+// second product is the same for every source and drops out too, and what the rounding of r leaves (about an ulp
+// of z, 7e-6 rad at 3.2 km, different for every source) moves a row by 1e-7 of its peak (1.1e-7 where the instruction
+// set has no fused multiply-add and rounds r·(4/λ) first). The path differences
+// reach 1.2·10⁵ quarter turns (carpet row 1, z = 19.4 mm, Δx = 30 mm), so the kernel reduces them itself, exactly: with
+// u = 4(r − z)/λ quarter turns, 2π_f·(r − z)/λ = (π/2)·u + δ·u where δ = (2π_f − 2π)/4 accounts for the
+// single-precision 2π. Rounding u to the integer n leaves y = (π/2)(u − n) + δ·u, |y| ≤ π/4 + 0.0052 < 0.8, and n mod 4
+// picks the quadrant. sin and cos of y come from the fdlibm kernel polynomials, both from one y², which GCC's scalar
+// sincos fusion could never vectorise.
 void SumPhasorsImpl(const double* HWY_RESTRICT xs, std::size_t count, double ox, double z, double wavelength,
                     double* HWY_RESTRICT out) {
     const hn::ScalableTag<double> d;
@@ -27,6 +33,7 @@ void SumPhasorsImpl(const double* HWY_RESTRICT xs, std::size_t count, double ox,
 
     const auto obsX = hn::Set(d, ox);
     const auto z2 = hn::Set(d, z * z);
+    const auto alongAxisTurns = hn::Set(d, z * (4.0 / wavelength));
     const auto one = hn::Set(d, 1.0);
     const auto quarterTurns = hn::Set(d, 4.0 / wavelength);
     const auto roundMagic = hn::Set(d, 6755399441055744.0); // 1.5·2^52
@@ -57,7 +64,7 @@ void SumPhasorsImpl(const double* HWY_RESTRICT xs, std::size_t count, double ox,
         const auto dx = hn::Sub(x, obsX);
         const auto r = hn::Sqrt(hn::MulAdd(dx, dx, z2));
         weight = hn::Div(one, r);
-        u = hn::Mul(r, quarterTurns);
+        u = hn::MulSub(r, quarterTurns, alongAxisTurns);
     };
     const auto accumulate = [&](auto weight, auto u) HWY_ATTR {
         const auto shifted = hn::Add(u, roundMagic);

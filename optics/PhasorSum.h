@@ -22,7 +22,8 @@ private:
     std::size_t count = 0;
 };
 
-// A = Σ cos(2πr/λ)/r and B = Σ sin(2πr/λ)/r over the sources, seen from (x, z, 0).
+// A = Σ cos(2π(r − z)/λ)/r and B = Σ sin(2π(r − z)/λ)/r over the sources, seen from (x, z, 0): the phases of
+// the paths beyond the distance z, whose common phase drops out of A² + B².
 struct Phasor {
     double cosineSum = 0.0;
     double sineSum = 0.0;

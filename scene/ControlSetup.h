@@ -1,6 +1,7 @@
 // What the screens share to set up their controls: placement, the look of labels, buttons and bars.
 #pragma once
 
+#include "optics/DisplayScale.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Colour.h"
@@ -12,7 +13,6 @@
 #include "widgets/ProgressBar.h"
 #include "widgets/TextTable.h"
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,11 +44,6 @@ void setUpReadOut(MeasuredValue& readOut, FontCell& font, const std::wstring& ca
 
 // The bar of a calculating screen: 512 x 10, grey, empty.
 void setUpProgressBar(ProgressBar& bar);
-
-// Shown distances are 100000 times the computed ones, shown slit widths and periods sqrt(100000) times (in
-// single precision): the Fresnel number and the Talbot multiple of the shown set-up are the computed one's.
-inline constexpr double distanceDisplayScale = 100000.0;
-inline const double widthDisplayScale = static_cast<double>(std::sqrt(100000.0f));
 
 // What sets one parameter slider apart from the others: its quantity's range in metres, the factor of the
 // shown set-up, the decimals of its range and value, the step of an arrow click, and the starting value.

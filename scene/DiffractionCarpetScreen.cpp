@@ -27,16 +27,10 @@ namespace wd {
 
 namespace {
 
-// Slit widths are shown times √100000 as a single-precision number.
-constexpr double acrossScale = 316.2277526855469;
 // Below this zone number the slit is seen in Fraunhofer diffraction (0.3 in single precision).
 constexpr double fraunhoferLimit = static_cast<double>(0.3f);
 
-constexpr Colour red{0.8, 0.1, 0.1};
-constexpr Colour grey{0.8, 0.8, 0.8};
-constexpr Colour axisRed{1.0, 0.0, 0.0};
-
-// The distances of the axis, 1 to 20 at the display scale, and the heights of their marks.
+// The distances of the axis, 1 to 20 m, and the heights of their marks.
 constexpr std::array<double, 5> markedDistances{1, 5, 10, 15, 20};
 double markHeight(double distance) { return static_cast<float>(80.0 + 600.0 * (distance - 1.0) / 19.0); }
 // The same heights as fractions of the carpet, as single-precision numbers: 0, 4/19, 9/19, 14/19, 1.
@@ -44,10 +38,6 @@ constexpr std::array<float, 5> markedFractions{0.0f, 4.0f / 19.0f, 9.0f / 19.0f,
 
 // The pixel height of a carpet row.
 double heightOf(std::uint32_t row) { return row + 80.0; }
-
-void setColour(const Colour& c, float alpha) {
-    glColor4f(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), alpha);
-}
 
 // Line ends in one call, or one vertex call per end as the straightforward form does.
 void drawLines(const std::vector<float>& ends, PointSubmission submission) {
@@ -158,17 +148,17 @@ DiffractionCarpetScreen::DiffractionCarpetScreen(BlackScreen& scene) : scene(sce
 void DiffractionCarpetScreen::initialize() {
     const TextTable& texts = TextTable::instance();
     setLabel(*diffractionCarpetTitleLabel, scene.largeFont(), TextId::DiffractionCarpetTitle, white);
-    setLabel(*zoneCountLabel, scene.mainFont(), TextId::ZoneCount, red);
+    setLabel(*zoneCountLabel, scene.mainFont(), TextId::ZoneCount, zoneRed);
     setLabel(*diffractionCarpetAxisLabel, scene.mainFont(), TextId::ScreenDistance, white);
-    setLabel(*fraunhoferRegionLabels[0], scene.mainFont(), TextId::FraunhoferRegionFirstLine, red);
-    setLabel(*fraunhoferRegionLabels[1], scene.mainFont(), TextId::FraunhoferRegionSecondLine, red);
-    setLabel(*fresnelRegionLabels[0], scene.mainFont(), TextId::FresnelRegionFirstLine, red);
-    setLabel(*fresnelRegionLabels[1], scene.mainFont(), TextId::FresnelRegionSecondLine, red);
+    setLabel(*fraunhoferRegionLabels[0], scene.mainFont(), TextId::FraunhoferRegionFirstLine, zoneRed);
+    setLabel(*fraunhoferRegionLabels[1], scene.mainFont(), TextId::FraunhoferRegionSecondLine, zoneRed);
+    setLabel(*fresnelRegionLabels[0], scene.mainFont(), TextId::FresnelRegionFirstLine, zoneRed);
+    setLabel(*fresnelRegionLabels[1], scene.mainFont(), TextId::FresnelRegionSecondLine, zoneRed);
     const wchar_t* const zoneNames[] = {L"1", L"2", L"3"};
     for (std::size_t m = 0; m < zoneNumberLabels.size(); ++m) {
         zoneNumberLabels[m]->font = &scene.mainFont();
         zoneNumberLabels[m]->text = zoneNames[m];
-        zoneNumberLabels[m]->colour = red;
+        zoneNumberLabels[m]->colour = zoneRed;
     }
     setUpProgressBar(*diffractionCarpetProgressBar);
     for (std::size_t i = 0; i < distanceTicks.size(); ++i) {
@@ -221,7 +211,7 @@ void DiffractionCarpetScreen::drawMarksOverRow(std::uint32_t row, const ZoneMark
         setLineWidth(2);
         drawColouredLineArray(edgesAndAxis, edgesAndAxisColours);
         setLineWidth(1);
-        setColour(grey, 0.5f);
+        setColour(overlayGrey, 0.5f);
         drawLineArray(rightEdgeAndDistances);
         return;
     }
@@ -233,13 +223,13 @@ void DiffractionCarpetScreen::drawMarksOverRow(std::uint32_t row, const ZoneMark
     for (const auto& zoneRow : marks.zoneRow)
         if (zoneRow == row) drawZoneLine(row);
     setLineWidth(1);
-    setColour(grey, 0.5f);
+    setColour(overlayGrey, 0.5f);
     drawLines(rightEdge, picture.submission);
     setLineWidth(2);
     setColour(axisRed, 0.7f);
     drawLines(axis, picture.submission);
     setLineWidth(1);
-    setColour(grey, 0.5f);
+    setColour(overlayGrey, 0.5f);
     drawLines(distanceLines, picture.submission);
 }
 
@@ -291,7 +281,7 @@ void DiffractionCarpetScreen::drawZoneLine(std::uint32_t row) const {
     const Box& box = picture.box();
     const double y = box.y + box.height * row / static_cast<double>(kCarpetCapacity);
     setLineWidth(10);
-    setColour(red, 0.5f);
+    setColour(zoneRed, 0.5f);
     drawDashedLine(box.x, y, box.x + box.width, y);
 }
 
@@ -383,7 +373,8 @@ void DiffractionCarpetScreen::draw() {
             distanceTicks[i]->draw();
         }
         diffractionWavelengthValue->value = first->wavelength;
-        diffractionSlitWidthValue->value = acrossScale * first->slitWidth;
+        // The rows hold the set-up shown: the slit width is read out as it is.
+        diffractionSlitWidthValue->value = first->slitWidth;
         diffractionWavelengthValue->draw();
         diffractionSlitWidthValue->draw();
     }

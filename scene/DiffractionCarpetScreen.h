@@ -68,7 +68,7 @@ public:
     std::array<std::unique_ptr<Label>, 2> fresnelRegionLabels;
     // Nothing computes here, so it stays empty.
     std::unique_ptr<ProgressBar> diffractionCarpetProgressBar;
-    // The distance axis: 1, 5, 10, 15 and 20 at the display scale.
+    // The distance axis: 1, 5, 10, 15 and 20 m.
     std::array<std::unique_ptr<MeasuredValue>, 5> distanceTicks;
     std::unique_ptr<MeasuredValue> diffractionWavelengthValue;
     std::unique_ptr<MeasuredValue> diffractionSlitWidthValue;

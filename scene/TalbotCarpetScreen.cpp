@@ -15,11 +15,6 @@ namespace wd {
 
 namespace {
 
-// Lengths across the beam are shown times √100000 as a single-precision number, lengths along it times
-// 100000, which keeps the shown set-up's Talbot multiples those of the computed one.
-constexpr double acrossScale = 316.2277526855469;
-constexpr double alongScale = 100000.0;
-
 // What the frame shows of row 0 once it exists.
 struct FirstRow {
     double wavelength;
@@ -27,19 +22,12 @@ struct FirstRow {
     double gratingShare;
 };
 
-void setColour(const Colour& c, float alpha) {
-    glColor4f(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), alpha);
-}
-
 void drawSegment(double x1, double y1, double x2, double y2) {
     glBegin(GL_LINES);
     glVertex2f(static_cast<float>(x1), static_cast<float>(y1));
     glVertex2f(static_cast<float>(x2), static_cast<float>(y2));
     glEnd();
 }
-
-constexpr Colour grey{0.8, 0.8, 0.8};
-constexpr Colour red{1.0, 0.0, 0.0};
 
 } // namespace
 
@@ -142,14 +130,14 @@ void TalbotCarpetScreen::drawOverlay() const {
     const double middle = box.x + box.width * 0.5;
     const double top = box.y + box.height;
     setLineWidth(1);
-    setColour(grey, 0.5f);
+    setColour(overlayGrey, 0.5f);
     drawSegment(right, box.y, right, top);
     setLineWidth(2);
-    setColour(red, 0.7f);
+    setColour(axisRed, 0.7f);
     drawDashedLine(middle, box.y, middle, top);
     // Half, one, one and a half and two Talbot distances.
     setLineWidth(1);
-    setColour(grey, 0.5f);
+    setColour(overlayGrey, 0.5f);
     for (double v : {0.25, 0.5, 0.75, 1.0})
         drawDashedLine(box.x, box.y + box.height * v, right, box.y + box.height * v);
 }
@@ -187,12 +175,13 @@ void TalbotCarpetScreen::draw() {
 
     if (first) {
         carpetWavelengthValue->value = first->wavelength;
-        carpetPeriodValue->value = acrossScale * first->period;
+        // The rows hold the set-up shown: its values are read out as they are.
+        carpetPeriodValue->value = first->period;
         carpetWavelengthValue->draw();
         carpetPeriodValue->draw();
         carpetTalbotSymbol->draw();
-        // The carpet's own Talbot distance, at the display scale of distances.
-        carpetTalbotLengthValue->value = alongScale * talbotDistance(first->period, first->wavelength);
+        // The carpet's own Talbot distance.
+        carpetTalbotLengthValue->value = talbotDistance(first->period, first->wavelength);
         carpetTalbotLengthValue->draw();
     }
 }

@@ -30,6 +30,8 @@ TOOL_PACKAGES=(libhwy1 libpng16-16)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libosmesa6-dev libosmesa6 xvfb xdotool x11-utils
                x11-apps imagemagick clang libclang-rt-14-dev clang-format dpkg-dev file desktop-file-utils
                lintian appstream libxml2-utils devscripts man-db)
+# The physics tests' Fresnel integrals: the complex error function of libcerf.
+TEST_PACKAGES+=(libcerf-dev)
 # The sanitizer builds of the tests (scripts/sanitize): GCC's AddressSanitizer, UndefinedBehaviorSanitizer and
 # ThreadSanitizer run-time libraries.
 TEST_PACKAGES+=(libasan8 libubsan1 libtsan2)

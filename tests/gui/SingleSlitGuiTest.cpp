@@ -39,7 +39,7 @@ TEST_F(SingleSlitScreenRun, ShowsTheStartingSetUpItsZonesAndRegimeAndTheBandInTh
     expectText(shot, L"1.0", distanceValue, "distance");
     expectText(shot, L"550", wavelengthValue, "wavelength");
     expectText(shot, L"3.2", slitWidthValue, "slit width");
-    expectText(shot, L"4.29", zoneNumber, "zone number");
+    expectText(shot, L"4.54", zoneNumber, "zone number");
     expectText(shot, L"Fresnel diffraction", regime, "regime");
     // 550 nm is (0.569, 1, 0).
     const Screenshot::Pixel p = brightest(shot);
@@ -64,7 +64,7 @@ TEST_F(SingleSlitScreenRun, MovesTheWavelengthBy3nmPerArrowClickAndTakesTypedNum
     EXPECT_TRUE(near(brightest(shot), {255, 0, 0}))
         << "the band in the light of 700 nm: got " << describe(brightest(shot));
 
-    // The distance box reads metres: 5 m shown is 50 um computed, where the slit has 0.71 zones in red light.
+    // The distance box reads metres: at 5 m the 3.2 mm slit spans 0.71 zones in red light.
     type(290, 650, {"5"});
     shot = run.waitForScreen(showsText(L"0.71", zoneNumber.x0, zoneNumber.y0, zoneNumber.x1, zoneNumber.y1));
     expectText(shot, L"5.0", distanceValue, "5 typed into the distance");
@@ -115,7 +115,7 @@ TEST_F(SingleSlitScreenRun, ShowsAndHidesTheCurveAndTheEdgesOverTheSameBandAndFo
     shot = run.waitForScreen(
         showsText(L"550", wavelengthValue.x0, wavelengthValue.y0, wavelengthValue.x1, wavelengthValue.y1));
     expectText(shot, L"550", wavelengthValue, "the starting wavelength");
-    expectText(shot, L"4.29", zoneNumber, "the starting zone number");
+    expectText(shot, L"4.54", zoneNumber, "the starting zone number");
     EXPECT_EQ(curvePixels(shot), 0) << "the curve is off";
     EXPECT_FALSE(edgeAt(shot, 736)) << "the edges are off";
     EXPECT_FALSE(near(shot.at(401, 101), {255, 255, 255}, 40)) << "the box is not crossed";

@@ -25,7 +25,8 @@ void expectWholeAndKeeping(const Bytes& now, const Bytes& before, const char* wh
 void expectRowAtItsDistance(const Bytes& file, std::uint32_t n) {
     const double d = fieldOf(file, n, periodAt);
     const double lambda = fieldOf(file, n, wavelengthAt);
-    EXPECT_NEAR(fieldOf(file, n, distanceAt), 2 * d * d / lambda * n / 300, 1e-18) << "row " << n;
+    const double expected = 2 * d * d / lambda * n / 300;
+    EXPECT_NEAR(fieldOf(file, n, distanceAt), expected, expected * 1e-15) << "row " << n;
 }
 
 TEST(TalbotCarpetScreen, ShowsAStoredCarpetAtOnceAndGrowsItRowByRowKeepingEveryRow) {

@@ -127,9 +127,9 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
         using namespace singleSlit;
         ASSERT_TRUE(enterFromMenu(run, singleSlitButton));
         Screenshot shot = run.waitForScreen(
-            [&](const Screenshot& s) { return bandShown(s) && readIn(s, L"4.29", zoneNumber).shown; });
+            [&](const Screenshot& s) { return bandShown(s) && readIn(s, L"4.54", zoneNumber).shown; });
         ASSERT_TRUE(bandShown(shot)) << "no band after entering";
-        expectRead(shot, L"4.29", zoneNumber, Ink::Light, "the zones of the starting slit");
+        expectRead(shot, L"4.54", zoneNumber, Ink::Light, "the zones of the starting slit");
         expectRead(shot, edition.fresnelRegime, regimeRow, Ink::Light, "the starting regime");
 
         // One click on the wavelength's right arrow: 3 nm more, and the band recomputed in that light.

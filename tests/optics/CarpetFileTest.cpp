@@ -34,6 +34,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -161,6 +162,54 @@ TEST(RowRecord, ARowOfAll1024SamplesIsAcceptedWithItsLastSample) {
     EXPECT_EQ(row->samples[1023], 1.0);
 }
 
+// Row n of the Talbot carpet as the program wrote it before it computed the set-up it shows, in the bits of its
+// files: 550 nm, 128 µm of screen, a period of 4 µm with slits of 1 µm, z = n/300 of 58.2 µm.
+IntensityRow earlierScaleTalbotRow(std::uint32_t index, double distance) {
+    IntensityRow row;
+    row.wavelength = 0x1.27476c8p-21;
+    row.distance = distance;
+    row.screenWidth = 0x1.0c6f7ap-13;
+    row.slitCount = 16;
+    row.sampleCount = 800;
+    row.slitWidth = 0x1.0c6f7ap-20;
+    row.grating = describeSlitGrating(16, 512, 0x1.0c6f7ap-18, 0x1.0c6f7ap-20);
+    for (std::uint32_t k = 0; k < row.sampleCount; ++k) row.samples[k] = std::fmod(0.29 * (k + index + 1), 1.0);
+    return row;
+}
+
+struct EarlierRow {
+    std::uint32_t index;
+    double distance;
+};
+constexpr EarlierRow kEarlierRows[] = {{0, 0x0p+0},
+                                       {1, 0x1.a07b4f44b0974p-23},
+                                       {137, 0x1.bdc3fad78501dp-16},
+                                       {300, 0x1.e81080e47ef13p-15},
+                                       {599, 0x1.e740433cdc98ep-14}};
+
+TEST(RowRecord, TheProgramsOwnTalbotRowIsTheSetUpShownAndTheEarlierScalesRowIsRecognisedApart) {
+    for (const EarlierRow& e : kEarlierRows) {
+        SCOPED_TRACE("row " + std::to_string(e.index));
+        const IntensityRow own = ownTalbotRow(e.index);
+        EXPECT_TRUE(isOwnTalbotRow(e.index, own));
+        EXPECT_FALSE(isEarlierScaleTalbotRow(e.index, own));
+        EXPECT_NEAR(own.grating.period, 1.2649e-3, 1e-7) << "the period shown";
+
+        const IntensityRow earlier = earlierScaleTalbotRow(e.index, e.distance);
+        EXPECT_TRUE(isEarlierScaleTalbotRow(e.index, earlier)) << "as stored before";
+        EXPECT_FALSE(isOwnTalbotRow(e.index, earlier)) << "no longer the program's own row";
+        EXPECT_FALSE(isEarlierScaleTalbotRow(e.index + 1, earlier)) << "nor the next row of that carpet";
+        EXPECT_EQ(checkIntensityRow(earlier, CarpetKind::Talbot), RowFault::Valid) << "still a carpet row";
+    }
+    // Either rule compares every describing field bit for bit.
+    IntensityRow off = earlierScaleTalbotRow(137, kEarlierRows[2].distance);
+    off.distance = std::nextafter(off.distance, 1.0);
+    EXPECT_FALSE(isEarlierScaleTalbotRow(137, off));
+    IntensityRow own = ownTalbotRow(137);
+    own.grating.slitWidth = std::nextafter(own.grating.slitWidth, 1.0);
+    EXPECT_FALSE(isOwnTalbotRow(137, own));
+}
+
 // One line of the acceptance rule: a change to an acceptable row, and what each carpet makes of it.
 struct Acceptance {
     const char* name;
@@ -209,6 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
         Acceptance{"VioletEdgeOfColouredLight", [](IntensityRow& r) { r.wavelength = 350e-9; }, F::Valid, F::Valid},
         Acceptance{"RedEdgeOfColouredLight", [](IntensityRow& r) { r.wavelength = 780e-9; }, F::Valid, F::Valid},
         Acceptance{"SlitPlane", [](IntensityRow& r) { r.distance = 0; }, F::Valid, F::Valid},
+        // The lengths shown: the diffraction carpet's farthest row, a kilometre, the far field's screen of 4 m.
+        Acceptance{"TwentyMetres", [](IntensityRow& r) { r.distance = 20; }, F::Valid, F::Valid},
+        Acceptance{"AKilometre", [](IntensityRow& r) { r.distance = 1e3; }, F::Valid, F::Valid},
+        Acceptance{"TenMetresOfScreen", [](IntensityRow& r) { r.screenWidth = 10; }, F::Valid, F::Valid},
         Acceptance{"SamplingFlagAndPointsPerSlitAnything",
                    [](IntensityRow& r) {
                        r.samplingFlag = 0xFF;
@@ -234,7 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
         Acceptance{"InfiniteDistance", [](IntensityRow& r) { r.distance = kInf; }, F::Valid, F::Distance},
         Acceptance{"NoScreen", [](IntensityRow& r) { r.screenWidth = 0; }, F::ScreenWidth, F::ScreenWidth},
         Acceptance{"NegativeScreen", [](IntensityRow& r) { r.screenWidth = -1e-4; }, F::ScreenWidth, F::ScreenWidth},
-        Acceptance{"ScreenBeyondTheBench", [](IntensityRow& r) { r.screenWidth = 2; }, F::ScreenWidth, F::ScreenWidth},
+        Acceptance{"BeyondAKilometre", [](IntensityRow& r) { r.distance = std::nextafter(1e3, 2e3); }, F::Valid,
+                   F::Distance},
+        Acceptance{"ScreenBeyondTenMetres", [](IntensityRow& r) { r.screenWidth = std::nextafter(10.0, 20.0); },
+                   F::ScreenWidth, F::ScreenWidth},
         Acceptance{"AllSlitsInAnInteger", [](IntensityRow& r) { r.slitCount = 0xFFFFFFFF; }, F::SlitCount, F::Valid},
         Acceptance{"NoSlits", [](IntensityRow& r) { r.slitCount = 0; }, F::SlitCount, F::Valid},
         Acceptance{"NoSlitWidth", [](IntensityRow& r) { r.slitWidth = 0; }, F::Valid, F::SlitWidth},

@@ -2,6 +2,7 @@
 
 #include "optics/CalculationJob.h"
 #include "optics/CalculationProcessor.h"
+#include "optics/DisplayScale.h"
 #include "optics/IntensityRow.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
@@ -75,7 +76,7 @@ TEST(WorkerThread, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
     const IntensityRow& row = *recorder.rows[0];
     EXPECT_EQ(row.sampleCount, 512u);
     EXPECT_EQ(row.wavelength, 5e-7);
-    EXPECT_EQ(row.distance, 3e-5);
+    EXPECT_EQ(row.distance, distanceDisplayScale * 3e-5) << "the distance shown";
     EXPECT_EQ(row.grating.pointsPerSlit, 64u);
     // x_{512−i} = −x_i: the right half copies its mirror images about the axis.
     EXPECT_EQ(row.samples[257], row.samples[255]);
@@ -86,7 +87,7 @@ TEST(WorkerThread, DiffractionRowIsTheMirroredNormalisedLeftHalf) {
     const SourceLine sources(makeSlitGrating(1, 64, job.period, job.slitWidth));
     std::vector<double> raw(257);
     for (std::uint32_t k = 0; k < 257; ++k)
-        raw[k] = fastSampleIntensity(sources, sampleCoordinate(job.screenWidth, 512, k), 3e-5, 5e-7);
+        raw[k] = fastSampleIntensity(sources, sampleCoordinate(job.screenWidth, 512, k), job.distance, 5e-7);
     const double m = *std::max_element(raw.begin(), raw.end());
     double largest = 0;
     for (std::uint32_t k : {0u, 77u, 200u, 255u, 256u})
@@ -155,7 +156,7 @@ TEST(WorkerThread, CarpetRowInTheSlitPlaneShowsTheGratingTransmission) {
     for (std::uint32_t k = 0; k < computed; ++k) {
         const double x = sampleCoordinate(row.screenWidth, 800, k);
         bool inside = false;
-        for (int i = 0; i < 16; ++i) inside = inside || std::abs(x - (-30e-6 + 4e-6 * i)) <= 0.5e-6;
+        for (int i = 0; i < 16; ++i) inside = inside || std::abs(x - (i - 7.5) * job.period) <= job.slitWidth / 2;
         EXPECT_EQ(row.samples[k], inside ? 1.0 : 0.0) << "x = " << x;
         bright += inside;
     }
@@ -224,7 +225,7 @@ TEST(WorkerThread, RestartDeliversOnlyTheLatestRow) {
 
     ASSERT_EQ(recorder.rows.size(), 1u);
     EXPECT_EQ(recorder.rows[0]->wavelength, 6.5e-7);
-    EXPECT_EQ(recorder.rows[0]->distance, 4e-5);
+    EXPECT_EQ(recorder.rows[0]->distance, distanceDisplayScale * 4e-5);
     EXPECT_EQ(recorder.rows[0]->grating.pointsPerSlit, 32u);
     EXPECT_EQ(recorder.progress.back(), 1.0);
     EXPECT_FALSE(worker.running());
@@ -264,9 +265,9 @@ TEST(WorkerThread, AChainDeliversItsRowsInOrderWithTheirPlacesAndWakesAfterEvery
 
     ASSERT_EQ(recorder.rows.size(), 3u);
     EXPECT_EQ(recorder.indices, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(recorder.rows[0]->distance, 3e-5);
-    EXPECT_EQ(recorder.rows[1]->distance, 4e-5);
-    EXPECT_EQ(recorder.rows[2]->distance, 5e-5);
+    EXPECT_EQ(recorder.rows[0]->distance, distanceDisplayScale * 3e-5);
+    EXPECT_EQ(recorder.rows[1]->distance, distanceDisplayScale * 4e-5);
+    EXPECT_EQ(recorder.rows[2]->distance, distanceDisplayScale * 5e-5);
     EXPECT_EQ(wakes.load(), static_cast<int>(recorder.progress.size() + recorder.rows.size()))
         << "one wake after every progress step and every delivered row";
     EXPECT_FALSE(worker.running());

@@ -81,8 +81,9 @@ TEST(DiffractionCarpetScreenFresnelZoneNumber, CountsTheHalfWaveZonesOverHalfThe
     struct Case {
         double distance, slitWidth, wavelength, zones, within;
     };
-    for (const Case& c : {Case{10.001e-6, 10e-6, 550e-9, 4.29, 0.005}, Case{500e-6, 10e-6, 550e-9, 0.09, 0.005},
-                          Case{10.001e-6, 40e-6, 550e-9, 44.9, 0.05}})
+    // The set-ups shown: slits of 3.16 mm and 12.6 mm at 1 m to 50 m.
+    for (const Case& c : {Case{1.0001, 3.1623e-3, 550e-9, 4.545, 0.005}, Case{50, 3.1623e-3, 550e-9, 0.0909, 0.0005},
+                          Case{1.0001, 12.649e-3, 550e-9, 72.72, 0.05}})
         EXPECT_NEAR(fresnelZoneNumber(c.distance, c.slitWidth, c.wavelength), c.zones, c.within)
             << "z " << c.distance << ", w " << c.slitWidth;
 }
@@ -213,6 +214,11 @@ TEST_F(DiffractionCarpetScreenTest, LabelsOnlyTheZonesItsRowsReach) {
     }
     const ZoneMarks all = findZoneMarks(zones);
     ASSERT_TRUE(all.zoneRow[2] && all.zoneRow[1]) << "the staged carpet reaches 3 and 2 zones";
+    // The 3.16 mm slit at 1 m to 20 m: 3 zones from 1.52 m, 2 from 2.27 m, 1 from 4.55 m, Fraunhofer from 15.2 m.
+    EXPECT_EQ(all.zoneRow[2], 17u);
+    EXPECT_EQ(all.zoneRow[1], 41u);
+    EXPECT_EQ(all.zoneRow[0], 112u);
+    EXPECT_EQ(all.fraunhoferRow, 447u);
     const int threeAt = static_cast<int>(*all.zoneRow[2]) + 80;
     diffractionCarpet().write([&](CarpetTable&, std::uint32_t& count) { count = *all.zoneRow[1]; });
     show();
@@ -240,8 +246,8 @@ TEST_F(DiffractionCarpetScreenTest, MarksTheFiveDistancesAndShowsTheCarpetsOwnVa
             << distances[i] << " m at height " << heights[i];
     EXPECT_EQ(test::readOutMismatches(frame, *screen().diffractionWavelengthValue, 550e-9), 0) << "550.0 nm";
     EXPECT_EQ(test::readOutMismatches(frame, *screen().diffractionSlitWidthValue, 3.2e-3), 0)
-        << "the 10 um slit at the display scale, 3.2 mm";
-    // The slit's edges from row 0: an eighth of the 80 um screen, 50 pixels either side of the axis.
+        << "the row's own slit width, 3.2 mm";
+    // The slit's edges from row 0: an eighth of the 25.3 mm screen, 50 pixels either side of the axis.
     for (int x : {450, 550}) {
         int edge = 0;
         frame.extent(test::whiteText, {x - 2, 300, x + 2, 300}, &edge);

@@ -19,7 +19,9 @@ using ::testing::IsEmpty;
 const double midWavelength = (static_cast<double>(4e-7f) + static_cast<double>(7e-7f)) * 0.5;
 const double lowestDistance = static_cast<double>(1.0001e-5f);
 const double narrowestSlit = static_cast<double>(1e-5f);
-// Shown widths are this many times the computed ones.
+// The sliders show their distances this many times and their widths this many times, and the job holds the lengths
+// shown.
+const double distanceScale = 100000.0;
 const double widthScale = static_cast<double>(std::sqrt(100000.0f));
 
 class SingleSlitScreenTest : public test::SceneTest {
@@ -86,9 +88,9 @@ TEST_F(SingleSlitScreenTest, StartsFromTheStartingValuesWithNoOldRowsWhenEntered
     EXPECT_DOUBLE_EQ(screen().fresnelScreenDistance->value, lowestDistance);
     EXPECT_DOUBLE_EQ(screen().fresnelSlitWidth->value, narrowestSlit);
     EXPECT_DOUBLE_EQ(scene->job().wavelength, midWavelength);
-    EXPECT_DOUBLE_EQ(scene->job().distance, lowestDistance);
-    EXPECT_DOUBLE_EQ(scene->job().slitWidth, narrowestSlit);
-    EXPECT_DOUBLE_EQ(scene->job().screenWidth, 8 * narrowestSlit);
+    EXPECT_DOUBLE_EQ(scene->job().distance, distanceScale * lowestDistance) << "1.0 m shown";
+    EXPECT_DOUBLE_EQ(scene->job().slitWidth, widthScale * narrowestSlit) << "3.2 mm shown";
+    EXPECT_DOUBLE_EQ(scene->job().screenWidth, 8 * widthScale * narrowestSlit);
     EXPECT_EQ(scene->job().sampleCount, 512u);
     EXPECT_EQ(scene->job().pointsPerSlit, 1024u);
     EXPECT_EQ(scene->job().geometric, 0);
@@ -127,7 +129,7 @@ TEST_F(SingleSlitScreenTest, MovesAValueByOneHundredthOfItsRangePerArrowClickAnd
         const char* what;
         EnhancedScrollbar* slider;
         std::string typed;
-        double expected; // metres computed
+        double expected; // metres of the slider's range
     };
     const Typed cases[] = {
         {"600 nm", &wavelength, "600", 6e-7},
@@ -142,9 +144,9 @@ TEST_F(SingleSlitScreenTest, MovesAValueByOneHundredthOfItsRangePerArrowClickAnd
         EXPECT_NEAR(t.slider->value, t.expected, t.expected * 1e-6);
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
     }
-    EXPECT_NEAR(scene->job().distance, lowestDistance, 1e-12);
+    EXPECT_NEAR(scene->job().distance, distanceScale * lowestDistance, 1e-12);
     EXPECT_NEAR(scene->job().wavelength, static_cast<double>(7e-7f), 1e-15);
-    EXPECT_NEAR(scene->job().slitWidth, 10e-3 / widthScale, 1e-12);
+    EXPECT_NEAR(scene->job().slitWidth, 10e-3, 1e-12) << "the 10 mm typed";
 }
 
 TEST_F(SingleSlitScreenTest, AClickRightAfterTypingActsOnTheCommittedNumber) {
@@ -195,8 +197,8 @@ TEST_P(SingleSlitScreenEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
     report(e.name);
     EXPECT_THAT(calculationCalls, ::testing::ElementsAreArray(e.calls));
     EXPECT_DOUBLE_EQ(scene->job().wavelength, 4.5e-7);
-    EXPECT_DOUBLE_EQ(scene->job().distance, 2e-4);
-    EXPECT_DOUBLE_EQ(scene->job().slitWidth, 2e-5);
+    EXPECT_DOUBLE_EQ(scene->job().distance, 20.0) << "the 20 m shown";
+    EXPECT_DOUBLE_EQ(scene->job().slitWidth, widthScale * 2e-5);
     EXPECT_EQ(singleSlitSlot().copy() == nullptr, e.rowsEmptied);
     EXPECT_EQ(talbotSlot().copy() == nullptr, e.rowsEmptied);
     EXPECT_EQ(shadowSlot().copy() == nullptr, e.rowsEmptied);
@@ -251,18 +253,23 @@ TEST(SingleSlitScreenFresnelZones, CountTheHalfWaveZonesOverTheHalfSlitAndNameTh
         double zones;
         TextId regime;
     };
+    // The set-ups shown: 1 m to 50 m, slits of 3.16 mm to 12.6 mm; w²/(4λz) to a part in 10⁴, that being
+    // (w/z)² away from 2(√(z² + w²/4) − z)/λ at these lengths.
+    const double narrow = widthScale * 1e-5, wide = widthScale * 4e-5;
     const Case cases[] = {
-        {1.0001e-5, 1e-5, 5.5e-7, 4.29, TextId::FresnelRegime},
-        {5e-4, 1e-5, 5.5e-7, 0.0909, TextId::FraunhoferRegime},
-        {1.0001e-5, 4e-5, 5.5e-7, 44.9, TextId::GeometricalOpticsRegime},
-        {5e-4, 1e-5, 7e-7, 0.0714, TextId::FraunhoferRegime},
-        {1.0001e-5, 4e-5, 4e-7, 61.8, TextId::GeometricalOpticsRegime},
+        {1.0001, narrow, 5.5e-7, 4.545, TextId::FresnelRegime},
+        {50, narrow, 5.5e-7, 0.09091, TextId::FraunhoferRegime},
+        {1.0001, wide, 5.5e-7, 72.72, TextId::GeometricalOpticsRegime},
+        {50, narrow, 7e-7, 0.07143, TextId::FraunhoferRegime},
+        {1.0001, wide, 4e-7, 99.99, TextId::GeometricalOpticsRegime},
     };
     for (const Case& c : cases) {
         const double zones = fresnelZoneNumber(c.z, c.w, c.lambda);
-        EXPECT_NEAR(zones, c.zones, c.zones * 2e-3) << "z " << c.z << ", w " << c.w << ", lambda " << c.lambda;
+        EXPECT_NEAR(zones, c.zones, c.zones * 1e-4) << "z " << c.z << ", w " << c.w << ", lambda " << c.lambda;
         EXPECT_EQ(regimeOf(zones), c.regime) << "F = " << zones;
     }
+    // Kilometres away the difference of the root and z would keep only three digits.
+    EXPECT_NEAR(fresnelZoneNumber(3000, narrow, 5.5e-7), narrow * narrow / (4 * 5.5e-7 * 3000), 1.5e-3 * 1e-12);
     // Both limits belong to Fresnel diffraction.
     EXPECT_EQ(regimeOf(20.0), TextId::FresnelRegime);
     EXPECT_EQ(regimeOf(std::nextafter(20.0, 21.0)), TextId::GeometricalOpticsRegime);
@@ -273,7 +280,8 @@ TEST(SingleSlitScreenFresnelZones, CountTheHalfWaveZonesOverTheHalfSlitAndNameTh
 TEST_F(SingleSlitScreenTest, WritesTheZoneNumberAndRegimeOfTheSlidersEveryFrameWithOrWithoutARow) {
     enter();
     scene->drawFrame();
-    EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 4.29");
+    // 4.54500 zones over the 3.2 mm slit 1.0 m away.
+    EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 4.54");
     EXPECT_EQ(screen().fresnelRegimeLabel->text, L"Fresnel diffraction");
     screen().fresnelScreenDistance->setValue(5e-4);
     report(controlName::FresnelScreenDistance);
@@ -284,7 +292,7 @@ TEST_F(SingleSlitScreenTest, WritesTheZoneNumberAndRegimeOfTheSlidersEveryFrameW
     screen().fresnelSlitWidth->setValue(4e-5);
     report(controlName::FresnelSlitWidth);
     scene->drawFrame();
-    EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 44.95");
+    EXPECT_EQ(screen().fresnelZonesLabel->text, L"Number of Fresnel zones: 72.72");
     EXPECT_EQ(screen().fresnelRegimeLabel->text, L"Geometrical optics");
 }
 

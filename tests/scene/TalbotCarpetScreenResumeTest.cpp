@@ -1,6 +1,7 @@
 // The Talbot carpet screen resumes the carpet of its file and goes on row by row, showing the
 // progress of each row on its bar.
 #include "optics/CarpetFile.h"
+#include "optics/DisplayScale.h"
 #include "optics/ParameterLimits.h"
 #include "scene/BlackScreen.h"
 #include "scene/ControlNames.h"
@@ -36,10 +37,10 @@ protected:
     fs::path previous;
     std::unique_ptr<BlackScreen> scene;
 
-    // Row n of the carpet lies at n/300 of the Talbot distance of the smallest grating period.
+    // Row n of the carpet lies at n/300 of the Talbot distance of the smallest grating period, as shown.
     static double rowAt(double distance) {
         const ParameterLimits& limits = ParameterLimits::instance();
-        const double d = limits.minimum(Quantity::GratingPeriod);
+        const double d = widthDisplayScale * limits.minimum(Quantity::GratingPeriod);
         return distance / (2.0 * d * d / limits.wavelengthMidpoint()) * 300.0;
     }
 

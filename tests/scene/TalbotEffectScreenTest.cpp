@@ -38,6 +38,9 @@ protected:
 
 const double midWavelength = (static_cast<double>(4e-7f) + static_cast<double>(7e-7f)) * 0.5;
 const double widestPeriod = static_cast<double>(8e-6f);
+// The job holds the set-up shown: the sliders' distances this many times, their periods and widths this many times.
+const double distanceScale = 100000.0;
+const double widthScale = 316.2277526855469;
 const std::wstring toFraunhofer = L"Transition to the zone of Fraunhofer diffraction";
 const std::wstring toFresnel = L"Transition to the zone of Fresnel diffraction";
 
@@ -82,7 +85,8 @@ TEST_F(TalbotEffectScreenTest, AClickRightAfterTypingActsOnTheScreenThatTheCommi
         EXPECT_EQ(screen().farField, c.farFieldAfter);
         EXPECT_NEAR(distance.value, c.distanceAfter, c.distanceAfter * 1e-4);
         EXPECT_EQ(caption(), c.captionAfter);
-        EXPECT_NEAR(scene->job().distance, distance.value, distance.value * 1e-6) << "the job carries the distance";
+        EXPECT_NEAR(scene->job().distance, distanceScale * distance.value, distanceScale * distance.value * 1e-6)
+            << "the job carries the distance shown";
     }
 }
 
@@ -121,10 +125,11 @@ TEST_F(TalbotEffectScreenTest, AsksForTheShadowOfOneTalbotDistanceInTheNearField
     EXPECT_DOUBLE_EQ(screen().talbotGratingPeriod->value, widestPeriod);
     const double zT = 2 * widestPeriod * widestPeriod / midWavelength;
     EXPECT_DOUBLE_EQ(screen().talbotScreenDistance->value, zT);
-    EXPECT_DOUBLE_EQ(scene->job().distance, zT);
+    EXPECT_DOUBLE_EQ(scene->job().distance, distanceScale * zT) << "23.3 m shown";
     EXPECT_DOUBLE_EQ(scene->job().wavelength, midWavelength);
-    EXPECT_DOUBLE_EQ(scene->job().period, widestPeriod);
-    EXPECT_DOUBLE_EQ(scene->job().screenWidth, 3 * static_cast<double>(6.4e-5f));
+    EXPECT_DOUBLE_EQ(scene->job().period, widthScale * widestPeriod) << "2.53 mm shown";
+    EXPECT_DOUBLE_EQ(scene->job().slitWidth, widthScale * static_cast<double>(1e-6f));
+    EXPECT_DOUBLE_EQ(scene->job().screenWidth, 3 * widthScale * static_cast<double>(6.4e-5f));
     EXPECT_EQ(scene->job().slitCount, 8u);
     EXPECT_EQ(scene->job().geometric, 0);
 }
@@ -216,9 +221,9 @@ TEST_P(TalbotEffectScreenEvents, SetsTheFieldTheDistanceTheCaptionAndTheCalculat
     if (name == controlName::TalbotWavelength) {
         EXPECT_DOUBLE_EQ(z, distanceBefore) << "the distance stays";
     }
-    EXPECT_DOUBLE_EQ(scene->job().distance, z);
+    EXPECT_DOUBLE_EQ(scene->job().distance, distanceScale * z);
     EXPECT_DOUBLE_EQ(scene->job().wavelength, screen().talbotWavelength->value);
-    EXPECT_DOUBLE_EQ(scene->job().screenWidth, (e.toFarField ? 200 : 3) * static_cast<double>(6.4e-5f));
+    EXPECT_DOUBLE_EQ(scene->job().screenWidth, (e.toFarField ? 200 : 3) * widthScale * static_cast<double>(6.4e-5f));
     if (e.startsAfresh) {
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
         EXPECT_EQ(talbotSlot().copy(), nullptr);

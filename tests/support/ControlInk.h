@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -89,9 +90,13 @@ int readOutMismatches(const Frame& frame, const MeasuredValue& shown, double val
     expected.value = value;
     if (place) expected.setPosition(place->first, place->second);
     const PixelFrame alone = drawnAlone(expected);
+    // A read-out anchored at its centre is drawn shifted left by half its width from where it lays its parts out.
+    const int shift =
+        expected.horizontalAnchor == Anchor::Centre ? static_cast<int>(std::lround(-0.5 * expected.bounds().width)) : 0;
     const PixelRegion n = around(expected.valueBox.bounds(), 2);
     const PixelRegion u = around(expected.unitLabel.bounds(), 2);
-    const PixelRegion both{std::min(n.x0, u.x0), std::min(n.y0, u.y0), std::max(n.x1, u.x1), std::max(n.y1, u.y1)};
+    const PixelRegion both{std::min(n.x0, u.x0) + shift, std::min(n.y0, u.y0), std::max(n.x1, u.x1) + shift,
+                           std::max(n.y1, u.y1)};
     return mismatches(frame, alone, both, whiteText);
 }
 

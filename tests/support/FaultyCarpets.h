@@ -151,7 +151,7 @@ inline std::vector<CarpetFault> carpetFaults() {
          kFaultRow, foreign, kSpoiltRows, "", false},
         {"NoScreenWidth",
          [](const CarpetBytes& good) { return faultyRow(good, [](IntensityRow& r) { r.screenWidth = 0.0; }); },
-         kFaultRow, foreign, kFaultRow, at + ": screen width outside 1 nm … 1 m", false},
+         kFaultRow, foreign, kFaultRow, at + ": screen width outside 1 nm … 10 m", false},
         {"TwoByteFile",
          [](const CarpetBytes&) {
              return CarpetBytes{0x58, 0x02};

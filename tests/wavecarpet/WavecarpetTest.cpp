@@ -1,6 +1,7 @@
 #include "optics/CarpetFile.h"
 #include "optics/RowComputation.h"
 #include "tests/support/CarpetRows.h"
+#include "tests/support/FresnelIntegrals.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/wavecarpet/CarpetComputation.h"
@@ -59,9 +60,11 @@ protected:
 
 // Plain double loop over sources placed by hand: no library kernel and no mirror involved.
 std::vector<double> directRow(double z) {
+    // The carpet shown: 16 slits 316 µm wide at a period of 1.265 mm, 800 samples over 40.5 mm, at 550 nm.
     const int slits = 16, perSlit = 512, n = 800;
-    const double d = static_cast<double>(4e-6f), w = static_cast<double>(1e-6f);
-    const double e = 16 * static_cast<double>(8e-6f), lambda = 5.499999957692125e-07;
+    const double scale = 316.2277526855469;
+    const double d = scale * static_cast<double>(4e-6f), w = scale * static_cast<double>(1e-6f);
+    const double e = 16 * (scale * static_cast<double>(8e-6f)), lambda = 5.499999957692125e-07;
     const double twoPi = 6.2831854820251465; // the program's single-precision 2π
     std::vector<double> sources;
     for (int i = 0; i < slits; ++i)
@@ -92,7 +95,7 @@ TEST_F(Wavecarpet, TalbotRowsAgreeWithADirectSum) {
     auto table = std::make_unique<CarpetTable>();
     ASSERT_TRUE(loadCarpet(file, CarpetKind::Talbot, count, *table).complete());
     ASSERT_EQ(count, 4u);
-    const double zT = 2 * std::pow(static_cast<double>(4e-6f), 2) / 5.499999957692125e-07;
+    const double zT = 2 * std::pow(316.2277526855469 * static_cast<double>(4e-6f), 2) / 5.499999957692125e-07;
     for (std::uint32_t i : {1u, 3u}) {
         const IntensityRow& row = *(*table)[i];
         EXPECT_NEAR(row.distance, zT * i / 300, zT * 1e-15);
@@ -122,7 +125,9 @@ TEST_F(Wavecarpet, RefusesBadArgumentsAndForeignFiles) {
               std::string::npos)
         << textOf(path("talbot.txt"));
     EXPECT_EQ(fs::file_size(carpet), before);
-    EXPECT_EQ(runTool("info " + carpet), 0) << "judged as the diffraction carpet its name says";
+    EXPECT_EQ(runTool("info " + carpet, path("info.txt")), 0) << "judged as the diffraction carpet its name says";
+    const std::string setUp = "\nset-up: 1 slit 3.162 mm wide, wavelength 550 nm, distance 1 m\n";
+    EXPECT_NE(textOf(path("info.txt")).find(setUp), std::string::npos) << textOf(path("info.txt"));
     EXPECT_EQ(runTool("info " + carpet + " --as talbot"), 1);
 
     std::ofstream(carpet, std::ios::binary | std::ios::app) << "partial row";
@@ -500,29 +505,60 @@ double fresnelNumber(const IntensityRow& row) {
     return 2 * (std::sqrt(z * z + w * w / 4) - z) / row.wavelength;
 }
 
-TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
-    std::uint32_t count = 0;
-    auto table = std::make_unique<CarpetTable>();
-    ASSERT_TRUE(
-        loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction, count, *table)
+// The diffraction carpet the build leaves in the run folder, which must load whole.
+void loadStagedDiffractionCarpet(CarpetTable& table, std::uint32_t& count) {
+    EXPECT_TRUE(
+        loadCarpet(std::string(WAVEDEMO_RUN_DIR) + "/diffraction_carpet.dat", CarpetKind::Diffraction, count, table)
             .complete());
+}
+
+TEST(StagedDiffractionCarpet, SpansThreeFresnelZonesToFraunhofer) {
+    const auto table = std::make_unique<CarpetTable>();
+    std::uint32_t count = 0;
+    loadStagedDiffractionCarpet(*table, count);
     ASSERT_EQ(count, 600u);
     const IntensityRow& first = *(*table)[0];
     const IntensityRow& last = *(*table)[599];
     EXPECT_GT(fresnelNumber(first), 3.0);
     EXPECT_LT(fresnelNumber(last), 0.3);
-    EXPECT_NEAR(first.distance, 1e-5, 1e-18);
-    EXPECT_NEAR(last.distance, 1e-5 * (1 + 19.0 * (kCarpetRows - 1) / kCarpetRows), 1e-18);
+    EXPECT_EQ(first.distance, 1.0);
+    EXPECT_NEAR(last.distance, 1 + 19.0 * (kCarpetRows - 1) / kCarpetRows, 1e-14);
     EXPECT_EQ(first.grating.slitCount, 1u);
     EXPECT_EQ(first.grating.pointsPerSlit, 1024u);
     EXPECT_EQ(first.sampleCount, 800u);
-    EXPECT_NEAR(first.screenWidth, 8e-5, 1e-11);
-    EXPECT_NEAR(first.slitWidth, 1e-5, 1e-12);
+    // The single-slit screen's narrowest slit of 3.16 mm over its 25.3 mm of screen.
+    EXPECT_NEAR(first.screenWidth, 8 * 3.16227744697e-3, 1e-12);
+    EXPECT_NEAR(first.slitWidth, 3.16227744697e-3, 1e-12);
     for (std::uint32_t i = 1; i < kCarpetRows; ++i) {
         const IntensityRow& row = *(*table)[i];
         ASSERT_GT(row.distance, (*table)[i - 1]->distance) << "row " << i;
         ASSERT_EQ(*std::max_element(row.samples.begin(), row.samples.begin() + 800), 1.0) << "row " << i;
     }
+}
+
+// Every row of the build's diffraction carpet against the Fresnel integrals of its slit: the single-slit screen's
+// narrowest, 3.16 mm, at 1 + 19i/600 m in light of 550 nm over 25.3 mm. Its zone numbers stay below 4.6, where the
+// single-slit rows keep within 0.012 of the peak (RowComputationAgainstFresnelIntegrals); measured at most 0.0083.
+TEST(StagedDiffractionCarpet, EveryRowIsTheFresnelDiffractionOfItsSlit) {
+    const auto table = std::make_unique<CarpetTable>();
+    std::uint32_t count = 0;
+    loadStagedDiffractionCarpet(*table, count);
+    ASSERT_EQ(count, 600u);
+    const double width = 316.2277526855469 * static_cast<double>(1e-5f);
+    const double lambda = 5.499999957692125e-07;
+    std::vector<double> xs;
+    for (std::uint32_t k = 0; k < 800; ++k) xs.push_back(-4 * width + k * (8 * width / 800));
+    double worst = 0.0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const IntensityRow& row = *(*table)[i];
+        const double z = 1 + 19.0 * i / 600;
+        const std::vector<double> fresnel = test::paraxialSlitsIntensity(xs, {0.0}, width, lambda, z);
+        double off = 0.0;
+        for (std::uint32_t k = 0; k < 800; ++k) off = std::max(off, std::abs(row.samples[k] - fresnel[k]));
+        worst = std::max(worst, off);
+        ASSERT_LE(off, 0.012) << "row " << i << " at " << z << " m";
+    }
+    RecordProperty("largest deviation", ::testing::PrintToString(worst));
 }
 
 } // namespace

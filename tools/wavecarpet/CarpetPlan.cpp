@@ -5,14 +5,17 @@
 
 namespace wd {
 
+double diffractionCarpetDistance(std::uint32_t row) { return 1.0 + 19.0 * row / kCarpetRows; }
+
 CalculationJob carpetRowJob(CarpetKind kind, std::uint32_t row) {
     CalculationJob job;
     if (kind == CarpetKind::Talbot) {
         setUpCarpetRowJob(job, row);
     } else {
         const ParameterLimits& limits = ParameterLimits::instance();
-        setUpSingleSlitJob(job, 1e-5 * (1.0 + 19.0 * row / kCarpetRows), limits.wavelengthMidpoint(),
+        setUpSingleSlitJob(job, limits.minimum(Quantity::SingleSlitDistance), limits.wavelengthMidpoint(),
                            limits.minimum(Quantity::SingleSlitWidth));
+        job.distance = diffractionCarpetDistance(row);
         job.sampleCount = 800;
     }
     return job;

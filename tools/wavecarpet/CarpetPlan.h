@@ -12,9 +12,13 @@ namespace wd {
 // Both carpets fill the whole table.
 inline constexpr std::uint32_t kCarpetRows = kCarpetCapacity;
 
-// Talbot: the program's own carpet row. Diffraction: one 10 µm slit of 1024 sources at the
-// middle wavelength, 800 samples over 80 µm, at z = 1e-5·(1 + 19·i/600) m, spanning 1 to 20
-// on the carpet screen's distance axis.
+// Row i of the diffraction carpet lies at z = 1 + 19·i/600 m, so the rows span the carpet screen's distance axis
+// from 1 m to 20 m.
+double diffractionCarpetDistance(std::uint32_t row);
+
+// Talbot: the program's own carpet row. Diffraction: the single-slit screen's narrowest slit, 3.16 mm wide with
+// 1024 sources, in light of the middle wavelength, 800 samples over its screen of 25.3 mm, at
+// diffractionCarpetDistance.
 CalculationJob carpetRowJob(CarpetKind kind, std::uint32_t row);
 
 // Whether a stored row is the one this plan computes at that index.

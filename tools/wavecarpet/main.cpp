@@ -9,6 +9,7 @@
 #include "tools/wavecarpet/CommandLine.h"
 #include "tools/wavecarpet/PngImage.h"
 #include "tools/wavecarpet/ProgressMeter.h"
+#include "tools/wavecarpet/RowSetUp.h"
 #include "tools/wavecarpet/SpeedComparison.h"
 #include "widgets/LightColour.h"
 
@@ -299,6 +300,7 @@ int info(const std::string& file, const Options& options) {
                 static_cast<unsigned long long>(load.fileSize), load.announced,
                 load.announced > kCarpetCapacity ? " (only the first rows of a full carpet are read)" : "", count,
                 carpetName(kind));
+    if (count > 0) std::printf("%s\n", describeRowSetUp(*table, count).c_str());
     std::printf("%5s %13s %13s %12s %5s %5s %11s %12s %12s %9s %6s\n", "row", "distance m", "wavelength m", "screen m",
                 "N", "slits", "grating", "period m", "slit m", "max", "plan");
     for (std::uint32_t i = 0; i < count; ++i) {
