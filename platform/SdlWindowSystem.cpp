@@ -1,6 +1,7 @@
 #include "platform/SdlWindowSystem.h"
 
 #include "platform/ChildProcesses.h"
+#include "platform/ProtocolErrors.h"
 #include "platform/SdlKeyTable.h"
 #include "platform/Utf8.h"
 #include "platform/WindowManagerProbe.h"
@@ -8,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -60,6 +62,11 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
         if (!started) return false;
         videoStarted = true;
         SDL_DisableScreenSaver();
+        // SDL has installed its X error handler, which ends the process on any error after it has tried to put the
+        // display modes back, the very way a minimised window on a projector once left it dark.
+        reportProtocolErrorsAndGoOn();
+        // The displays' news of a change arrives among the window-system events, which SDL drops unless asked.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     requested = request;
     // The drawing surface of a window is fixed when the window is made, so the request is given here.
@@ -78,6 +85,7 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
 
 bool SdlWindowSystem::unregisterClass() {
     if (videoStarted) {
+        layout.forget();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted = false;
     }
@@ -91,6 +99,9 @@ NativeHandle SdlWindowSystem::createWindow(const std::wstring& title, int x, int
         sayWhy("SDL could not create the window");
         return nullptr;
     }
+    // Before any display is switched: the arrangement to put back at the end.
+    layout.keep(window);
+    reportProtocolErrorsAndGoOn(window);
     if (identity.iconPixels) {
         // SDL keeps a copy of the pixels; the surface only lends them.
         SDL_Surface* icon =
@@ -192,6 +203,14 @@ bool SdlWindowSystem::translate(const void* raw, WindowMessage& message) {
     const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
     message = WindowMessage{};
     switch (event.type) {
+    case SDL_SYSWMEVENT:
+        // Every event of the window system comes so; only a change of the displays' arrangement is answered.
+        message.kind = WindowMessage::Kind::Unanswered;
+        if (layout.isChange(event)) {
+            followDisplays();
+            message.kind = WindowMessage::Kind::Other;
+        }
+        return true;
     case SDL_QUIT: // the close gesture of the last window, SIGINT and SIGTERM
         message.kind = WindowMessage::Kind::CloseRequest;
         return true;
@@ -307,28 +326,38 @@ bool SdlWindowSystem::changeDisplayMode(int width, int height) {
             SDL_SetWindowPosition(window, 0, 0);
         }
         displaySwitched = false;
-        return true;
+        // Whatever SDL's restore did, and whatever became of the displays on the way, they are left as found.
+        return layout.restore();
     }
     if (!window) return false;
     int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0) return false;
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) return false;
+    SDL_Rect bounds;
+    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
     if (desktop.w == width && desktop.h == height) {
         // The display already shows the window's size. A window manager may still keep a borderless window of
         // that size off its panels, and shows it over them only when asked for full screen.
         if (windowManagerRuns()) askForFullScreen();
         return true;
     }
+    // Only the display at the desktop's origin is switched. SDL's switch also sets the whole desktop to the new
+    // mode's size, which a display beside it does not fit: that display is left dark, and SDL's restore cannot put
+    // it back in its place. Any other display is covered by the scaled picture instead.
+    if (bounds.x != 0 || bounds.y != 0) return false;
     SDL_DisplayMode wanted{};
     wanted.w = width;
     wanted.h = height;
     SDL_DisplayMode closest;
     if (!SDL_GetClosestDisplayMode(display, &wanted, &closest) || closest.w != width || closest.h != height)
         return false;
-    if (SDL_SetWindowDisplayMode(window, &closest) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
-        return false;
+    // Noted before SDL is asked, so that the news of the switch is never taken for a change someone else made.
     displaySwitched = true;
+    if (SDL_SetWindowDisplayMode(window, &closest) != 0 ||
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+        changeDisplayMode(0, 0);
+        return false;
+    }
     return true;
 }
 
@@ -346,6 +375,25 @@ void SdlWindowSystem::coverDisplay() {
     }
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
+void SdlWindowSystem::followDisplays() {
+    // While the program's own switch holds the display, the news is of that switch, or of a change SDL's restore
+    // and the arrangement noted at the start undo at the end.
+    if (!window || displaySwitched) return;
+    // Someone else changed the displays: theirs is the arrangement to leave at the end.
+    layout.adoptCurrent();
+    // A window manager keeps a window that asked for full screen over its whole display, whatever its size.
+    if (windowManagerRuns()) return;
+    DesktopPoint at;
+    SDL_GetWindowPosition(window, &at.x, &at.y);
+    const std::vector<DesktopRect> shown = layout.displaysNow();
+    if (shown.empty()) return;
+    const auto holding =
+        std::find_if(shown.begin(), shown.end(), [&](const DesktopRect& d) { return d.contains(at.x, at.y); });
+    const DesktopRect& display = holding != shown.end() ? *holding : shown.front();
+    SDL_SetWindowPosition(window, display.x, display.y);
+    SDL_SetWindowSize(window, display.width, display.height);
 }
 
 bool SdlWindowSystem::windowManagerRuns() { return windowManagerTakesFullScreen(window); }
