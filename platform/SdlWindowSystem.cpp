@@ -434,12 +434,27 @@ void SdlWindowSystem::showMessage(const std::string& title, const std::string& t
     if (icon == MessageIcon::Exclamation) flags = SDL_MESSAGEBOX_WARNING;
     if (icon == MessageIcon::Information) flags = SDL_MESSAGEBOX_INFORMATION;
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    // The program is ending on a termination signal: no box holds it up.
+    if (terminationAsked()) return;
     // SDL shows the box on X11 from a forked child, which would otherwise keep the box, and the program's
     // window with it, on the display after the program was killed.
     endChildrenWithTheProcess();
+    // SDL waits for the child until the box is answered, also through SIGINT and SIGTERM, whose handler only
+    // notes the quit for SDL's next look at its events: those signals end the box, and the program ends its way.
+    const ChildrenEndOnTermination signalsEndTheBox;
     // Owned by the program's window while it exists, so the box stays in front of it.
-    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), window) != 0)
+    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), window) != 0 &&
+        !ChildrenEndOnTermination::terminationCame())
         std::fprintf(stderr, "%s: no message box could be shown (%s)\n", title.c_str(), SDL_GetError());
+}
+
+bool SdlWindowSystem::terminationAsked() {
+    if (ChildrenEndOnTermination::terminationCame()) return true;
+    if (!videoStarted) return false;
+    // SDL turns the signal into its quit event at its next look at the events; the event stays queued.
+    SDL_PumpEvents();
+    SDL_Event quit;
+    return SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
 }
 
 void SdlWindowSystem::endProcess(int status) { std::exit(status); }

@@ -77,6 +77,8 @@ private:
     // After the displays' arrangement changed: without a window manager the window covers its display anew, and
     // a change that someone else made is the arrangement to leave at the end.
     void followDisplays();
+    // Whether SIGINT or SIGTERM asked the program to end.
+    bool terminationAsked();
 
     WindowIdentity identity;
     bool videoStarted = false;

@@ -186,6 +186,26 @@ std::vector<Case> everyCase() {
 INSTANTIATE_TEST_SUITE_P(LaptopAndProjector, DisplayLayoutWaysOut, ::testing::ValuesIn(everyCase()),
                          [](const auto& info) { return caseName(info.param); });
 
+// A message box holds the program up in its start, after the display was switched: a termination signal ends both.
+class DisplayLayoutMessageBox : public ::testing::TestWithParam<int> {};
+
+TEST_P(DisplayLayoutMessageBox, ASignalWhileABoxShowsEndsTheProgramWithTheDisplaysAsFound) {
+    XServer x{TwoOutputs{}};
+    START_TWO_OUTPUTS(x);
+    ASSERT_TRUE(x.command("xdotool mousemove 960 540"));
+    const std::string found = x.layout();
+    const std::vector<std::uint8_t> notAPicture = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 64, 0, 0, 0};
+    ProgramRun run(x, {.replace = {{"physics_1.bmp", notAPicture}}});
+    ASSERT_TRUE(run.waitForWindow("Error").has_value()) << run.programOutput();
+    EXPECT_NE(x.layout(), found) << "the display at the origin switched before the box";
+    run.terminate(GetParam());
+    EXPECT_EQ(run.waitForExit(std::chrono::seconds(10)), std::optional<int>(0)) << run.programOutput();
+    EXPECT_EQ(x.layout(), found) << "the displays as xrandr found them before the start";
+}
+
+INSTANTIATE_TEST_SUITE_P(SigtermAndSigint, DisplayLayoutMessageBox, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return std::string(info.param == SIGTERM ? "Sigterm" : "Sigint"); });
+
 // While the program holds the laptop's panel switched, the arrangement is the program's: what another program changes
 // meanwhile is put back at the end with the rest, as SDL puts back the mode of the display it switched.
 TEST(DisplayLayoutWhileSwitched, AProjectorChangedMeanwhileIsPutBackAtTheEnd) {
