@@ -25,7 +25,7 @@ std::uint16_t clampCoordinate(Sint32 v) {
 }
 
 // Writes SDL's reason for a step that failed to standard error, beside the message the program shows for the
-// step; the video driver tells a missing display (SDL then falls back to its offscreen driver) from others.
+// step, with the video driver SDL took.
 void sayWhy(const char* step) {
     // Copied first: asking for the driver where video has not started sets an error of its own.
     const std::string reason = SDL_GetError();
@@ -36,6 +36,33 @@ void sayWhy(const char* step) {
 
 // SDL's X11 driver reads the window's class from this variable of the environment when it starts.
 constexpr const char* windowClassVariable = "SDL_VIDEO_X11_WMCLASS";
+
+// SDL's drivers that start without any display and show nothing: SDL falls back to the first where it finds no
+// display, and the window would then never be seen.
+bool showsNoWindow(const char* driver) {
+    const std::string name = driver ? driver : "";
+    return name == "offscreen" || name == "dummy";
+}
+
+// The value of a variable of the environment; empty where it is unset.
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Says that no display was found, and why, as far as the environment tells: DISPLAY names no X server, or one that
+// SDL could not open (SDL's reason follows where it gave one), and WAYLAND_DISPLAY no Wayland compositor; or the
+// user asked SDL for a driver that shows no window.
+void sayNoDisplay(const std::string& reason, const char* driver) {
+    const std::string x = environmentValue("DISPLAY");
+    const std::string wayland = environmentValue("WAYLAND_DISPLAY");
+    std::string why = x.empty() ? "DISPLAY is not set" : "SDL could not open the X display " + x;
+    if (!x.empty() && !reason.empty()) why += ": " + reason;
+    if (!wayland.empty()) why += ", nor the Wayland display " + wayland;
+    if (driver && environmentValue("SDL_VIDEODRIVER") == driver)
+        why = std::string("SDL_VIDEODRIVER names SDL's ") + driver + " video driver, which shows no window";
+    std::fprintf(stderr, "wavedemo: no display was found (%s)\n", why.c_str());
+}
 
 } // namespace
 
@@ -57,9 +84,17 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
         if (classGiven) setenv(windowClassVariable, identity.windowClass.c_str(), 1);
         SDL_ClearError();
         const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!started) sayWhy("SDL could not start its video subsystem");
+        const std::string reason = started ? std::string() : SDL_GetError();
         if (classGiven) unsetenv(windowClassVariable);
-        if (!started) return false;
+        if (started && showsNoWindow(SDL_GetCurrentVideoDriver())) {
+            sayNoDisplay(reason, SDL_GetCurrentVideoDriver());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        if (!started) {
+            sayNoDisplay(reason, nullptr);
+            return false;
+        }
         videoStarted = true;
         SDL_DisableScreenSaver();
         // SDL has installed its X error handler, which ends the process on any error after it has tried to put the

@@ -493,6 +493,7 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
         ::setenv("DISPLAY", display.c_str(), 1);
         for (const auto& [name, value] : sanitizerOptions) ::setenv(name.c_str(), value.c_str(), 1);
         for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
+        for (const std::string& name : options.unset) ::unsetenv(name.c_str());
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -134,6 +134,8 @@ struct RunOptions {
     std::string display;
     // Variables set in the program's environment, as name and value.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Variables removed from the program's environment (DISPLAY among them, which is set otherwise).
+    std::vector<std::string> unset;
 };
 
 // One start of a program in a fresh copy of the run folder.
