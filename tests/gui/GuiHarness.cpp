@@ -173,7 +173,11 @@ XServer::XServer(const TwoOutputs& outputs) {
     start("Xorg", {"-config", (folder / "xorg.conf").string(), "-logfile", (folder / "xorg.log").string(),
                    "-novtswitch", "-keeptty", "-noreset", "-nolisten", "tcp", "-ac"});
     if (!running()) {
-        failure = "Xorg did not start: " + errorsOfLog(folder / "xorg.log");
+        const std::string errors = errorsOfLog(folder / "xorg.log");
+        // A machine without virtual terminals (a container) cannot run it either; any other failure is the test's.
+        for (const char* noTerminal : {"Cannot open /dev/tty0", "Cannot find a free VT", "Cannot open virtual console"})
+            if (errors.find(noTerminal) != std::string::npos) missing = "Xorg found no virtual terminal: " + errors;
+        failure = "Xorg did not start: " + errors;
         return;
     }
     // Only the first output starts connected; the second is given its modes and put to the right of the first.
