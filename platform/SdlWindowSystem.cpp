@@ -1,6 +1,7 @@
 #include "platform/SdlWindowSystem.h"
 
 #include "platform/ChildProcesses.h"
+#include "platform/ProtocolErrors.h"
 #include "platform/SdlKeyTable.h"
 #include "platform/Utf8.h"
 #include "platform/WindowManagerProbe.h"
@@ -8,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +25,7 @@ std::uint16_t clampCoordinate(Sint32 v) {
 }
 
 // Writes SDL's reason for a step that failed to standard error, beside the message the program shows for the
-// step; the video driver tells a missing display (SDL then falls back to its offscreen driver) from others.
+// step, with the video driver SDL took.
 void sayWhy(const char* step) {
     // Copied first: asking for the driver where video has not started sets an error of its own.
     const std::string reason = SDL_GetError();
@@ -34,6 +36,33 @@ void sayWhy(const char* step) {
 
 // SDL's X11 driver reads the window's class from this variable of the environment when it starts.
 constexpr const char* windowClassVariable = "SDL_VIDEO_X11_WMCLASS";
+
+// SDL's drivers that start without any display and show nothing: SDL falls back to the first where it finds no
+// display, and the window would then never be seen.
+bool showsNoWindow(const char* driver) {
+    const std::string name = driver ? driver : "";
+    return name == "offscreen" || name == "dummy";
+}
+
+// The value of a variable of the environment; empty where it is unset.
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Says that no display was found, and why, as far as the environment tells: DISPLAY names no X server, or one that
+// SDL could not open (SDL's reason follows where it gave one), and WAYLAND_DISPLAY no Wayland compositor; or the
+// user asked SDL for a driver that shows no window.
+void sayNoDisplay(const std::string& reason, const char* driver) {
+    const std::string x = environmentValue("DISPLAY");
+    const std::string wayland = environmentValue("WAYLAND_DISPLAY");
+    std::string why = x.empty() ? "DISPLAY is not set" : "SDL could not open the X display " + x;
+    if (!x.empty() && !reason.empty()) why += ": " + reason;
+    if (!wayland.empty()) why += ", nor the Wayland display " + wayland;
+    if (driver && environmentValue("SDL_VIDEODRIVER") == driver)
+        why = std::string("SDL_VIDEODRIVER names SDL's ") + driver + " video driver, which shows no window";
+    std::fprintf(stderr, "wavedemo: no display was found (%s)\n", why.c_str());
+}
 
 } // namespace
 
@@ -55,11 +84,24 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
         if (classGiven) setenv(windowClassVariable, identity.windowClass.c_str(), 1);
         SDL_ClearError();
         const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!started) sayWhy("SDL could not start its video subsystem");
+        const std::string reason = started ? std::string() : SDL_GetError();
         if (classGiven) unsetenv(windowClassVariable);
-        if (!started) return false;
+        if (started && showsNoWindow(SDL_GetCurrentVideoDriver())) {
+            sayNoDisplay(reason, SDL_GetCurrentVideoDriver());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        if (!started) {
+            sayNoDisplay(reason, nullptr);
+            return false;
+        }
         videoStarted = true;
         SDL_DisableScreenSaver();
+        // SDL has installed its X error handler, which ends the process on any error after it has tried to put the
+        // display modes back, the very way a minimised window on a projector once left it dark.
+        reportProtocolErrorsAndGoOn();
+        // The displays' news of a change arrives among the window-system events, which SDL drops unless asked.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     requested = request;
     // The drawing surface of a window is fixed when the window is made, so the request is given here.
@@ -78,6 +120,7 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
 
 bool SdlWindowSystem::unregisterClass() {
     if (videoStarted) {
+        layout.forget();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted = false;
     }
@@ -91,6 +134,9 @@ NativeHandle SdlWindowSystem::createWindow(const std::wstring& title, int x, int
         sayWhy("SDL could not create the window");
         return nullptr;
     }
+    // Before any display is switched: the arrangement to put back at the end.
+    layout.keep(window);
+    reportProtocolErrorsAndGoOn(window);
     if (identity.iconPixels) {
         // SDL keeps a copy of the pixels; the surface only lends them.
         SDL_Surface* icon =
@@ -192,6 +238,14 @@ bool SdlWindowSystem::translate(const void* raw, WindowMessage& message) {
     const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
     message = WindowMessage{};
     switch (event.type) {
+    case SDL_SYSWMEVENT:
+        // Every event of the window system comes so; only a change of the displays' arrangement is answered.
+        message.kind = WindowMessage::Kind::Unanswered;
+        if (layout.isChange(event)) {
+            followDisplays();
+            message.kind = WindowMessage::Kind::Other;
+        }
+        return true;
     case SDL_QUIT: // the close gesture of the last window, SIGINT and SIGTERM
         message.kind = WindowMessage::Kind::CloseRequest;
         return true;
@@ -307,28 +361,38 @@ bool SdlWindowSystem::changeDisplayMode(int width, int height) {
             SDL_SetWindowPosition(window, 0, 0);
         }
         displaySwitched = false;
-        return true;
+        // Whatever SDL's restore did, and whatever became of the displays on the way, they are left as found.
+        return layout.restore();
     }
     if (!window) return false;
     int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0) return false;
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) return false;
+    SDL_Rect bounds;
+    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
     if (desktop.w == width && desktop.h == height) {
         // The display already shows the window's size. A window manager may still keep a borderless window of
         // that size off its panels, and shows it over them only when asked for full screen.
         if (windowManagerRuns()) askForFullScreen();
         return true;
     }
+    // Only the display at the desktop's origin is switched. SDL's switch also sets the whole desktop to the new
+    // mode's size, which a display beside it does not fit: that display is left dark, and SDL's restore cannot put
+    // it back in its place. Any other display is covered by the scaled picture instead.
+    if (bounds.x != 0 || bounds.y != 0) return false;
     SDL_DisplayMode wanted{};
     wanted.w = width;
     wanted.h = height;
     SDL_DisplayMode closest;
     if (!SDL_GetClosestDisplayMode(display, &wanted, &closest) || closest.w != width || closest.h != height)
         return false;
-    if (SDL_SetWindowDisplayMode(window, &closest) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
-        return false;
+    // Noted before SDL is asked, so that the news of the switch is never taken for a change someone else made.
     displaySwitched = true;
+    if (SDL_SetWindowDisplayMode(window, &closest) != 0 ||
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+        changeDisplayMode(0, 0);
+        return false;
+    }
     return true;
 }
 
@@ -346,6 +410,25 @@ void SdlWindowSystem::coverDisplay() {
     }
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
+void SdlWindowSystem::followDisplays() {
+    // While the program's own switch holds the display, the news is of that switch, or of a change SDL's restore
+    // and the arrangement noted at the start undo at the end.
+    if (!window || displaySwitched) return;
+    // Someone else changed the displays: theirs is the arrangement to leave at the end.
+    layout.adoptCurrent();
+    // A window manager keeps a window that asked for full screen over its whole display, whatever its size.
+    if (windowManagerRuns()) return;
+    DesktopPoint at;
+    SDL_GetWindowPosition(window, &at.x, &at.y);
+    const std::vector<DesktopRect> shown = layout.displaysNow();
+    if (shown.empty()) return;
+    const auto holding =
+        std::find_if(shown.begin(), shown.end(), [&](const DesktopRect& d) { return d.contains(at.x, at.y); });
+    const DesktopRect& display = holding != shown.end() ? *holding : shown.front();
+    SDL_SetWindowPosition(window, display.x, display.y);
+    SDL_SetWindowSize(window, display.width, display.height);
 }
 
 bool SdlWindowSystem::windowManagerRuns() { return windowManagerTakesFullScreen(window); }
@@ -386,12 +469,27 @@ void SdlWindowSystem::showMessage(const std::string& title, const std::string& t
     if (icon == MessageIcon::Exclamation) flags = SDL_MESSAGEBOX_WARNING;
     if (icon == MessageIcon::Information) flags = SDL_MESSAGEBOX_INFORMATION;
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    // The program is ending on a termination signal: no box holds it up.
+    if (terminationAsked()) return;
     // SDL shows the box on X11 from a forked child, which would otherwise keep the box, and the program's
     // window with it, on the display after the program was killed.
     endChildrenWithTheProcess();
+    // SDL waits for the child until the box is answered, also through SIGINT and SIGTERM, whose handler only
+    // notes the quit for SDL's next look at its events: those signals end the box, and the program ends its way.
+    const ChildrenEndOnTermination signalsEndTheBox;
     // Owned by the program's window while it exists, so the box stays in front of it.
-    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), window) != 0)
+    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), window) != 0 &&
+        !ChildrenEndOnTermination::terminationCame())
         std::fprintf(stderr, "%s: no message box could be shown (%s)\n", title.c_str(), SDL_GetError());
+}
+
+bool SdlWindowSystem::terminationAsked() {
+    if (ChildrenEndOnTermination::terminationCame()) return true;
+    if (!videoStarted) return false;
+    // SDL turns the signal into its quit event at its next look at the events; the event stays queued.
+    SDL_PumpEvents();
+    SDL_Event quit;
+    return SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
 }
 
 void SdlWindowSystem::endProcess(int status) { std::exit(status); }

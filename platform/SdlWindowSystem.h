@@ -1,6 +1,7 @@
 // The window system of the shipped programs, built on SDL2 and its OpenGL context.
 #pragma once
 
+#include "platform/DisplayLayout.h"
 #include "platform/MainLoopRest.h"
 #include "platform/WindowSystem.h"
 
@@ -73,11 +74,19 @@ private:
     bool windowManagerRuns();
     // Asks the window manager to show the window over the whole display it is on, panels included.
     void askForFullScreen();
+    // After the displays' arrangement changed: without a window manager the window covers its display anew, and
+    // a change that someone else made is the arrangement to leave at the end.
+    void followDisplays();
+    // Whether SIGINT or SIGTERM asked the program to end.
+    bool terminationAsked();
 
     WindowIdentity identity;
     bool videoStarted = false;
     SDL_Window* window = nullptr;
+    // From the request of a switch to its restore.
     bool displaySwitched = false;
+    // The displays as found at the start, put back at the end.
+    DisplayLayout layout;
     std::deque<WindowMessage> posted;
     // Where waitMessage rests and wakeMainLoop wakes it.
     MainLoopRest resting;

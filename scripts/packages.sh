@@ -5,8 +5,9 @@
 # link; the fonts are copied into the run folder as arial.ttf and arial_bold.ttf.
 BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libftgl-dev libfreetype-dev libglu1-mesa-dev
                 libhwy-dev libpng-dev fonts-liberation2)
-# Xlib, which the window system asks whether a window manager runs.
-BUILD_PACKAGES+=(libx11-dev)
+# Xlib, which the window system asks whether a window manager runs, and its RandR library, through which it
+# keeps the displays' arrangement and hears of its changes.
+BUILD_PACKAGES+=(libx11-dev libxrandr-dev)
 # git, which names the commit in every build's version (a tree without its history builds as the release alone), and
 # help2man, which makes the manual pages from the commands' --help.
 BUILD_PACKAGES+=(git help2man)
@@ -16,7 +17,7 @@ BUILD_PACKAGES+=(git help2man)
 # X core fonts, without which the X server can show none of the programs' message boxes.
 PROGRAM_PACKAGES=(libsdl2-2.0-0 libgl1 libglx-mesa0 libgl1-mesa-dri libglu1-mesa libftgl2 libfreetype6
                   libhwy1 xfonts-base)
-PROGRAM_PACKAGES+=(libx11-6)
+PROGRAM_PACKAGES+=(libx11-6 libxrandr2)
 
 # wavecarpet and makepictures at run time: Highway, and libpng for the PNG images.
 TOOL_PACKAGES=(libhwy1 libpng16-16)
@@ -38,6 +39,9 @@ TEST_PACKAGES+=(libasan8 libubsan1 libtsan2)
 # The desktops of the window-manager tests: Xfce's window manager and panel on a session bus of their own
 # (dbus-launch), and openbox; xprop (x11-utils) reads the window's state, class and icon.
 TEST_PACKAGES+=(xfwm4 xfce4-panel dbus-x11 openbox)
+# The desktop of two displays side by side, a laptop's panel and a projector: Xorg with its dummy video driver
+# (run as root only), and xrandr (x11-xserver-utils) to arrange its outputs and read their arrangement.
+TEST_PACKAGES+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
 
 # scripts/windows, the Windows edition's cross build: MinGW-w64's GCC with POSIX threads (its binutils and headers
 # come with it), CMake and pkg-config; dpkg-dev, with which apt-get source unpacks the libraries' Debian source

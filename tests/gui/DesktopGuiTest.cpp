@@ -1,6 +1,7 @@
 // The programs on a lecturer's desktop: under real window managers, one with a panel along the top, the window
 // covers the whole display at its origin and takes clicks; the window carries its edition's class and the icon
-// the build draws; and where no window can be made, the start-up message comes with SDL's reason.
+// the build draws; and where no window can be made, the start-up message comes with the reason: no display found,
+// or SDL's own.
 #include "tests/gui/DisplayFit.h"
 #include "tests/gui/GuiHarness.h"
 
@@ -195,8 +196,9 @@ struct Unusable {
     const char* name;
     bool ownDisplay; // the test's X server, or one that does not exist
     std::vector<std::pair<std::string, std::string>> environment;
-    const char* message; // the message of the failed step; null where that depends on the machine
-    const char* reason;  // what SDL's reason on standard error holds; null where that depends on the machine
+    std::vector<std::string> unset; // variables of the environment the program starts without
+    const char* message;            // the message of the failed step
+    const char* said;               // what the program's own line on standard error holds
 };
 void PrintTo(const Unusable& u, std::ostream* os) { *os << u.name; }
 
@@ -208,11 +210,13 @@ const char* const startMessages[] = {
 
 class StartWithoutAWindow : public ::testing::TestWithParam<Unusable> {};
 
-TEST_P(StartWithoutAWindow, ShowsTheFailedStepsMessageAndWritesSdlsReason) {
+TEST_P(StartWithoutAWindow, ShowsTheFailedStepsMessageAndSaysWhy) {
     const Unusable& u = GetParam();
     XServer x;
     ASSERT_TRUE(x.running());
-    ProgramRun run(x, {.display = u.ownDisplay ? std::string() : std::string(":999"), .environment = u.environment});
+    ProgramRun run(x, {.display = u.ownDisplay ? std::string() : std::string(":999"),
+                       .environment = u.environment,
+                       .unset = u.unset});
     // On a display that works, the message is shown in a box that waits for its OK.
     if (u.ownDisplay) {
         const ProgramRun::BoxOutcome box = run.dismissMessageBox("ERROR");
@@ -224,36 +228,43 @@ TEST_P(StartWithoutAWindow, ShowsTheFailedStepsMessageAndWritesSdlsReason) {
     std::string shown;
     for (const char* message : startMessages)
         if (output.find(std::string("ERROR: ") + message + "\n") != std::string::npos) shown = message;
-    if (u.message) {
-        EXPECT_EQ(shown, u.message) << output;
-    } else {
-        EXPECT_FALSE(shown.empty()) << "one step's message: " << output;
-    }
+    EXPECT_EQ(shown, u.message) << output;
 
-    // "wavedemo: <the step SDL failed>: <SDL's reason> (SDL video driver: <name>)"
-    const size_t line = output.find("wavedemo: SDL ");
-    ASSERT_NE(line, std::string::npos) << "a line with SDL's reason: " << output;
+    // "wavedemo: <the step SDL failed>: <SDL's reason> (SDL video driver: <name>)", or "wavedemo: no display was
+    // found (<why>)"
+    const size_t line = output.find("wavedemo: ");
+    ASSERT_NE(line, std::string::npos) << "a line saying why: " << output;
     const std::string said = output.substr(line, output.find('\n', line) - line);
-    const size_t colon = said.find(": ", std::string("wavedemo: ").size());
-    ASSERT_NE(colon, std::string::npos) << said;
-    const std::string reason = said.substr(colon + 2, said.rfind(" (SDL video driver: ") - colon - 2);
-    EXPECT_FALSE(reason.empty()) << said;
-    if (u.reason) {
-        EXPECT_NE(reason.find(u.reason), std::string::npos) << "SDL's reason: " << said;
-    }
+    EXPECT_NE(said.find(u.said), std::string::npos) << "expected \"" << u.said << "\" in: " << said;
+    // SDL's drivers that show no window are never taken for the window.
+    EXPECT_EQ(output.find("offscreen"), std::string::npos) << output;
     EXPECT_EQ(output.find("SHUTDOWN ERROR"), std::string::npos) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryUnusableWindowSystem, StartWithoutAWindow,
-                         ::testing::Values(Unusable{"NoXServer", false, {}, nullptr, nullptr},
+                         ::testing::Values(Unusable{"NoDisplayAtAll",
+                                                    false,
+                                                    {},
+                                                    {"DISPLAY", "WAYLAND_DISPLAY"},
+                                                    "Failed To Register The Window Class.",
+                                                    "wavedemo: no display was found (DISPLAY is not set)"},
+                                           Unusable{
+                                               "NoXServer",
+                                               false,
+                                               {},
+                                               {"WAYLAND_DISPLAY"},
+                                               "Failed To Register The Window Class.",
+                                               "wavedemo: no display was found (SDL could not open the X display :999"},
                                            Unusable{"NoXServerForSdlsX11Driver",
                                                     false,
                                                     {{"SDL_VIDEODRIVER", "x11"}},
+                                                    {"WAYLAND_DISPLAY"},
                                                     "Failed To Register The Window Class.",
                                                     "x11 not available"},
                                            Unusable{"NoOpenGLLibrary",
                                                     true,
                                                     {{"SDL_OPENGL_LIBRARY", "/nonexistent/libGL.so.1"}},
+                                                    {},
                                                     "Window Creation Error.",
                                                     "/nonexistent/libGL.so.1"}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -106,6 +106,98 @@ XServer::XServer() : XServer(1024, 768) {}
 
 XServer::XServer(int width, int height) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    start("Xvfb", {"-screen", "0", screen, "-nolisten", "tcp", "-ac", "-noreset"});
+}
+
+namespace {
+
+bool onPath(const std::string& program) {
+    return std::system(("command -v '" + program + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The dummy driver's one device, with memory for a desktop of two 1920 x 1080 outputs side by side; no input
+// device is looked for (xdotool's come through XTEST).
+constexpr const char* dummyConfiguration = R"(Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 3840 1080
+    EndSubSection
+EndSection
+)";
+const fs::path dummyDriver = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
+
+// The lines of Xorg's log that report errors, "(EE) ...".
+std::string errorsOfLog(const fs::path& log) {
+    std::string errors;
+    for (const std::string& line : linesStartingWith(log, "(EE)")) errors += line + "\n";
+    return errors;
+}
+
+} // namespace
+
+XServer::XServer(const TwoOutputs& outputs) {
+    if (::geteuid() != 0)
+        missing = "Xorg with the dummy video driver is started as root only, and the tests do not run as root";
+    else if (!onPath("Xorg"))
+        missing = "no Xorg (package xserver-xorg-core)";
+    else if (!fs::exists(dummyDriver))
+        missing = "no dummy video driver for Xorg (package xserver-xorg-video-dummy)";
+    else if (!onPath("xrandr"))
+        missing = "no xrandr (package x11-xserver-utils)";
+    if (!missing.empty()) return;
+    static int serial = 0;
+    folder =
+        fs::temp_directory_path() / ("wavedemo-xorg-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "xorg.conf") << dummyConfiguration;
+    start("Xorg", {"-config", (folder / "xorg.conf").string(), "-logfile", (folder / "xorg.log").string(),
+                   "-novtswitch", "-keeptty", "-noreset", "-nolisten", "tcp", "-ac"});
+    if (!running()) {
+        const std::string errors = errorsOfLog(folder / "xorg.log");
+        // A machine without virtual terminals (a container) cannot run it either; any other failure is the test's.
+        for (const char* noTerminal : {"Cannot open /dev/tty0", "Cannot find a free VT", "Cannot open virtual console"})
+            if (errors.find(noTerminal) != std::string::npos) missing = "Xorg found no virtual terminal: " + errors;
+        failure = "Xorg did not start: " + errors;
+        return;
+    }
+    // Only the first output starts connected; the second is given its modes and put to the right of the first.
+    std::vector<std::string> arrangement = {"--output DUMMY0 --mode " + outputs.left};
+    for (const std::string& mode : outputs.rightModes) arrangement.push_back("--addmode DUMMY1 " + mode);
+    arrangement.push_back("--output DUMMY1 --mode " + outputs.right + " --right-of DUMMY0");
+    for (const std::string& step : arrangement) {
+        if (command("xrandr " + step)) continue;
+        failure = "xrandr " + step + " failed; the outputs: " + layout();
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+        return;
+    }
+    // The dummy driver reports the second output connected only to a query that probes the outputs, as xrandr's
+    // does, from the probe after it got its mode on; SDL's query does not probe.
+    layout();
+}
+
+void XServer::start(const std::string& program, const std::vector<std::string>& arguments) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid = ::fork();
@@ -115,13 +207,17 @@ XServer::XServer(int width, int height) {
         ::dup2(null, 0);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-ac",
-                 "-noreset", static_cast<char*>(nullptr));
+        // The server picks a display number that no other server holds and writes it here once it listens.
+        std::vector<std::string> words = {program, "-displayfd", std::to_string(fds[1])};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::execvp(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(fds[1]);
-    // The server writes its display number once it listens; one that never does is given up on.
+    // A server that never says its number is given up on.
     std::string number;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     for (;;) {
@@ -142,6 +238,26 @@ XServer::~XServer() {
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
     }
+    std::error_code ignored;
+    if (!folder.empty() && !std::getenv("WAVEDEMO_KEEP_GUI_FOLDERS")) fs::remove_all(folder, ignored);
+}
+
+bool XServer::command(const std::string& line) {
+    return std::system(("DISPLAY=" + display + " " + commandLimit + line + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string XServer::layout() {
+    std::istringstream said(capture("DISPLAY=" + display + " " + commandLimit + "xrandr 2>&1"));
+    std::string kept;
+    bool ofConnected = false;
+    for (std::string line; std::getline(said, line);) {
+        const bool modeLine = !line.empty() && line[0] == ' ';
+        if (!modeLine) ofConnected = line.find(" connected") != std::string::npos;
+        if (line.rfind("Screen ", 0) == 0 || (!modeLine && ofConnected) ||
+            (modeLine && ofConnected && line.find('*') != std::string::npos))
+            kept += line + "\n";
+    }
+    return kept;
 }
 
 namespace {
@@ -268,6 +384,20 @@ Screenshot::Pixel Screenshot::at(int x, int y) const {
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
+Screenshot Screenshot::part(int left, int top, int partWidth, int partHeight) const {
+    Screenshot piece;
+    if (left < 0 || top < 0 || partWidth <= 0 || partHeight <= 0 || left + partWidth > width ||
+        top + partHeight > height)
+        return piece;
+    piece.width = partWidth;
+    piece.height = partHeight;
+    for (int row = top; row < top + partHeight; ++row) {
+        const auto from = rgb.begin() + (static_cast<std::ptrdiff_t>(row) * width + left) * 3;
+        piece.rgb.insert(piece.rgb.end(), from, from + static_cast<std::ptrdiff_t>(partWidth) * 3);
+    }
+    return piece;
+}
+
 int Screenshot::count(int x0, int y0, int x1, int y1, Pixel colour, int tolerance) const {
     int n = 0;
     for (int y = y0; y <= y1; ++y)
@@ -367,6 +497,7 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
         ::setenv("DISPLAY", display.c_str(), 1);
         for (const auto& [name, value] : sanitizerOptions) ::setenv(name.c_str(), value.c_str(), 1);
         for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
+        for (const std::string& name : options.unset) ::unsetenv(name.c_str());
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -435,6 +566,32 @@ void ProgramRun::closeWindow() {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
     XFlush(display);
+    XCloseDisplay(display);
+}
+
+void ProgramRun::minimiseWindow() {
+    const std::string id = findWindow(server.name(), "Physics demonstration");
+    if (!id.empty()) run("xdotool windowminimize " + id);
+}
+
+void ProgramRun::restoreWindow() {
+    // Mapping an iconified window asks the window manager to show it again.
+    const std::string id = findWindow(server.name(), "Physics demonstration");
+    if (!id.empty()) run("xdotool windowmap " + id + " windowraise " + id);
+}
+
+bool ProgramRun::active() {
+    const std::string id = findWindow(server.name(), "Physics demonstration");
+    return !id.empty() && run("xprop -root _NET_ACTIVE_WINDOW").find("window id # " + id + "\n") != std::string::npos;
+}
+
+void ProgramRun::destroyWindow() {
+    const std::string id = findWindow(server.name(), "Physics demonstration");
+    if (id.empty()) return;
+    Display* display = XOpenDisplay(server.name().c_str());
+    if (!display) return;
+    XDestroyWindow(display, static_cast<Window>(std::stoul(id, nullptr, 16)));
+    XSync(display, False);
     XCloseDisplay(display);
 }
 

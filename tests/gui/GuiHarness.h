@@ -17,22 +17,49 @@ namespace wd::gui {
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30),
                std::chrono::milliseconds every = std::chrono::milliseconds(50));
 
-// A private Xvfb of 1024 x 768 pixels, or of the size given, started for one test and stopped with it. Xvfb
-// offers its screen's size as the only display mode.
+// The two outputs of a desktop that spans a laptop's panel and a projector beside it: "DUMMY0" at the desktop's
+// origin and "DUMMY1" to its right, each at the size given and each offering every mode that is named.
+struct TwoOutputs {
+    std::string left = "1920x1080";
+    std::string right = "1920x1080";
+    std::vector<std::string> rightModes = {"1920x1080", "1024x768"};
+};
+
+// A private X server started for one test and stopped with it, on a display number that no other server holds.
+// By default Xvfb of 1024 x 768 pixels, or of the size given, which offers its screen's size as the only display
+// mode. With TwoOutputs, Xorg with its dummy video driver, whose outputs xrandr arranges and switches as a real
+// graphics card's; only root can start it here, and where it or a tool it needs is missing, unavailable() says
+// so (a test then skips, naming it).
 class XServer {
 public:
     XServer();
     XServer(int width, int height);
+    explicit XServer(const TwoOutputs& outputs);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
     bool running() const { return pid > 0 && !display.empty(); }
     const std::string& name() const { return display; } // ":N"
+    // Why a server of this kind cannot run on this machine; empty where it can (it may still have failed to start,
+    // and why() then tells what happened).
+    const std::string& unavailable() const { return missing; }
+    const std::string& why() const { return failure; }
+
+    // Runs a command with DISPLAY naming this server, cut off after 30 s; true when it ended with status 0.
+    bool command(const std::string& line);
+    // What xrandr says of the desktop: the screen's size, and each connected output's mode and place, its current
+    // mode's line included.
+    std::string layout();
 
 private:
+    void start(const std::string& program, const std::vector<std::string>& arguments);
+
     pid_t pid = -1;
     std::string display;
+    std::filesystem::path folder; // the configuration and log of Xorg
+    std::string missing;
+    std::string failure;
 };
 
 // The desktops a test can start on a private X server.
@@ -79,6 +106,8 @@ struct Screenshot {
     };
     // (x, y) in the program's drawing space: origin at the lower left, y upwards.
     Pixel at(int x, int y) const;
+    // The pixels of a rectangle of the display, from its top left corner (y downwards), as a screenshot of their own.
+    Screenshot part(int left, int top, int partWidth, int partHeight) const;
     // Pixels in the rectangle whose colour is within tolerance of (r, g, b).
     int count(int x0, int y0, int x1, int y1, Pixel colour, int tolerance = 8) const;
     // Pixels in the rectangle whose colour differs from the given background by more than the tolerance.
@@ -105,6 +134,8 @@ struct RunOptions {
     std::string display;
     // Variables set in the program's environment, as name and value.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Variables removed from the program's environment (DISPLAY among them, which is set otherwise).
+    std::vector<std::string> unset;
 };
 
 // One start of a program in a fresh copy of the run folder.
@@ -136,6 +167,14 @@ public:
     void keysAtOnce(const std::vector<std::string>& names);
     // Sends the window system's close gesture to the main window.
     void closeWindow();
+    // Asks the window manager to minimise the main window (as a task bar does), and to show it again.
+    void minimiseWindow();
+    void restoreWindow();
+    // Whether the window manager names the main window as the one that has the focus (_NET_ACTIVE_WINDOW).
+    bool active();
+    // Destroys the main window from another connection, as a misbehaving program may: the program's next requests
+    // on it meet X protocol errors.
+    void destroyWindow();
 
     struct BoxOutcome {
         bool dismissed = false;

@@ -74,6 +74,26 @@ TEST(Shell, NoChildOutlivesTheProgramKilledWhileAMessageBoxShows) {
     }
 }
 
+// SDL waits for the box's child until the box is answered; a termination signal ends the box and the program with
+// it, here the program that cannot size its font, which then ends with its status 1.
+TEST(Shell, ATerminationSignalWhileAMessageBoxShowsEndsTheBoxAndTheProgram) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        XServer x;
+        ProgramRun run(x, {.remove = {"arial.ttf", "arial_bold.ttf"}});
+        ASSERT_TRUE(run.waitForWindow("Error").has_value()) << run.programOutput();
+        std::vector<pid_t> children;
+        waitUntil([&] { return !(children = childrenOf(run.processId())).empty(); }, std::chrono::seconds(10));
+        ASSERT_FALSE(children.empty()) << "the box is showing, yet the program has no child to show it";
+        run.terminate(signal);
+        EXPECT_EQ(run.waitForExit(std::chrono::seconds(10)), std::optional<int>(1)) << run.programOutput();
+        for (const pid_t child : children)
+            EXPECT_TRUE(waitUntil([&] { return !alive(child); }, std::chrono::seconds(10)))
+                << "the box's process " << child << " still runs";
+        EXPECT_EQ(run.programOutput().find("no message box could be shown"), std::string::npos) << run.programOutput();
+    }
+}
+
 class Edition : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Edition, OpensABorderlessFullSizeWindowAtTheOriginAndClosesWithStatusZero) {
