@@ -3,6 +3,7 @@
 #include "optics/CalculationJob.h"
 #include "optics/RowComputation.h"
 #include "tests/support/CarpetRows.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -38,6 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
+using test::HeldLock;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -689,21 +691,6 @@ TEST_P(KilledSave, NeverLeavesAPartialTargetAndTheNextSaveRemovesWhatItLeft) {
 
 INSTANTIATE_TEST_SUITE_P(Stagings, KilledSave, ::testing::Values(Staging::Unnamed, Staging::Named),
                          [](const auto& info) { return info.param == Staging::Unnamed ? "Unnamed" : "Named"; });
-
-// Holds a lock on a file as a living save does on its temporary and on the lock file.
-class HeldLock {
-public:
-    explicit HeldLock(const std::string& file) : fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-        locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~HeldLock() {
-        if (fd >= 0) ::close(fd);
-    }
-    bool locked = false;
-
-private:
-    int fd;
-};
 
 // Only the marked temporaries of writers that are gone are removed; a user's own files beside the carpet
 // with names alike, and a temporary whose writer still lives, stay.
