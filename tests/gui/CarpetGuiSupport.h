@@ -46,6 +46,28 @@ inline Bytes readBytes(const std::filesystem::path& file) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The carpet file once no save is under way: it has stayed the same for half a second and no save holds its lock
+// (".<name>.wavedemo-lock" beside it), so that a save asked for a moment ago, slowed with the program, has been made.
+inline Bytes settledCarpet(const std::filesystem::path& file) {
+    const std::filesystem::path lock = file.parent_path() / ("." + file.filename().string() + ".wavedemo-lock");
+    Bytes last = readBytes(file);
+    int unchanged = 0;
+    waitUntil(
+        [&] {
+            Bytes now = readBytes(file);
+            unchanged = now == last && !std::filesystem::exists(lock) ? unchanged + 1 : 0;
+            last = std::move(now);
+            return unchanged >= 10;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(50));
+    return last;
+}
+
+// The share of the time the carpet tests let the program run while the Talbot carpet grows (ProgramRun::throttle),
+// as on a machine twenty times slower: at full speed a fast machine computes a row in 2.5 ms, and the rest of the
+// carpet before a test has taken the few screenshots it looks at the carpet with.
+inline constexpr double kGrowingCarpetShare = 0.05;
+
 inline std::uint32_t countOf(const Bytes& file) {
     if (file.size() < 4) return 0;
     return file[0] | file[1] << 8 | file[2] << 16 | static_cast<std::uint32_t>(file[3]) << 24;

@@ -33,8 +33,10 @@ TEST(TalbotCarpetScreen, ShowsAStoredCarpetAtOnceAndGrowsItRowByRowKeepingEveryR
     const Bytes stored = firstRows(fullTalbotCarpet(), 250);
     XServer x;
     ProgramRun run(x, {.replace = {{"talbot_carpet.dat", stored}}});
-    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+    ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
     const fs::path file = run.folder() / "talbot_carpet.dat";
+    // Else the carpet may be complete before the test leaves its screen, and nothing would be left to go on with.
+    run.throttle(kGrowingCarpetShare);
 
     ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
     const Screenshot first = run.screenshot();
@@ -55,10 +57,12 @@ TEST(TalbotCarpetScreen, ShowsAStoredCarpetAtOnceAndGrowsItRowByRowKeepingEveryR
     expectRowAtItsDistance(seen, 250);
 
     ASSERT_TRUE(backToMenu(run));
-    const Bytes left = readBytes(file);
+    // After the save made on leaving, nothing is computed in the menu.
+    const Bytes left = settledCarpet(file);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(readBytes(file), left) << "nothing is computed in the menu";
     const std::uint32_t stopped = countOf(left);
+    std::printf("left the screen with %u rows\n", stopped);
 
     ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
     seen = left;
