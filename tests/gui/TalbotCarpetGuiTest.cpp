@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace wd::gui {
 namespace {
@@ -79,6 +80,26 @@ TEST(TalbotCarpetScreen, ShowsAStoredCarpetAtOnceAndGrowsItRowByRowKeepingEveryR
     ASSERT_TRUE(backToMenu(run));
     run.click(closeButton[0], closeButton[1]);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
+}
+
+// A folder the user may not write refuses every save as a write-protected file does: the carpet grows in memory, and
+// the end says nothing of rows that could not be saved.
+TEST(TalbotCarpetScreen, InAFolderTheUserMayNotWriteGrowsInMemoryAndEndsWithoutAWord) {
+    XServer x;
+    ProgramRun run(x, {.asOrdinaryUser = true, .writeProtected = true});
+    ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
+    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    const std::uint32_t grown = 20;
+    EXPECT_TRUE(drawn(run.waitForScreen([&](const Screenshot& shot) { return drawn(shot, talbotBox, grown); }),
+                      talbotBox, grown))
+        << "row " << grown << " is not drawn";
+    // Leaving the screen asks for a save; so does the end.
+    ASSERT_TRUE(backToMenu(run));
+    run.click(closeButton[0], closeButton[1]);
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
+    const std::string output = run.programOutput();
+    EXPECT_EQ(output.find("could not be saved"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(run.folder() / "talbot_carpet.dat"));
 }
 
 TEST(TalbotCarpetScreen, StartsNothingOnceTheCarpetIsCompleteAndLeavesItsProgressBarAsItWas) {
