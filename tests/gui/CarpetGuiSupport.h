@@ -223,18 +223,19 @@ inline bool showsDemonstration(const Screenshot& shot) {
 }
 
 // Clicks the button once the menu is drawn and waits until the screen it opens is drawn; false if either
-// never happens.
+// never happens. The waits allow for a program throttled to kGrowingCarpetShare under a sanitizer, whose first frame
+// of a carpet may take seconds.
 inline bool enterFromMenu(ProgramRun& run, const int (&button)[2]) {
     if (!waitUntil([&] { return showsMenu(run.screenshot()); })) return false;
     run.click(button[0], button[1]);
-    return waitUntil([&] { return showsDemonstration(run.screenshot()); }, std::chrono::seconds(10));
+    return waitUntil([&] { return showsDemonstration(run.screenshot()); });
 }
 
 // Back to the menu, and until it is drawn.
 inline bool backToMenu(ProgramRun& run) {
     if (!waitUntil([&] { return showsDemonstration(run.screenshot()); })) return false;
     run.click(mainMenuButton[0], mainMenuButton[1]);
-    return waitUntil([&] { return showsMenu(run.screenshot()); }, std::chrono::seconds(10));
+    return waitUntil([&] { return showsMenu(run.screenshot()); });
 }
 
 } // namespace wd::gui
