@@ -3,6 +3,7 @@
 // with it, and waiting by polling.
 #pragma once
 
+#include "optics/CarpetFile.h"
 #include "optics/CarpetRecord.h"
 #include "scene/ControlSetup.h"
 #include "tests/gui/GuiHarness.h"
@@ -47,9 +48,12 @@ inline Bytes readBytes(const std::filesystem::path& file) {
 }
 
 // The carpet file once no save is under way: it has stayed the same for half a second and no save holds its lock
-// (".<name>.wavedemo-lock" beside it), so that a save asked for a moment ago, slowed with the program, has been made.
+// (kSaveLockMarker beside it), so that a save asked for a moment ago, slowed with the program, has been made.
 inline Bytes settledCarpet(const std::filesystem::path& file) {
-    const std::filesystem::path lock = file.parent_path() / ("." + file.filename().string() + ".wavedemo-lock");
+    std::string lockName = ".";
+    lockName += file.filename().string();
+    lockName += kSaveLockMarker;
+    const std::filesystem::path lock = file.parent_path() / lockName;
     Bytes last = readBytes(file);
     int unchanged = 0;
     waitUntil(
