@@ -294,6 +294,26 @@ std::string carpetSaveText(const CarpetSave& save) {
     return "unknown";
 }
 
+SaveRetry retryOf(const CarpetSave& save) {
+    switch (save.status) {
+    case SaveStatus::Saved:
+    case SaveStatus::NotRegular:
+    case SaveStatus::NotACarpet:
+    case SaveStatus::WriteProtected:
+    case SaveStatus::HoldsOtherRows:
+        return SaveRetry::Never;
+    case SaveStatus::Busy:
+        return SaveRetry::Soon;
+    case SaveStatus::Failed:
+        // No error: the rows were incomplete. A folder this user may not write is refused as a write-protected
+        // file is.
+        if (save.error == 0 || save.error == EACCES || save.error == EPERM || save.error == EROFS)
+            return SaveRetry::Never;
+        return SaveRetry::Later;
+    }
+    return SaveRetry::Never;
+}
+
 CarpetSave checkCarpetTarget(const std::string& fileName, CarpetKind kind) {
     const ReplacementTarget target = findReplacementTarget(fileName);
     if (CarpetSave allowed = verdictOn(target); !allowed.saved() || target.state == TargetState::Missing)

@@ -87,6 +87,16 @@ struct CarpetSave {
 
 std::string carpetSaveText(const CarpetSave& save);
 
+// Whether a save that did not pass may pass when it is made again, and how soon.
+enum class SaveRetry {
+    Never, // saved, or the file or its folder refuses this save as it stands (write-protected, not a carpet, not a
+           // regular file, rows the save would lose, incomplete rows): tried again only with new rows
+    Later, // writing failed in a way that can pass (a full disk, an input or output error): worth another try later
+    Soon,  // another saver is at work on the file (its lock held): done within moments
+};
+// The one judgement of which outcomes are worth trying again; every status is named in it.
+SaveRetry retryOf(const CarpetSave& save);
+
 // A save stages its contents in temporaries beside the target whose names carry kStagingMarker, and locks the
 // lock file "." + name + kLockMarker beside it (platform/FileReplacement.h).
 

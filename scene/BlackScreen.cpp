@@ -114,8 +114,10 @@ void BlackScreen::initialize() {
 }
 
 void BlackScreen::shutdown() {
-    // A running calculation is left alone: the process ends right after this.
     windowSystem().changeDisplayMode(0, 0);
+    // The calculation stops before the screens make their last saves, so that no row arrives to ask for a save after
+    // them, which the end of the process would cut short (leaving the lock file or a temporary behind).
+    calculation->stop();
     for (const std::unique_ptr<Screen>& screen : screens) screen->end();
 }
 

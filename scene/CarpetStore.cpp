@@ -3,11 +3,21 @@
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace wd {
 
-CarpetStore::CarpetStore(std::string fileName, CarpetKind kind, std::function<Clock::time_point()> now)
-    : fileName(std::move(fileName)), kind(kind), now(std::move(now)), rows(std::make_unique<CarpetTable>()) {}
+void CarpetStore::waitUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& held,
+                            Clock::time_point at) {
+    changed.wait_until(held, at);
+}
+
+CarpetStore::CarpetStore(std::string fileName, CarpetKind kind, std::function<Clock::time_point()> now, Wait wait)
+    : fileName(std::move(fileName)),
+      kind(kind),
+      now(std::move(now)),
+      wait(std::move(wait)),
+      rows(std::make_unique<CarpetTable>()) {}
 
 CarpetStore::~CarpetStore() {
     {
@@ -25,6 +35,7 @@ void CarpetStore::load() {
     std::lock_guard<std::mutex> saving(saveLock);
     rowsAsked = rowCount;
     rowsTried = rowCount;
+    rowsSaved = rowCount;
     lastAsked = now();
 }
 
@@ -56,23 +67,83 @@ void CarpetStore::saveSoon() {
     const std::uint32_t present = count();
     {
         std::lock_guard<std::mutex> guard(saveLock);
-        if (present <= rowsAsked || ending) return;
-        rowsAsked = present;
-        if (!saver.joinable()) saver = std::thread([this] { saveAsked(); });
+        if (closed || ending) return;
+        if (present > rowsAsked)
+            rowsAsked = present;
+        else if (retrying)
+            retryAt = std::min(retryAt, now()); // the save that did not pass is made again now
+        else
+            return;
+        wakeSaver();
     }
     saveChanged.notify_all();
 }
 
+void CarpetStore::close() {
+    const std::uint32_t present = count();
+    {
+        std::lock_guard<std::mutex> guard(saveLock);
+        if (closed || ending) return;
+        closed = true;
+        closedAt = now();
+        if (present > rowsAsked)
+            rowsAsked = present;
+        else if (retrying)
+            retryAt = closedAt;
+        else
+            return; // the file holds every row, or holds what it will
+        wakeSaver();
+    }
+    saveChanged.notify_all();
+}
+
+void CarpetStore::wakeSaver() {
+    if (!saver.joinable()) saver = std::thread([this] { saveAsked(); });
+}
+
 void CarpetStore::waitForSaves() {
     std::unique_lock<std::mutex> guard(saveLock);
-    saveChanged.wait(guard, [&] { return rowsTried >= rowsAsked; });
+    // Once closed, a last save that is to be made again is waited for too; before, only one that is due.
+    saveChanged.wait(guard, [&] { return rowsTried >= rowsAsked && !(retrying && (closed || now() >= retryAt)); });
+    CarpetSave last;
+    last.status = unsavedStatus;
+    last.error = unsavedError;
+    // A file that refuses the save as it stands (write-protected, not a carpet ...) is left as it is, silently.
+    if (!closed || reported || last.saved() || retryOf(last) == SaveRetry::Never) return;
+    reported = true;
+    const std::uint32_t unsaved = rowsTried - std::min(rowsSaved, rowsTried);
+    guard.unlock();
+    std::fprintf(stderr, "wavedemo: %u rows of the carpet could not be saved in %s: %s\n", unsaved, fileName.c_str(),
+                 carpetSaveText(last).c_str());
+}
+
+bool CarpetStore::saveDue() const { return rowsAsked > rowsTried || (retrying && now() >= retryAt); }
+
+void CarpetStore::planRetry(const CarpetSave& outcome, Clock::time_point at) {
+    unsavedStatus = outcome.status;
+    unsavedError = outcome.error;
+    const SaveRetry retry = retryOf(outcome);
+    if (closed) {
+        // The last save waits a few seconds at most for another saver's lock, and is not made again otherwise.
+        const Clock::time_point giveUp = closedAt + kLastSaveWait;
+        retrying = retry == SaveRetry::Soon && at < giveUp;
+        retryAt = std::min(at + kLastSaveRetry, giveUp);
+    } else {
+        retrying = retry != SaveRetry::Never;
+        retryAt = at + kRetryInterval;
+    }
 }
 
 void CarpetStore::saveAsked() {
     std::unique_lock<std::mutex> guard(saveLock);
     for (;;) {
-        saveChanged.wait(guard, [&] { return ending || rowsAsked > rowsTried; });
-        if (rowsAsked <= rowsTried) return; // ending, with every save asked for made
+        while (!saveDue()) {
+            if (ending) return; // every save asked for made; a retry not yet due is dropped
+            if (retrying)
+                wait(saveChanged, guard, retryAt);
+            else
+                saveChanged.wait(guard);
+        }
         const std::uint32_t saving = rowsAsked;
         guard.unlock();
         // The one place the carpet is written. The rows below the count were filed before it was asked for and never
@@ -84,6 +155,13 @@ void CarpetStore::saveAsked() {
         // A file that held more rows holds them still: no save is needed for them.
         rowsTried = held;
         rowsAsked = std::max(rowsAsked, held);
+        if (saved.saved()) {
+            rowsSaved = held;
+            retrying = false;
+            unsavedStatus = SaveStatus::Saved;
+        } else {
+            planRetry(saved, now());
+        }
         saveChanged.notify_all();
     }
 }

@@ -10,9 +10,11 @@ class Scene {
 public:
     virtual void initialize() = 0;
     virtual void drawFrame() = 0;
-    // The program ends: the display is restored and what must be kept is asked to be saved.
+    // The program ends: the display is restored, the calculation stopped and the last saves of what must be kept
+    // asked for; none is asked for after them.
     virtual void shutdown() = 0;
-    // After shutdown, once the window has left the display: returns when the saves shutdown asked for are made.
+    // After shutdown, once the window has left the display: returns when the saves shutdown asked for are made or,
+    // after a bounded wait for another program's save, given up.
     virtual void waitForSaves() {}
     virtual void resize(std::uint32_t width, std::uint32_t height) = 0;
     // x, y in window pixels, origin at the top left, y downward.

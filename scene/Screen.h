@@ -89,11 +89,12 @@ public:
     // Worker thread: where the rows delivered while this screen is shown go, or none (they are dropped). The
     // same on every call, and nothing else.
     virtual RowSink* rowSink() { return nullptr; }
-    // Main thread, from the scene's shutdown, the rendering context still current: the program ends; what the
-    // screen keeps is to be saved, off the main thread, and the driver's objects it keeps are let go. The worker
-    // may still be running.
+    // Main thread, from the scene's shutdown, the rendering context still current, the calculation stopped: the
+    // program ends; the last save of what the screen keeps is asked for, made off the main thread, and no save after
+    // it; the driver's objects the screen keeps are let go.
     virtual void end() {}
-    // Main thread, after end and once the window has left the display: returns when what end asked to save is saved.
+    // Main thread, after end and once the window has left the display: returns when the last saves end asked for are
+    // made or have been given up.
     virtual void waitForSaves() {}
     // Main thread, from the scene's emptyRows: forgets the rows of earlier calculations that the screen shows
     // (not its carpet).

@@ -118,7 +118,7 @@ void TalbotCarpetScreen::leave() {
 }
 
 void TalbotCarpetScreen::end() {
-    store.saveSoon();
+    store.close();
     picture.release();
 }
 

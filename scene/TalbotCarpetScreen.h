@@ -49,7 +49,7 @@ public:
     void leave() override;
     // Rows taken over from the file ahead of the chain: the chain starts again at the first row still missing.
     void startFollowUps() override;
-    // Has the rows delivered saved.
+    // The last save of the rows delivered; the carpet asks for no save after it.
     void end() override;
     void waitForSaves() override;
     // The carpet, its marks, the grating under it and the bottom line of the carpet's own values.

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     // --help and --version are answered, and any other argument refused, before there is a window or a log.
     if (const std::optional<int> answered = wd::answerCommandLine(argc, argv, WAVEDEMO_ENGLISH)) return *answered;
 
-    // Never destroyed either, like the scene below: a worker may still wake the main loop while the process exits.
+    // Never destroyed either, like the scene below: a carpet's saving thread may wake the main loop until the end.
     // The display's stored mode is restored at exit, as the window system's destructor would.
     static auto* const system =
         new wd::SdlWindowSystem({windowClass, wd::windowIconSize, wd::windowIconSize, wd::windowIconPixels});
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
 
     static std::unique_ptr<std::wostream> logStream = wd::startLog();
 
-    // The scene, its application and its window live until the process ends, and are never destroyed: a
-    // worker may still be delivering to the scene while the process exits. Static pointers keep them
+    // The scene, its application and its window live until the process ends, and are never destroyed: the
+    // threads that save the carpets still wait for work while the process exits. Static pointers keep them
     // reachable, so that leak checkers do not count them.
     static auto* const scene = new wd::BlackScreen();
 
@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
     // The window and its context are gone after a start-up failure, so no frame can be drawn.
     if (!wd::createGLWindow(*window, platform)) return 1;
     const int status = wd::runMainLoop(*application, platform);
-    // The window leaves the display before the last saves are waited for, so that closing does not wait for them.
-    // It is hidden, not destroyed: the display connection and the OpenGL driver stay until the process ends, as
-    // the scene does, which a worker may still be delivering to.
+    // The main loop's end has stopped the calculation and asked for the last saves. The window leaves the display
+    // before they are waited for (a few seconds at most where another program holds the carpet's lock), so that
+    // closing does not wait for them. It is hidden, not destroyed: the display connection and the OpenGL driver
+    // stay until the process ends, as the scene does.
     platform.hideWindow(window->windowHandle);
     scene->waitForSaves();
     return status;

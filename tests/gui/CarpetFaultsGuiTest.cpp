@@ -214,14 +214,15 @@ void expectRowsDrawn(const Screenshot& shot, std::uint32_t rows, const std::stri
 
 // Killed at random moments while the carpet grows, the program always leaves a whole carpet that keeps
 // every row saved before, and the next start shows those rows at once and goes on from them. The carpet is
-// saved about once a second while it grows, so the kills come up to a little past the first save.
+// saved about once a second while it grows, so the kills come up to a little past the first save. Each start runs in a
+// twentieth of the time (kGrowingCarpetShare), so that the carpet grows by a few dozen rows a start on any machine.
 TEST(TalbotCarpetFile, KilledAtRandomMomentsWhileTheCarpetGrowsStaysWholeAndEachStartResumesIt) {
     ASSERT_EQ(countOf(fullTalbotCarpet()), 600u);
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("random seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // Many rows, so that each save writes a large file; the kills stop once the rows left could all be computed
-    // before the next kill.
+    // Many rows, so that each save writes a large file; the kills stop well before the carpet is complete, which it
+    // must not become before a kill.
     const std::uint32_t kStartingRows = 100;
     const std::uint32_t kEnoughRows = 350;
     PreparedFolder folder;
@@ -237,6 +238,7 @@ TEST(TalbotCarpetFile, KilledAtRandomMomentsWhileTheCarpetGrowsStaysWholeAndEach
         const std::uint32_t before = countOf(saved);
         ProgramRun run(x, {.reuseFolder = folder.run()});
         ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
+        run.throttle(kGrowingCarpetShare);
         ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
         expectRowsDrawn(run.screenshot(), before, "start " + std::to_string(kill + 1));
         const auto pause = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1300)(random));
@@ -263,6 +265,7 @@ TEST(TalbotCarpetFile, KilledAtRandomMomentsWhileTheCarpetGrowsStaysWholeAndEach
     const std::uint32_t resumed = countOf(saved);
     ProgramRun run(x, {.reuseFolder = folder.run()});
     ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
+    run.throttle(kGrowingCarpetShare);
     ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
     expectRowsDrawn(run.screenshot(), resumed, "the last start");
     EXPECT_TRUE(waitUntil([&] { return countOf(readBytes(talbot)) >= resumed + 2; }))

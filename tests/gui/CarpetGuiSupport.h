@@ -3,6 +3,7 @@
 // with it, and waiting by polling.
 #pragma once
 
+#include "optics/CarpetFile.h"
 #include "optics/CarpetRecord.h"
 #include "scene/ControlSetup.h"
 #include "tests/gui/GuiHarness.h"
@@ -45,6 +46,31 @@ inline Bytes readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The carpet file once no save is under way: it has stayed the same for half a second and no save holds its lock
+// (kLockMarker beside it), so that a save asked for a moment ago, slowed with the program, has been made.
+inline Bytes settledCarpet(const std::filesystem::path& file) {
+    std::string lockName = ".";
+    lockName += file.filename().string();
+    lockName += kLockMarker;
+    const std::filesystem::path lock = file.parent_path() / lockName;
+    Bytes last = readBytes(file);
+    int unchanged = 0;
+    waitUntil(
+        [&] {
+            Bytes now = readBytes(file);
+            unchanged = now == last && !std::filesystem::exists(lock) ? unchanged + 1 : 0;
+            last = std::move(now);
+            return unchanged >= 10;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(50));
+    return last;
+}
+
+// The share of the time the carpet tests let the program run while the Talbot carpet grows (ProgramRun::throttle),
+// as on a machine twenty times slower: at full speed a fast machine computes a row in 2.5 ms, and the rest of the
+// carpet before a test has taken the few screenshots it looks at the carpet with.
+inline constexpr double kGrowingCarpetShare = 0.05;
 
 inline std::uint32_t countOf(const Bytes& file) {
     if (file.size() < 4) return 0;
@@ -201,18 +227,19 @@ inline bool showsDemonstration(const Screenshot& shot) {
 }
 
 // Clicks the button once the menu is drawn and waits until the screen it opens is drawn; false if either
-// never happens.
+// never happens. The waits allow for a program throttled to kGrowingCarpetShare under a sanitizer, whose first frame
+// of a carpet may take seconds.
 inline bool enterFromMenu(ProgramRun& run, const int (&button)[2]) {
     if (!waitUntil([&] { return showsMenu(run.screenshot()); })) return false;
     run.click(button[0], button[1]);
-    return waitUntil([&] { return showsDemonstration(run.screenshot()); }, std::chrono::seconds(10));
+    return waitUntil([&] { return showsDemonstration(run.screenshot()); });
 }
 
 // Back to the menu, and until it is drawn.
 inline bool backToMenu(ProgramRun& run) {
     if (!waitUntil([&] { return showsDemonstration(run.screenshot()); })) return false;
     run.click(mainMenuButton[0], mainMenuButton[1]);
-    return waitUntil([&] { return showsMenu(run.screenshot()); }, std::chrono::seconds(10));
+    return waitUntil([&] { return showsMenu(run.screenshot()); });
 }
 
 } // namespace wd::gui

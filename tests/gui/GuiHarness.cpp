@@ -504,6 +504,7 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
 }
 
 ProgramRun::~ProgramRun() {
+    endThrottle();
     if (running()) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
@@ -708,6 +709,7 @@ Screenshot screenshotOf(const std::string& display) {
 }
 
 bool ProgramRun::running() {
+    std::lock_guard<std::mutex> guard(signalling);
     if (status || pid <= 0) return false;
     int raw = 0;
     pid_t r = ::waitpid(pid, &raw, WNOHANG);
@@ -717,8 +719,44 @@ bool ProgramRun::running() {
 }
 
 std::optional<int> ProgramRun::waitForExit(std::chrono::milliseconds timeout) {
+    endThrottle();
     waitUntil([&] { return !running(); }, timeout);
     return status;
+}
+
+void ProgramRun::throttle(double share) {
+    endThrottle();
+    {
+        std::lock_guard<std::mutex> guard(signalling);
+        if (status || pid <= 0) return;
+        throttling = true;
+    }
+    throttler = std::thread([this, share] {
+        // Runs of a few milliseconds; each rest is as long as the run before it took in fact, not as planned, so a
+        // late wake of this thread on a busy machine lengthens the rest after it instead of the program's share.
+        const auto run = 5ms;
+        const double restPerRun = (1.0 - share) / share;
+        std::unique_lock<std::mutex> guard(signalling);
+        const auto ended = [&] { return !throttling || status.has_value(); };
+        for (;;) {
+            const auto started = std::chrono::steady_clock::now();
+            if (throttleChanged.wait_for(guard, run, ended)) break;
+            ::kill(pid, SIGSTOP);
+            const auto ran = std::chrono::steady_clock::now() - started;
+            if (throttleChanged.wait_for(guard, ran * restPerRun, ended)) break;
+            ::kill(pid, SIGCONT);
+        }
+        if (!status) ::kill(pid, SIGCONT);
+    });
+}
+
+void ProgramRun::endThrottle() {
+    {
+        std::lock_guard<std::mutex> guard(signalling);
+        throttling = false;
+    }
+    throttleChanged.notify_all();
+    if (throttler.joinable()) throttler.join();
 }
 
 void ProgramRun::terminate(int signal) {

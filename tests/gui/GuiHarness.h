@@ -4,11 +4,14 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wd::gui {
@@ -200,6 +203,12 @@ public:
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     bool running();
     void terminate(int signal);
+    // From now until it ends, the program runs in at most this share of the time, in runs of a few milliseconds, as
+    // on a machine that many times slower: the test stops it (SIGSTOP) and lets it go on (SIGCONT). A carpet then
+    // grows slower than the test's clicks and screenshots come, however fast the machine. A signal sent meanwhile
+    // acts as on a running program (SIGKILL at once, others once it goes on); waitForExit lets it run at full speed
+    // again.
+    void throttle(double share);
     // The largest resident size the running program has reached so far (VmHWM), in KiB; nothing once it
     // has ended.
     std::optional<long> peakResidentKiB();
@@ -208,6 +217,8 @@ public:
 
 private:
     std::string run(const std::string& command);
+    // Ends the throttle, if any, leaving the program running.
+    void endThrottle();
 
     XServer& server;
     std::filesystem::path workFolder;
@@ -215,6 +226,12 @@ private:
     pid_t pid = -1;
     std::optional<int> status;
     bool keepFolder = false; // the folder belongs to an earlier run
+    // Held while the throttle signals the program and while the program is reaped, so that no signal reaches a
+    // process that took its id over.
+    std::mutex signalling;
+    std::condition_variable throttleChanged;
+    bool throttling = false;
+    std::thread throttler;
 };
 
 // The folder the build fills with the programs and their files.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace wd::gui {
 namespace {
@@ -34,8 +35,10 @@ TEST(TalbotCarpetScreen, ShowsAStoredCarpetAtOnceAndGrowsItRowByRowKeepingEveryR
     const Bytes stored = firstRows(fullTalbotCarpet(), 250);
     XServer x;
     ProgramRun run(x, {.replace = {{"talbot_carpet.dat", stored}}});
-    ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+    ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
     const fs::path file = run.folder() / "talbot_carpet.dat";
+    // Else the carpet may be complete before the test leaves its screen, and nothing would be left to go on with.
+    run.throttle(kGrowingCarpetShare);
 
     ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
     const Screenshot first = run.screenshot();
@@ -56,10 +59,12 @@ TEST(TalbotCarpetScreen, ShowsAStoredCarpetAtOnceAndGrowsItRowByRowKeepingEveryR
     expectRowAtItsDistance(seen, 250);
 
     ASSERT_TRUE(backToMenu(run));
-    const Bytes left = readBytes(file);
+    // After the save made on leaving, nothing is computed in the menu.
+    const Bytes left = settledCarpet(file);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(readBytes(file), left) << "nothing is computed in the menu";
     const std::uint32_t stopped = countOf(left);
+    std::printf("left the screen with %u rows\n", stopped);
 
     ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
     seen = left;
@@ -76,6 +81,26 @@ TEST(TalbotCarpetScreen, ShowsAStoredCarpetAtOnceAndGrowsItRowByRowKeepingEveryR
     ASSERT_TRUE(backToMenu(run));
     run.click(closeButton[0], closeButton[1]);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
+}
+
+// A folder the user may not write refuses every save as a write-protected file does: the carpet grows in memory, and
+// the end says nothing of rows that could not be saved.
+TEST(TalbotCarpetScreen, InAFolderTheUserMayNotWriteGrowsInMemoryAndEndsWithoutAWord) {
+    XServer x;
+    ProgramRun run(x, {.asOrdinaryUser = true, .writeProtected = true});
+    ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
+    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    const std::uint32_t grown = 20;
+    EXPECT_TRUE(drawn(run.waitForScreen([&](const Screenshot& shot) { return drawn(shot, talbotBox, grown); }),
+                      talbotBox, grown))
+        << "row " << grown << " is not drawn";
+    // Leaving the screen asks for a save; so does the end.
+    ASSERT_TRUE(backToMenu(run));
+    run.click(closeButton[0], closeButton[1]);
+    EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
+    const std::string output = run.programOutput();
+    EXPECT_EQ(output.find("could not be saved"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(run.folder() / "talbot_carpet.dat"));
 }
 
 TEST(TalbotCarpetScreen, StartsNothingOnceTheCarpetIsCompleteAndLeavesItsProgressBarAsItWas) {

@@ -18,6 +18,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
 
 namespace wd {
 namespace {
@@ -31,13 +34,25 @@ class BlackScreenTest : public test::SceneTest {};
 // A mode that names no screen.
 constexpr std::int32_t noScreen = ScreenCount + 1;
 
-TEST_F(BlackScreenTest, SwitchesTheDisplayFirstWhenInitialisedAndRestoresItAtShutdown) {
+TEST_F(BlackScreenTest, SwitchesTheDisplayFirstWhenInitialisedAndAtShutdownRestoresItAndStopsTheCalculationFirst) {
     ASSERT_FALSE(system.displayModes.empty());
     EXPECT_EQ(system.displayModes.front(), std::make_pair(1024, 768));
+    // A carpet row the worker delivers while it is being stopped is still in the last save.
+    scene->setMode(TalbotCarpet);
+    std::vector<std::pair<int, int>> displayAtStop;
+    whileStopping = [&] {
+        displayAtStop = system.displayModes;
+        scene->rowComputed(std::make_unique<IntensityRow>(test::ownTalbotRow(0)), 0);
+    };
     scene->shutdown();
+    scene->waitForSaves();
     EXPECT_EQ(system.displayModes.back(), std::make_pair(0, 0));
-    EXPECT_THAT(calculationCalls, IsEmpty()) << "shutdown leaves a running worker alone";
-    EXPECT_EQ(scene->mode(), Menu);
+    EXPECT_THAT(calculationCalls, ElementsAreArray({"stop"})) << "the calculation is stopped at shutdown";
+    ASSERT_FALSE(displayAtStop.empty());
+    EXPECT_EQ(displayAtStop.back(), std::make_pair(0, 0)) << "the display is restored before the worker is waited for";
+    ASSERT_TRUE(fs::exists("talbot_carpet.dat")) << "the last save came before the stop";
+    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(1)) << "the last save came before the stop";
+    EXPECT_EQ(scene->mode(), TalbotCarpet);
 }
 
 TEST_F(BlackScreenTest, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheScreens) {
@@ -157,6 +172,38 @@ TEST_F(BlackScreenOnItsWorker, WakesTheMainLoopOnceTheRowItsWorkerDeliveredIsFil
     EXPECT_TRUE(wokenWithTheRow.load()) << "none of the " << system.wakes.load()
                                         << " wakes came after the row was filed";
     EXPECT_TRUE(system.wakeQueued.load()) << "a waiting main loop would find the wake";
+}
+
+// What main does at the end: the main loop's end calls shutdown, the window is hidden, the last saves are waited for,
+// and the process ends at once, cutting short whatever runs then. Here it goes on a while and is watched instead.
+TEST_F(BlackScreenOnItsWorker, AtTheEndWhileTheCarpetGrowsAsksForNoSaveAfterTheLastOneAndLeavesNothingBesideIt) {
+    scene->switchTo(TalbotCarpet);
+    const auto growing = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (talbotCarpet().count() < 3 && std::chrono::steady_clock::now() < growing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(talbotCarpet().count(), 3u) << "the worker delivered no rows";
+    ASSERT_LT(talbotCarpet().count(), 600u) << "the carpet was complete before the end";
+
+    scene->shutdown();
+    scene->waitForSaves();
+    const std::uint32_t present = talbotCarpet().count();
+    ASSERT_TRUE(fs::exists("talbot_carpet.dat"));
+    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(present)) << "the last save has every row";
+    // Longer than the time between two saves of a growing carpet.
+    std::set<std::string> beside;
+    std::uintmax_t size = fs::file_size("talbot_carpet.dat");
+    const auto watched = std::chrono::steady_clock::now() + CarpetStore::kSaveInterval + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < watched && size == carpetFileBytes(present)) {
+        for (const auto& entry : fs::directory_iterator("."))
+            if (const std::string name = entry.path().filename().string();
+                name != "talbot_carpet.dat" && name.find("talbot_carpet") != std::string::npos)
+                beside.insert(name);
+        size = fs::file_size("talbot_carpet.dat");
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(size, carpetFileBytes(present)) << "a save came after the last one";
+    EXPECT_EQ(talbotCarpet().count(), present) << "rows were delivered after the end";
+    EXPECT_THAT(beside, IsEmpty()) << "a save's lock file or temporary appeared after the last save";
 }
 
 TEST_F(BlackScreenOnItsWorker, TheFrameAfterASliderEventShowsTheRowOfTheNewSettingNeverNoneNorAnOlderOne) {

@@ -15,12 +15,15 @@ public:
     explicit HeldLock(const std::string& file) : fd(::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600)) {
         locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     }
-    ~HeldLock() {
-        if (fd >= 0) ::close(fd);
-    }
+    ~HeldLock() { release(); }
     HeldLock(const HeldLock&) = delete;
     HeldLock& operator=(const HeldLock&) = delete;
 
+    void release() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        locked = false;
+    }
     bool locked = false;
 
 private:
