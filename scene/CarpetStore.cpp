@@ -108,6 +108,7 @@ void CarpetStore::waitForSaves() {
     CarpetSave last;
     last.status = unsavedStatus;
     last.error = unsavedError;
+    last.detail = unsavedDetail;
     // A file that refuses the save as it stands (write-protected, not a carpet ...) is left as it is, silently.
     if (!closed || reported || last.saved() || retryOf(last) == SaveRetry::Never) return;
     reported = true;
@@ -122,6 +123,7 @@ bool CarpetStore::saveDue() const { return rowsAsked > rowsTried || (retrying &&
 void CarpetStore::planRetry(const CarpetSave& outcome, Clock::time_point at) {
     unsavedStatus = outcome.status;
     unsavedError = outcome.error;
+    unsavedDetail = outcome.detail;
     const SaveRetry retry = retryOf(outcome);
     if (closed) {
         // The last save waits a few seconds at most for another saver's lock, and is not made again otherwise.

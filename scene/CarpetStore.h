@@ -127,6 +127,7 @@ private:
     Clock::time_point retryAt{};
     SaveStatus unsavedStatus = SaveStatus::Saved;
     int unsavedError = 0;
+    std::string unsavedDetail;
     bool closed = false;
     Clock::time_point closedAt{};
     bool reported = false;

@@ -248,7 +248,7 @@ TEST_F(CarpetStoreRetries, AtTheEndWaitsAFewSecondsAtMostForAnotherSaversLock) {
         } else {
             EXPECT_EQ(rowsInFile(file), kOnDisk);
             EXPECT_EQ(said, "wavedemo: 10 rows of the carpet could not be saved in " + file +
-                                ": another save of it is under way\n");
+                                ": another save holds the lock file " + lockFile + "\n");
         }
         // The next start finds the 590 rows again.
         CarpetTable prepared;
