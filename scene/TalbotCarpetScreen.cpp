@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -97,10 +98,14 @@ void TalbotCarpetScreen::initialize() {
     store.load();
 }
 
-void TalbotCarpetScreen::rowDelivered(std::unique_ptr<IntensityRow> row) {
+void TalbotCarpetScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
     // The chain delivers its rows in order, so the row's place follows from the rows of the chain delivered before.
     const std::uint32_t place = chainRow.fetch_add(1);
     store.append(std::move(row), place);
+}
+
+void TalbotCarpetScreen::progressChanged(double fraction) {
+    talbotCarpetProgressBar->value = std::clamp(fraction, 0.0, 1.0);
 }
 
 void TalbotCarpetScreen::startFollowUps() {
@@ -117,10 +122,10 @@ void TalbotCarpetScreen::enter() {
     std::vector<CalculationJob> missing;
     chainRow = store.count();
     for (std::uint32_t row = chainRow; row < store.capacity(); ++row) {
-        setUpCarpetRowJob(scene.job(), row);
-        missing.push_back(scene.job());
+        CalculationJob& job = missing.emplace_back();
+        setUpCarpetRowJob(job, row);
     }
-    if (!missing.empty()) scene.calculator().startChain(std::move(missing));
+    if (!missing.empty()) scene.calculator().startChain(std::move(missing), this);
 }
 
 void TalbotCarpetScreen::leave() {

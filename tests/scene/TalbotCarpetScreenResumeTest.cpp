@@ -9,6 +9,7 @@
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/RecordingCalculator.h"
+#include "tests/support/ScreenViews.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -71,7 +72,7 @@ protected:
         };
         scene = std::make_unique<BlackScreen>(std::make_unique<test::RecordingCalculator>(calculation));
         scene->initialize();
-        ASSERT_EQ(scene->screen<TalbotCarpetScreen>().carpet().count(), rows) << "rows loaded from the file";
+        ASSERT_EQ(carpet().count(), rows) << "rows loaded from the file";
     }
 
     void enterTheCarpetScreen() {
@@ -84,6 +85,8 @@ protected:
                              static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
         ASSERT_EQ(scene->mode(), TalbotCarpet);
     }
+
+    CarpetStore& carpet() { return test::viewOf<TalbotCarpetScreen>(*scene).carpet; }
 
     void leaveTheCarpetScreen() {
         scene->controlChanged(scene->menuOnButton());
@@ -108,15 +111,14 @@ TEST_P(TalbotCarpetScreenResume, StartsOneChainFromTheFirstMissingRowAndSavesThe
     for (std::size_t i = 0; i < startedRows.size(); ++i)
         ASSERT_NEAR(startedRows[i], present + i, 1e-9) << "job " << i << " of the chain";
 
-    auto& carpet = scene->screen<TalbotCarpetScreen>().carpet();
-    scene->rowComputed(computedRow(present), 0);
-    carpet.waitForSaves();
+    ASSERT_TRUE(calculation.deliver(computedRow(present), 0));
+    carpet().waitForSaves();
     const std::uint32_t rowsAfterTheRow = GetParam().completes ? present + 1 : present;
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(rowsAfterTheRow))
         << (GetParam().completes ? "the complete carpet is saved at once" : "a row is not saved at once");
 
     leaveTheCarpetScreen();
-    carpet.waitForSaves();
+    carpet().waitForSaves();
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(present + 1)) << "the new row is saved once left";
 }
 
@@ -132,7 +134,7 @@ TEST_F(TalbotCarpetScreenResumeTest, TheProgressOfARowFillsItsBarFromTheLeft) {
         int lastGreyColumn; // the bar spans 512 pixels at the foot of the screen
     };
     for (const Probe probe : {Probe{0.5, 255}, Probe{1.7, 511}, Probe{0.25, 127}}) {
-        scene->progressChanged(probe.progress);
+        ASSERT_TRUE(calculation.progress(probe.progress));
         scene->drawFrame();
         for (const int x : {0, probe.lastGreyColumn - 1, probe.lastGreyColumn + 2, 600}) {
             const auto p = gl.at(x, 5);
