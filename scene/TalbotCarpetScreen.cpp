@@ -8,7 +8,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -65,7 +64,8 @@ TalbotCarpetScreen::TalbotCarpetScreen(BlackScreen& scene) : scene(scene) {
     talbotCarpetTitleLabel = add(place<Label>(W / 2, H - 5, A::Centre, A::Top), Drawn);
     talbotCarpetSubtitleLabel = add(place<Label>(W / 2, H - 35, A::Centre, A::Top), Drawn);
     talbotCarpetAxisLabel = add(place<Label>(905, 275, A::Left, A::Centre), Drawn);
-    talbotCarpetProgressBar = add(place<ProgressBar>(0, 0, A::Left, A::Bottom), Drawn);
+    // Drawn while the carpet grows.
+    talbotCarpetProgressBar = place<ProgressBar>(0, 0, A::Left, A::Bottom);
     for (std::size_t i = 0; i < talbotCarpetTicks.size(); ++i)
         talbotCarpetTicks[i] = add(place<TalbotDistanceLabel>(805, 80 + 150.0 * i, A::Left, A::Bottom), Drawn);
     // The carpet's own values, drawn once its first row exists.
@@ -102,10 +102,6 @@ void TalbotCarpetScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
     // The chain delivers its rows in order, so the row's place follows from the rows of the chain delivered before.
     const std::uint32_t place = chainRow.fetch_add(1);
     store.append(std::move(row), place);
-}
-
-void TalbotCarpetScreen::progressChanged(double fraction) {
-    talbotCarpetProgressBar->value = std::clamp(fraction, 0.0, 1.0);
 }
 
 void TalbotCarpetScreen::startFollowUps() {
@@ -181,7 +177,9 @@ void TalbotCarpetScreen::drawGrating(double share) const {
 
 void TalbotCarpetScreen::draw() {
     std::optional<FirstRow> first;
+    std::uint32_t present = 0;
     store.readPresent([&](const CarpetTable& rows, std::uint32_t count) {
+        present = count;
         picture.update(rows, count);
         picture.draw(rows, 0, picture.rowsHeld());
         if (picture.rowsHeld() > 0)
@@ -199,6 +197,11 @@ void TalbotCarpetScreen::draw() {
         // The carpet's own Talbot distance, at the display scale of distances.
         carpetTalbotLengthValue->value = alongScale * talbotDistance(first->period, first->wavelength);
         carpetTalbotLengthValue->draw();
+    }
+    // Nothing once the carpet is complete.
+    if (present < store.capacity()) {
+        talbotCarpetProgressBar->value = static_cast<double>(present) / store.capacity();
+        talbotCarpetProgressBar->draw();
     }
 }
 

@@ -54,7 +54,8 @@ public:
     // Has the rows delivered saved.
     void end() override;
     void waitForSaves() override;
-    // The carpet, its marks, the grating under it and the bottom line of the carpet's own values.
+    // The carpet, its marks, the grating under it, the bottom line of the carpet's own values and, while the carpet
+    // is not complete, the progress bar filled to the share of the rows present.
     void draw() override;
     Colour background() const override;
 
@@ -62,9 +63,9 @@ private:
     friend struct ScreenView<TalbotCarpetScreen>;
 
     // Worker thread: a delivered row is appended to the carpet, which saves it about once a second and once it is
-    // complete; the progress of each row fills the bar.
+    // complete. The bar shows the carpet's rows, not the progress of the row under way.
     void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override;
-    void progressChanged(double fraction) override;
+    void progressChanged(double) override {}
     void drawOverlay() const;
     void drawGrating(double share) const;
 

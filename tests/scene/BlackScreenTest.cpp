@@ -307,10 +307,8 @@ TEST_F(BlackScreenTest, FillsTheProgressBarOfTheScreenWhoseChainReportsClampedAn
         ProgressBar* bar;
         const wchar_t* button;
     };
-    const Bar bars[] = {
-        {"single slit", view<SingleSlitScreen>().fresnelProgressBar, controlName::FresnelOn},
-        {"Talbot effect", view<TalbotEffectScreen>().talbotProgressBar, controlName::TalbotEffectOn},
-        {"Talbot carpet", view<TalbotCarpetScreen>().talbotCarpetProgressBar, controlName::TalbotCarpetOn}};
+    const Bar bars[] = {{"single slit", view<SingleSlitScreen>().fresnelProgressBar, controlName::FresnelOn},
+                        {"Talbot effect", view<TalbotEffectScreen>().talbotProgressBar, controlName::TalbotEffectOn}};
     for (const Bar& shown : bars) {
         SCOPED_TRACE(shown.what);
         report(shown.button);

@@ -48,16 +48,25 @@ TEST_F(TalbotCarpetScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
     EXPECT_THAT(scene->keyRoute(TalbotCarpet), IsEmpty());
 }
 
-TEST_F(TalbotCarpetScreenTest, StartsNothingWhenEnteredWithAFullCarpetAndLeavesItsProgressBarAsItWas) {
-    fillCarpet(600);
-    screen().talbotCarpetProgressBar->value = 0.25;
+TEST_F(TalbotCarpetScreenTest, StartsNothingWhenEnteredWithAFullCarpetAndShowsNoProgressBar) {
+    // The carpet grows to its last row, the row's progress reported on the way, and is complete when entered again.
+    fillCarpet(599);
+    clickOn(named(controlName::TalbotCarpetOn));
+    ASSERT_TRUE(calculation.progress(0.5));
+    ASSERT_TRUE(calculation.deliver(carpetRow(599), 0));
+    report(controlName::MenuOn);
+    calculationCalls.clear();
     clickOn(named(controlName::TalbotCarpetOn));
     EXPECT_EQ(scene->mode(), TalbotCarpet);
     scene->drawFrame();
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_EQ(screen().talbotCarpetProgressBar->value, 0.25);
     EXPECT_EQ(talbotCarpet().count(), 600u);
+    // The bar's place at the foot of the screen (0, 0, 512 x 10) stays black.
+    int bar = 0;
+    PixelFrame().extent([](const Pixel& p) { return !(p == Pixel{0, 0, 0}); }, {0, 0, 511, 9}, &bar);
+    EXPECT_EQ(bar, 0) << "pixels of a progress bar under a complete carpet";
+    talbotCarpet().waitForSaves();
 }
 
 // The rows of a chain, by their place in the carpet.

@@ -153,7 +153,6 @@ struct ScreenView<TalbotCarpetScreen> {
           carpetWavelengthValue(s.carpetWavelengthValue.get()),
           carpetPeriodValue(s.carpetPeriodValue.get()),
           carpetTalbotLengthValue(s.carpetTalbotLengthValue.get()),
-          talbotCarpetProgressBar(s.talbotCarpetProgressBar.get()),
           picture(s.picture),
           carpet(s.store) {}
     Label* const talbotCarpetTitleLabel;
@@ -164,7 +163,6 @@ struct ScreenView<TalbotCarpetScreen> {
     MeasuredValue* const carpetWavelengthValue;
     MeasuredValue* const carpetPeriodValue;
     MeasuredValue* const carpetTalbotLengthValue;
-    ProgressBar* const talbotCarpetProgressBar;
     CarpetPicture& picture;
     CarpetStore& carpet;
 };
