@@ -85,13 +85,15 @@ void describeRow(const CalculationJob& job, IntensityRow& row) {
     row.screenWidth = job.screenWidth;
     row.sampleCount = std::min(job.sampleCount, kMaxSampleCount);
     row.grating = describeSlitGrating(job.slitCount, job.pointsPerSlit, job.period, job.slitWidth);
+    row.kind = job.geometric ? RowKind::GeometricShadow : RowKind::Diffraction;
 }
 
 bool rowDescribesJob(const IntensityRow& row, const CalculationJob& job) {
     return row.wavelength == job.wavelength && row.distance == job.distance && row.screenWidth == job.screenWidth &&
            row.sampleCount == job.sampleCount && row.slitCount == job.slitCount && row.slitWidth == job.slitWidth &&
            row.grating.slitCount == job.slitCount && row.grating.pointsPerSlit == job.pointsPerSlit &&
-           row.grating.period == job.period && row.grating.slitWidth == job.slitWidth;
+           row.grating.period == job.period && row.grating.slitWidth == job.slitWidth &&
+           row.kind == (job.geometric ? RowKind::GeometricShadow : RowKind::Diffraction);
 }
 
 } // namespace wd

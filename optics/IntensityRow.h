@@ -10,6 +10,10 @@ namespace wd {
 
 inline constexpr std::uint32_t kMaxSampleCount = 1024;
 
+// What a row shows: the diffraction pattern of its set-up, or the grating's geometric shadow.
+enum class RowKind : std::uint8_t { Diffraction, GeometricShadow };
+
+// A row once delivered is a value nobody changes: the screens share it as std::shared_ptr<const IntensityRow>.
 struct IntensityRow {
     // Normalised to a largest value of 1; only the first sampleCount are used, the rest stay 0.
     std::array<double, kMaxSampleCount> samples{};
@@ -21,6 +25,9 @@ struct IntensityRow {
     std::uint32_t sampleCount = 0;
     double slitWidth = 0.0;
     SlitGrating grating;
+    // Set from the job that made the row; not part of the file record, so a row read from a file is a diffraction row
+    // (the sampling flag is the record's own byte and keeps its value).
+    RowKind kind = RowKind::Diffraction;
 };
 
 } // namespace wd

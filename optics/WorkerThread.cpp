@@ -20,53 +20,58 @@ constexpr std::size_t kWorkerStackBytes = 1000000;
 // A thread that could not be created is reported once per process.
 std::atomic<bool> startFailureReported{false};
 
-class WorkerObserver final : public SampleObserver {
-public:
-    WorkerObserver(const std::atomic<bool>& stop, CalculationProcessor& receiver, const std::function<void()>& wake)
-        : stop(stop), receiver(receiver), wake(wake) {}
-
-    bool sampleDone(double progress) override {
-        if (stop.load()) return false;
-        receiver.progressChanged(progress);
-        if (wake) wake();
-        return true;
-    }
-
-private:
-    const std::atomic<bool>& stop;
-    CalculationProcessor& receiver;
-    const std::function<void()>& wake;
-};
-
 } // namespace
 
-// What the new thread is handed: the worker and its own copy of the chain.
+// What the new thread is handed: the worker, its own copy of the chain and the chain's receiver.
 struct WorkerThread::Start {
     WorkerThread* worker;
     std::vector<CalculationJob> chain;
+    CalculationProcessor* receiver;
 };
 
-WorkerThread::WorkerThread(CalculationProcessor* receiver, std::function<void()> wake)
-    : receiver(receiver), wake(std::move(wake)) {}
+template <typename Deliver>
+bool WorkerThread::deliver(Deliver&& delivery) {
+    {
+        std::lock_guard<std::mutex> guard(deliveryLock);
+        if (stopFlag.load()) return false;
+        delivery();
+    }
+    if (wake) wake();
+    return true;
+}
+
+// Hands each sample's progress to the chain's receiver, and abandons the row once a stop has been asked for.
+class WorkerThread::Observer final : public SampleObserver {
+public:
+    Observer(WorkerThread& worker, CalculationProcessor& receiver) : worker(worker), receiver(receiver) {}
+
+    bool sampleDone(double progress) override {
+        return worker.deliver([&] { receiver.progressChanged(progress); });
+    }
+
+private:
+    WorkerThread& worker;
+    CalculationProcessor& receiver;
+};
+
+WorkerThread::WorkerThread(std::function<void()> wake) : wake(std::move(wake)) {}
 
 WorkerThread::~WorkerThread() { stop(); }
 
 void* WorkerThread::entry(void* argument) {
     const std::unique_ptr<Start> start(static_cast<Start*>(argument));
-    start->worker->run(start->chain);
+    start->worker->run(start->chain, start->receiver);
     return nullptr;
 }
 
-void WorkerThread::run(const std::vector<CalculationJob>& chain) {
+void WorkerThread::run(const std::vector<CalculationJob>& chain, CalculationProcessor* receiver) {
     if (receiver) {
-        WorkerObserver observer(stopFlag, *receiver, wake);
+        Observer observer(*this, *receiver);
         for (std::size_t index = 0; index < chain.size(); ++index) {
             auto row = std::make_unique<IntensityRow>();
-            if (!computeRow(chain[index], *row, observer))
-                return; // stopped: nothing more is delivered and stop clears running
-            receiver->rowComputed(std::move(row), static_cast<int>(index));
-            if (wake) wake();
-            if (stopFlag.load()) return;
+            // Stopped, within the row or after its last sample: nothing more is delivered and stop clears running.
+            if (!computeRow(chain[index], *row, observer)) return;
+            if (!deliver([&] { receiver->rowComputed(std::move(row), static_cast<int>(index)); })) return;
         }
     }
     runningFlag.store(false);
@@ -79,8 +84,8 @@ void WorkerThread::join() {
     }
 }
 
-void WorkerThread::startChain(std::vector<CalculationJob> chain) {
-    auto start = std::make_unique<Start>(Start{this, std::move(chain)});
+void WorkerThread::startChain(std::vector<CalculationJob> chain, CalculationProcessor* receiver) {
+    auto start = std::make_unique<Start>(Start{this, std::move(chain), receiver});
     if (runningFlag.load()) stop();
     join(); // a worker that finished by itself still has to be released
 
@@ -102,13 +107,15 @@ void WorkerThread::startChain(std::vector<CalculationJob> chain) {
 }
 
 void WorkerThread::stop() {
-    if (runningFlag.load()) stopFlag.store(true);
+    if (runningFlag.load()) {
+        // Waits out a delivery under way; none begins after this.
+        std::lock_guard<std::mutex> guard(deliveryLock);
+        stopFlag.store(true);
+    }
     join(); // also a worker that has already ended by itself, so none lingers
     stopFlag.store(false);
     runningFlag.store(false);
 }
-
-bool WorkerThread::stopRequested() const { return stopFlag.load(); }
 
 void WorkerThread::wait() {
     join();

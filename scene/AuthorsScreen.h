@@ -25,6 +25,9 @@ public:
     Colour background() const override;
     bool showsLetterhead() const override { return true; }
 
+private:
+    friend struct ScreenView<AuthorsScreen>;
+
     std::unique_ptr<Label> authorsHeadingLabel;
     std::unique_ptr<Label> lecturersLabel;
     std::unique_ptr<Label> rightAuthorLabel;
@@ -34,7 +37,6 @@ public:
     std::unique_ptr<Image> rightAuthorImage;
     std::unique_ptr<Image> leftAuthorImage;
 
-private:
     BlackScreen& scene;
 };
 

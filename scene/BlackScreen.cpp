@@ -2,7 +2,7 @@
 // [SECTION] Screen table
 // [SECTION] Lifecycle: construction, initialisation, shutdown, resize
 // [SECTION] Input: routes, releases, control reports, switching screens
-// [SECTION] Worker deliveries: rows and progress
+// [SECTION] Rows of earlier calculations
 // [SECTION] Frames
 
 #include "scene/BlackScreen.h"
@@ -22,7 +22,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -74,7 +73,7 @@ BlackScreen::BlackScreen(std::unique_ptr<Calculator> calculator)
     sharedLetterhead = std::make_unique<Letterhead>(kDesignWidth, kDesignHeight);
     for (const ScreenEntry& entry : screenTable) screens[entry.mode] = entry.make(*this);
     shownMode = Menu;
-    calculation = calculator ? std::move(calculator) : std::make_unique<WorkerThread>(this, wakeInstalledMainLoop);
+    calculation = calculator ? std::move(calculator) : std::make_unique<WorkerThread>(wakeInstalledMainLoop);
 }
 
 BlackScreen::~BlackScreen() = default;
@@ -206,15 +205,14 @@ void BlackScreen::controlChanged(Control& sender) {
 
 void BlackScreen::switchTo(ScreenMode next) {
     Screen* left = screenOf(mode());
-    // The mode changes first, so a row delivered before the left screen's worker stops is filed for the
-    // next screen: back at the menu, where no screen shows it.
+    // What the left screen's chain still delivers reaches that screen alone, whichever screen is shown.
     shownMode = next;
     if (left) left->leave();
     if (Screen* entered = screenOf(next)) entered->enter();
 }
 
 //-----------------------------------------------------------------------------
-// [SECTION] Worker deliveries: rows and progress
+// [SECTION] Rows of earlier calculations
 //-----------------------------------------------------------------------------
 
 void BlackScreen::emptyRows() {
@@ -224,20 +222,6 @@ void BlackScreen::emptyRows() {
 void BlackScreen::stopAndEmptyRows() {
     calculation->stop();
     emptyRows();
-}
-
-void BlackScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
-    // A stopped worker's row and its follow-up are never filed: the main thread empties the rows only after
-    // it has joined the worker, so a row filed before the stop was asked for is emptied then.
-    if (calculation->stopRequested()) return;
-    Screen* shown = screenOf(mode());
-    if (RowSink* sink = shown ? shown->rowSink() : nullptr) sink->rowDelivered(std::move(row));
-}
-
-void BlackScreen::progressChanged(double fraction) {
-    lastProgress = fraction;
-    Screen* shown = screenOf(mode());
-    if (ProgressBar* bar = shown ? shown->progressBar() : nullptr) bar->value = std::clamp(fraction, 0.0, 1.0);
 }
 
 //-----------------------------------------------------------------------------

@@ -1,10 +1,7 @@
 // The one scene of the demonstration: what its screens share, and the forwarding to the screen shown.
 #pragma once
 
-#include "optics/CalculationJob.h"
-#include "optics/CalculationProcessor.h"
 #include "optics/Calculator.h"
-#include "optics/IntensityRow.h"
 #include "scene/Letterhead.h"
 #include "scene/Scene.h"
 #include "scene/Screen.h"
@@ -15,16 +12,15 @@
 #include "widgets/PixelScale.h"
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <vector>
 
 namespace wd {
 
-// Keeps the fonts, the job, the view, the mode, the screen table, the calculator, the letterhead and the
-// "Main menu" button, and hands input, control events, delivered rows, follow-ups and drawing to the screen
-// of the current mode (see scene/Screen.h for what runs on which thread).
-class BlackScreen : public Scene, public CalculationProcessor, public ControlProcessor {
+// Keeps the fonts, the view, the mode, the screen table, the calculator, the letterhead and the "Main menu" button,
+// and hands input, control events, follow-ups and drawing to the screen of the current mode. The worker delivers a
+// chain's rows to the screen that started it, not through the scene (see scene/Screen.h for what runs on which thread).
+class BlackScreen : public Scene, public ControlProcessor {
 public:
     // Calculates on its own worker thread, which wakes the installed window system's main loop after every row
     // and progress step.
@@ -59,12 +55,6 @@ public:
     // the follow-up a row makes due, after each of which the worker wakes the main loop.
     bool changesWithoutInput() override { return false; }
 
-    // CalculationProcessor, on the worker thread: a row goes to the sink of the screen shown (chosen by
-    // mode; a screen without one, the menu say, drops it). A delivery from a worker whose stop has been
-    // asked for is dropped, row and follow-up alike.
-    void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override;
-    void progressChanged(double fraction) override;
-
     // ControlProcessor: handed by name to the screen shown; then "Main menu" takes every screen but the menu
     // back to the menu.
     void controlChanged(Control& sender) override;
@@ -83,13 +73,13 @@ public:
     std::vector<Control*> mouseRoute(std::int32_t screen);
     std::vector<Control*> keyRoute(std::int32_t screen);
 
-    // The screen shown; read by the worker thread too.
-    std::int32_t mode() const { return shownMode.load(); }
+    // The screen shown.
+    std::int32_t mode() const { return shownMode; }
     // Sets the mode without leaving or entering a screen (tests and benchmarks).
     void setMode(std::int32_t next) { shownMode = next; }
 
-    // What the screens share: the fonts, the design size, the job of the next calculation, the calculator,
-    // the "Main menu" button and the letterhead; main thread.
+    // What the screens share: the fonts, the design size, the calculator, the "Main menu" button and the letterhead;
+    // main thread.
     FontCell& mainFont() { return fonts.main; }
     FontCell& titleFont() { return fonts.title; }
     FontCell& smallFont() { return fonts.small; }
@@ -98,7 +88,6 @@ public:
     double designHeight() const { return kDesignHeight; }
     // Where the last resize put the design space in the window.
     const DesignView& view() const { return designView; }
-    CalculationJob& job() { return nextJob; }
     // How the scene starts, stops and waits for the calculation and asks whether a stop is under way.
     Calculator& calculator() { return *calculation; }
     Button& menuOnButton() { return *mainMenuButton; }
@@ -110,11 +99,9 @@ public:
     // Every screen forgets the rows of earlier calculations it shows (Screen::emptyRows).
     void emptyRows();
     // Stops and joins a running worker, then empties the rows, so that the calculation started next is the
-    // only one whose row can be shown: a row the old worker delivers while its stop is being asked for is
-    // dropped by rowComputed, and one it filed before is emptied here, after the join.
+    // only one whose row can be shown: the old chain delivers nothing once its stop is asked for, and a row it
+    // filed before is emptied here, after the join.
     void stopAndEmptyRows();
-    // The last progress the worker reported, as given (the bars show it clamped to 0 to 1).
-    double calculationProgress() const { return lastProgress.load(); }
 
 private:
     static constexpr double kDesignWidth = 1024.0;
@@ -126,14 +113,12 @@ private:
         FontCell large;
     } fonts;
     DesignView designView;
-    CalculationJob nextJob;
-    std::atomic<std::int32_t> shownMode{Menu};
-    std::atomic<double> lastProgress{0.0};
+    // Main thread only.
+    std::int32_t shownMode = Menu;
     // Every screen but the menu.
     std::unique_ptr<Button> mainMenuButton;
     std::unique_ptr<Letterhead> sharedLetterhead;
-    // The screen of each mode, made from the screen table; set by the constructor, never changed, so the
-    // worker may read it.
+    // The screen of each mode, made from the screen table; set by the constructor, never changed.
     std::array<std::unique_ptr<Screen>, ScreenCount> screens;
 
     // Last, so that it is destroyed first: its worker, joined then, delivers to the screens.

@@ -46,8 +46,9 @@ double rowDepth(std::uint32_t row);
 double reachDepth(std::uint32_t row);
 
 // The picture of one carpet table in one box, each point in its row's light colour times the sample, alpha 1.
-// Main thread only, with the rendering context current. update and draw read the rows, so the caller holds the
-// lock that guards the table.
+// Main thread only, with the rendering context current. update and draw read only the rows below the count the caller
+// took from the carpet, which never change while the worker appends further ones, so no lock is held while they run
+// (scene/Screen.h).
 //
 // The image holds, for every held row, the pixel row its points give where the view shows one design unit per
 // pixel: each pixel that a point covers in that point's colour (a later sample over an earlier one on the same

@@ -71,12 +71,6 @@ public:
     // Any thread: the rows present, and how many fit.
     std::uint32_t count() const;
     static constexpr std::uint32_t capacity() { return static_cast<std::uint32_t>(kCarpetCapacity); }
-    // Main thread: calls use(rows, count) with the lock held; it must not wait for the worker.
-    template <typename Use>
-    void read(Use&& use) const {
-        std::lock_guard<std::mutex> guard(lock);
-        use(static_cast<const CarpetTable&>(*rows), rowCount);
-    }
     // Any thread: calls use(rows, count) with the rows present, without the lock, so that a long use (a frame that
     // draws the carpet) never holds up the worker; the rows below the count never change, only rows after them are
     // appended.

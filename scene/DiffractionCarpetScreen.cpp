@@ -317,7 +317,8 @@ void DiffractionCarpetScreen::draw() {
         double slitWidth;
     };
     std::optional<FirstRow> first;
-    store.read([&](const CarpetTable& rows, std::uint32_t rowCount) {
+    // The rows below the count never change, so they are drawn with no lock held.
+    store.readPresent([&](const CarpetTable& rows, std::uint32_t rowCount) {
         picture.update(rows, rowCount);
         const std::uint32_t count = picture.rowsHeld();
         std::vector<double> zoneNumbers;

@@ -56,7 +56,9 @@ public:
     // once a row exists, the distance marks and the carpet's own values.
     void draw() override;
     Colour background() const override;
-    CarpetStore& carpet() { return store; }
+
+private:
+    friend struct ScreenView<DiffractionCarpetScreen>;
 
     std::unique_ptr<Label> diffractionCarpetTitleLabel;
     std::unique_ptr<Label> diffractionCarpetAxisLabel;
@@ -86,7 +88,6 @@ public:
     };
     KeptCarpetSource keptCarpetSource;
 
-private:
     // The marks drawn over the carpet after every row, from the slit edges of row 0 (half-width h of the box).
     void prepareOverlay(double h);
     void drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const;

@@ -25,6 +25,9 @@ public:
     Colour background() const override;
     bool showsLetterhead() const override { return true; }
 
+private:
+    friend struct ScreenView<MenuScreen>;
+
     std::unique_ptr<Label> titleLabel;
     std::unique_ptr<Label> yearLabel;
     std::unique_ptr<Button> fresnelOnButton;
@@ -34,7 +37,6 @@ public:
     std::unique_ptr<Button> exitButton;
     std::unique_ptr<Button> authorsButton;
 
-private:
     BlackScreen& scene;
 };
 

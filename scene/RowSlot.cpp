@@ -2,8 +2,8 @@
 
 namespace wd {
 
-void RowSlot::put(std::unique_ptr<IntensityRow> next) {
-    std::unique_ptr<IntensityRow> replaced;
+void RowSlot::put(Row next) {
+    Row replaced;
     {
         std::lock_guard<std::mutex> guard(lock);
         replaced = std::move(row);
@@ -20,14 +20,14 @@ void RowSlot::awaitExpected(std::chrono::steady_clock::duration bound) {
 }
 
 void RowSlot::clear() {
-    std::unique_ptr<IntensityRow> forgotten;
+    Row forgotten;
     std::lock_guard<std::mutex> guard(lock);
     forgotten = std::move(row);
 }
 
-std::unique_ptr<IntensityRow> RowSlot::copy() const {
+RowSlot::Row RowSlot::get() const {
     std::lock_guard<std::mutex> guard(lock);
-    return row ? std::make_unique<IntensityRow>(*row) : nullptr;
+    return row;
 }
 
 } // namespace wd

@@ -1,4 +1,4 @@
-// One row a screen shows: replaced by the worker, read by the main thread under the slot's own lock.
+// One row a screen shows: replaced by the worker, its pointer copied by the main thread under the slot's own lock.
 #pragma once
 
 #include "optics/IntensityRow.h"
@@ -10,22 +10,19 @@
 
 namespace wd {
 
-// One row a screen shows, replaced by the worker and read by the main thread under the slot's own lock.
+// The row is a value nobody changes, shared between the slot and whoever copied it, so the lock guards only the
+// pointer: a frame copies it and draws with no lock held, while the worker may put the next row.
 class RowSlot {
 public:
-    // Worker thread (or a test acting for it): keeps the row; the replaced one is released after the lock.
-    void put(std::unique_ptr<IntensityRow> row);
+    using Row = std::shared_ptr<const IntensityRow>;
+
+    // Worker thread (or a test acting for it): keeps the row in place of the one before, which lives on while a
+    // copy of it does.
+    void put(Row row);
     // Main thread: forgets the row.
     void clear();
-    // Main thread: calls use(row) with the lock held, row null while the slot is empty; the pointer is valid only
-    // during the call, which must not wait for the worker.
-    template <typename Use>
-    void read(Use&& use) const {
-        std::lock_guard<std::mutex> guard(lock);
-        use(static_cast<const IntensityRow*>(row.get()));
-    }
-    // Main thread: a copy of the row, or none (tests).
-    std::unique_ptr<IntensityRow> copy() const;
+    // Any thread: the row, or none; the lock is held only to copy the pointer.
+    Row get() const;
 
     // Main thread, right after emptying the slot and starting the calculation that fills it: the next frame is to
     // wait for that row (awaitExpected).
@@ -38,7 +35,7 @@ public:
 private:
     mutable std::mutex lock;
     std::condition_variable filled;
-    std::unique_ptr<IntensityRow> row;
+    Row row;
     // Main thread only.
     bool expected = false;
 };

@@ -10,33 +10,27 @@
 namespace wd {
 
 class Control;
-struct IntensityRow;
-class ProgressBar;
 
-// Where the worker hands the rows of the screen shown (see BlackScreen::rowComputed).
-class RowSink {
-public:
-    // Worker thread: a delivered row, never from a worker whose stop has been asked for. Takes no lock that
-    // the main thread holds while it waits for the worker.
-    virtual void rowDelivered(std::unique_ptr<IntensityRow> row) = 0;
-
-protected:
-    ~RowSink() = default;
-};
+// What tests and benchmarks see inside a screen of class S: defined beside them (tests/support/ScreenViews.h), and the
+// one friend a screen names, so that its controls and what it keeps stay its own.
+template <typename S>
+struct ScreenView;
 
 // BlackScreen owns one screen per mode, made from its screen table, and forwards to the screen of the
-// current mode; a screen keeps a reference to the scene for what the screens share (fonts, design size, job,
-// calculator, letterhead) and owns everything else it shows. A screen creates its own controls in its
-// constructor, with the scene as their processor: the scene hands every report to the screen shown. A
-// screen reaches no other screen.
+// current mode; a screen keeps a reference to the scene for what the screens share (fonts, design size,
+// calculator, letterhead) and owns everything else it shows: its controls, its calculation job and what the worker
+// delivers to it. A screen creates its own controls in its constructor, with the scene as their processor: the scene
+// hands every report to the screen shown. A screen reaches no other screen.
 //
-// Threads. Every operation but progressBar and rowSink runs on the main thread and is called by BlackScreen
-// alone. The worker thread never calls into a screen except those two, and then only into what the sink
-// itself exposes (the row slots of scene/RowSlot.h, the carpet stores of scene/CarpetStore.h and the Talbot
-// screen's follow-up flags, each with its own lock or atomics), and writes the value of the progress bar that
-// progressBar names. A screen therefore reads its slots and carpets only through their locked calls, and never waits
-// for the worker inside one (calculator().stop, wait, or start, which stops a running worker first): the worker may be
-// waiting for the lock.
+// Threads, and the one rule of the row handover. Every operation of a screen runs on the main thread and is called by
+// BlackScreen alone. A screen that computes is the receiver (CalculationProcessor) of each chain it starts, and the
+// worker delivers that chain's rows and progress to it and to no other screen, whichever screen is shown by then; the
+// calculator drops whatever a stopped or superseded chain would still deliver. On the worker thread a receiver only
+// hands the row over (RowSlot::put, CarpetStore::append) and sets its own progress bar. A row, once made, is a value
+// nobody changes (std::shared_ptr<const IntensityRow>; a carpet's rows below its count never change either). So the
+// main thread takes a slot's or a carpet's lock only to copy the row's pointer or the count (RowSlot::get,
+// CarpetStore::count and readPresent), draws with no lock held, and never waits for the worker inside one
+// (calculator().stop, wait, or start, which stops a running worker first): the stop waits for a delivery under way.
 //
 // Controls. A screen registers each of its controls once, with where it belongs (add): drawn by every frame
 // after the screen's own pictures, reached by left-button releases, reached by key releases, each list in the
@@ -54,8 +48,8 @@ public:
 
     // The screen has just become the shown one: mode already holds it. Its starting steps, in order.
     virtual void enter() = 0;
-    // The screen has just stopped being shown: mode already holds the next screen, so a row delivered
-    // meanwhile goes to that one's sink. Stops what this screen started; the worker may still be running.
+    // The screen has just stopped being shown: mode already holds the next screen. Stops what this screen started
+    // (what its chain still delivers meanwhile reaches this screen alone, or nothing).
     virtual void leave() {}
 
     // The controls that a left-button release reaches while this screen is shown, in call order, and
@@ -83,12 +77,6 @@ public:
     virtual bool showsLetterhead() const { return false; }
     virtual Colour background() const = 0;
 
-    // Worker thread: the bar that progressChanged fills while this screen is shown, or none. It must
-    // name the same bar on every call (a control created with the screen) and do nothing else.
-    virtual ProgressBar* progressBar() { return nullptr; }
-    // Worker thread: where the rows delivered while this screen is shown go, or none (they are dropped). The
-    // same on every call, and nothing else.
-    virtual RowSink* rowSink() { return nullptr; }
     // Main thread, from the scene's shutdown, the rendering context still current, the calculation stopped: the
     // program ends; the last save of what the screen keeps is asked for, made off the main thread, and no save after
     // it; the driver's objects the screen keeps are let go.

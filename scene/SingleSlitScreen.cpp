@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wd {
@@ -85,19 +86,23 @@ void SingleSlitScreen::setStartingValues() {
 }
 
 void SingleSlitScreen::setUpJob() {
-    setUpSingleSlitJob(scene.job(), fresnelScreenDistance->value, fresnelWavelength->value, fresnelSlitWidth->value);
+    setUpSingleSlitJob(job, fresnelScreenDistance->value, fresnelWavelength->value, fresnelSlitWidth->value);
+}
+
+void SingleSlitScreen::startWithNoOldRows() {
+    scene.emptyRows();
+    scene.calculator().start(job, this);
+    shownRow.expect();
 }
 
 void SingleSlitScreen::enter() {
     setStartingValues();
     setUpJob();
-    scene.emptyRows();
     // Reported as after a click, so the screen's own handling clears showPlot and showSlit.
     plotSwitcher->setSelected(false);
     slitSwitcher->setSelected(false);
-    // The screen left has stopped its worker, so nothing of an earlier calculation can be filed now.
-    scene.calculator().start(scene.job());
-    shownRow.expect();
+    // The screen left has stopped its calculation, so nothing of an earlier one can be filed now.
+    startWithNoOldRows();
 }
 
 void SingleSlitScreen::awaitRows() { shownRow.awaitExpected(rowWait); }
@@ -109,40 +114,42 @@ void SingleSlitScreen::controlChanged(const std::wstring& name) {
     setUpJob();
     if (name == controlName::FresnelScreenDistance || name == controlName::FresnelWavelength ||
         name == controlName::FresnelSlitWidth) {
-        scene.stopAndEmptyRows();
-        scene.calculator().start(scene.job());
-        shownRow.expect();
+        // Stopped before the rows are emptied: a row the old chain filed before its stop was asked for is emptied
+        // after the join, and it delivers nothing once the stop was asked for.
+        scene.calculator().stop();
+        startWithNoOldRows();
     }
     if (name == controlName::PlotSwitcher) showPlot = plotSwitcher->selected;
     if (name == controlName::SlitSwitcher) showSlit = slitSwitcher->selected;
 }
 
-void SingleSlitScreen::rowDelivered(std::unique_ptr<IntensityRow> row) { shownRow.put(std::move(row)); }
+void SingleSlitScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) { shownRow.put(std::move(row)); }
+
+void SingleSlitScreen::progressChanged(double fraction) { fresnelProgressBar->value = std::clamp(fraction, 0.0, 1.0); }
 
 void SingleSlitScreen::draw() {
-    shownRow.read([&](const IntensityRow* row) {
-        if (row) {
-            const Box box{512, 192, 512, 384};
-            // The exponent lifts the faint fringes; it is the single-precision value of 0.3.
-            drawRowBands(*row, box, static_cast<double>(0.3f));
-            if (showPlot) drawRowCurve(*row, box);
-            if (showSlit) {
-                // The geometric edges of the slit's shadow.
-                const double h = 0.5 * (row->slitWidth / row->screenWidth);
-                setLineWidth(3);
-                glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-                glBegin(GL_LINES);
-                for (double u : {0.5 - h, 0.5 + h}) {
-                    glVertex2f(static_cast<float>(box.x + box.width * u), static_cast<float>(box.y));
-                    glVertex2f(static_cast<float>(box.x + box.width * u), static_cast<float>(box.y + box.height));
-                }
-                glEnd();
-                setLineWidth(1);
+    // Drawn with no lock held: the row is a value nobody changes, and the worker may put the next one meanwhile.
+    if (const RowSlot::Row row = shownRow.get()) {
+        const Box box{512, 192, 512, 384};
+        // The exponent lifts the faint fringes; it is the single-precision value of 0.3.
+        drawRowBands(*row, box, static_cast<double>(0.3f));
+        if (showPlot) drawRowCurve(*row, box);
+        if (showSlit) {
+            // The geometric edges of the slit's shadow.
+            const double h = 0.5 * (row->slitWidth / row->screenWidth);
+            setLineWidth(3);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            glBegin(GL_LINES);
+            for (double u : {0.5 - h, 0.5 + h}) {
+                glVertex2f(static_cast<float>(box.x + box.width * u), static_cast<float>(box.y));
+                glVertex2f(static_cast<float>(box.x + box.width * u), static_cast<float>(box.y + box.height));
             }
+            glEnd();
+            setLineWidth(1);
         }
-    });
+    }
     // From the sliders' set-up, with or without a row.
-    const double zones = fresnelZoneNumber(scene.job().distance, scene.job().slitWidth, scene.job().wavelength);
+    const double zones = fresnelZoneNumber(job.distance, job.slitWidth, job.wavelength);
     fresnelZonesLabel->text = zonesCaption + formatFixed(zones, 2);
     fresnelZonesLabel->draw();
     fresnelRegimeLabel->text = regimeTexts[regimeOf(zones)];

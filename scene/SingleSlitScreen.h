@@ -1,6 +1,8 @@
 // The single-slit diffraction screen: the intensity behind one slit as a band, its curve and the slit's edges.
 #pragma once
 
+#include "optics/CalculationJob.h"
+#include "optics/CalculationProcessor.h"
 #include "optics/FresnelZones.h"
 #include "scene/RowSlot.h"
 #include "scene/Screen.h"
@@ -23,7 +25,7 @@ class BlackScreen;
 // diffraction from 0.3 to 20 inclusive.
 TextId regimeOf(double zoneNumber);
 
-class SingleSlitScreen final : public Screen, private RowSink {
+class SingleSlitScreen final : public Screen, private CalculationProcessor {
 public:
     static constexpr ScreenMode kMode = SingleSlit;
     explicit SingleSlitScreen(BlackScreen& scene);
@@ -41,15 +43,30 @@ public:
     // number and the regime of the sliders' set-up.
     void draw() override;
     Colour background() const override;
-    ProgressBar* progressBar() override { return fresnelProgressBar.get(); }
-    // The rows go to the slot.
-    RowSink* rowSink() override { return this; }
     void emptyRows() override { shownRow.clear(); }
     // The frame after a start waits for its row, rowWait at most.
     void awaitRows() override;
+
+private:
+    friend struct ScreenView<SingleSlitScreen>;
+
+    // Worker thread: the row goes to the slot, the progress to the bar.
+    void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override;
+    void progressChanged(double fraction) override;
+    void setUpJob();
+    void setStartingValues();
+    // Once no calculation runs: the job's calculation, with no row of an earlier one left; the next frame waits for
+    // its row.
+    void startWithNoOldRows();
+
+    BlackScreen& scene;
+    // The texts the frame writes, looked up once by initialize.
+    std::wstring zonesCaption;
+    std::map<TextId, std::wstring> regimeTexts;
+    // The set-up of the sliders, copied to the calculator at each start.
+    CalculationJob job;
+    RowSlot shownRow;
     std::chrono::steady_clock::duration rowWait = kRowWaitBound;
-    // The row shown.
-    RowSlot& row() { return shownRow; }
 
     std::unique_ptr<Label> fresnelTitleLabel;
     std::unique_ptr<Label> fresnelZonesLabel;
@@ -64,17 +81,6 @@ public:
     // What the next frame draws over the band: the intensity curve, the slit's edges.
     bool showPlot = false;
     bool showSlit = false;
-
-private:
-    void rowDelivered(std::unique_ptr<IntensityRow> row) override;
-    void setUpJob();
-    void setStartingValues();
-
-    BlackScreen& scene;
-    // The texts the frame writes, looked up once by initialize.
-    std::wstring zonesCaption;
-    std::map<TextId, std::wstring> regimeTexts;
-    RowSlot shownRow;
 };
 
 } // namespace wd

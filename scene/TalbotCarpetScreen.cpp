@@ -52,7 +52,8 @@ TalbotCarpetScreen::TalbotCarpetScreen(BlackScreen& scene) : scene(scene) {
     talbotCarpetTitleLabel = add(place<Label>(W / 2, H - 5, A::Centre, A::Top), Drawn);
     talbotCarpetSubtitleLabel = add(place<Label>(W / 2, H - 35, A::Centre, A::Top), Drawn);
     talbotCarpetAxisLabel = add(place<Label>(905, 275, A::Left, A::Centre), Drawn);
-    talbotCarpetProgressBar = add(place<ProgressBar>(0, 0, A::Left, A::Bottom), Drawn);
+    // Drawn while the carpet grows.
+    talbotCarpetProgressBar = place<ProgressBar>(0, 0, A::Left, A::Bottom);
     for (std::size_t i = 0; i < talbotCarpetTicks.size(); ++i)
         talbotCarpetTicks[i] = add(place<TalbotDistanceLabel>(805, 80 + 150.0 * i, A::Left, A::Bottom), Drawn);
     // The carpet's own values, drawn once its first row exists.
@@ -85,7 +86,7 @@ void TalbotCarpetScreen::initialize() {
     store.load();
 }
 
-void TalbotCarpetScreen::rowDelivered(std::unique_ptr<IntensityRow> row) {
+void TalbotCarpetScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
     // The chain delivers its rows in order, so the row's place follows from the rows of the chain delivered before.
     const std::uint32_t place = chainRow.fetch_add(1);
     store.append(std::move(row), place);
@@ -105,10 +106,10 @@ void TalbotCarpetScreen::enter() {
     std::vector<CalculationJob> missing;
     chainRow = store.count();
     for (std::uint32_t row = chainRow; row < store.capacity(); ++row) {
-        setUpCarpetRowJob(scene.job(), row);
-        missing.push_back(scene.job());
+        CalculationJob& job = missing.emplace_back();
+        setUpCarpetRowJob(job, row);
     }
-    if (!missing.empty()) scene.calculator().startChain(std::move(missing));
+    if (!missing.empty()) scene.calculator().startChain(std::move(missing), this);
 }
 
 void TalbotCarpetScreen::leave() {
@@ -164,7 +165,9 @@ void TalbotCarpetScreen::drawGrating(double share) const {
 
 void TalbotCarpetScreen::draw() {
     std::optional<FirstRow> first;
+    std::uint32_t present = 0;
     store.readPresent([&](const CarpetTable& rows, std::uint32_t count) {
+        present = count;
         picture.update(rows, count);
         picture.draw(rows, 0, picture.rowsHeld());
         if (picture.rowsHeld() > 0)
@@ -183,6 +186,11 @@ void TalbotCarpetScreen::draw() {
         // The carpet's own Talbot distance.
         carpetTalbotLengthValue->value = talbotDistance(first->period, first->wavelength);
         carpetTalbotLengthValue->draw();
+    }
+    // Nothing once the carpet is complete.
+    if (present < store.capacity()) {
+        talbotCarpetProgressBar->value = static_cast<double>(present) / store.capacity();
+        talbotCarpetProgressBar->draw();
     }
 }
 

@@ -1,6 +1,8 @@
 // The Talbot carpet screen: the rows behind a grating of 16 slits up to two Talbot distances, computed row by row.
 #pragma once
 
+#include "optics/CalculationJob.h"
+#include "optics/CalculationProcessor.h"
 #include "optics/IntensityRow.h"
 #include "scene/CarpetPicture.h"
 #include "scene/CarpetStore.h"
@@ -36,7 +38,7 @@ std::array<GratingBar, 17> gratingBars(double share);
 // descenders, so no glyph of theirs reaches the bar.
 inline constexpr double readOutLine = 18.0;
 
-class TalbotCarpetScreen final : public Screen, private RowSink {
+class TalbotCarpetScreen final : public Screen, private CalculationProcessor {
 public:
     static constexpr ScreenMode kMode = TalbotCarpet;
     explicit TalbotCarpetScreen(BlackScreen& scene);
@@ -52,13 +54,26 @@ public:
     // The last save of the rows delivered; the carpet asks for no save after it.
     void end() override;
     void waitForSaves() override;
-    // The carpet, its marks, the grating under it and the bottom line of the carpet's own values.
+    // The carpet, its marks, the grating under it, the bottom line of the carpet's own values and, while the carpet
+    // is not complete, the progress bar filled to the share of the rows present.
     void draw() override;
     Colour background() const override;
-    ProgressBar* progressBar() override { return talbotCarpetProgressBar.get(); }
-    // A delivered row is appended to the carpet, which saves it about once a second and once it is complete.
-    RowSink* rowSink() override { return this; }
-    CarpetStore& carpet() { return store; }
+
+private:
+    friend struct ScreenView<TalbotCarpetScreen>;
+
+    // Worker thread: a delivered row is appended to the carpet, which saves it about once a second and once it is
+    // complete. The bar shows the carpet's rows, not the progress of the row under way.
+    void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override;
+    void progressChanged(double) override {}
+    void drawOverlay() const;
+    void drawGrating(double share) const;
+
+    BlackScreen& scene;
+    CarpetStore store{"talbot_carpet.dat", CarpetKind::Talbot};
+    // The place of the chain's next row: set by the main thread before the chain starts, counted on by the worker
+    // before it files a row, so that it is never below the rows present unless rows were taken over from the file.
+    std::atomic<std::uint32_t> chainRow{0};
 
     std::unique_ptr<Label> talbotCarpetTitleLabel;
     std::unique_ptr<Label> talbotCarpetAxisLabel;
@@ -73,17 +88,6 @@ public:
 
     // Pixels 0 to 800 across and 80 to 680 up.
     CarpetPicture picture{Box{0, 80, 800, 600}};
-
-private:
-    void rowDelivered(std::unique_ptr<IntensityRow> row) override;
-    void drawOverlay() const;
-    void drawGrating(double share) const;
-
-    BlackScreen& scene;
-    CarpetStore store{"talbot_carpet.dat", CarpetKind::Talbot};
-    // The place of the chain's next row: set by the main thread before the chain starts, counted on by the worker
-    // before it files a row, so that it is never below the rows present unless rows were taken over from the file.
-    std::atomic<std::uint32_t> chainRow{0};
 };
 
 } // namespace wd

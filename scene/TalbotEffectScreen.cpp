@@ -8,6 +8,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace wd {
 
 TalbotEffectScreen::TalbotEffectScreen(BlackScreen& scene) : scene(scene) {
@@ -70,9 +72,9 @@ void TalbotEffectScreen::setUpJob() {
     const double lambda = talbotWavelength->value;
     const double d = talbotGratingPeriod->value;
     if (farField)
-        setUpGratingDiffractionJob(scene.job(), z, lambda, d);
+        setUpGratingDiffractionJob(job, z, lambda, d);
     else
-        setUpTalbotJob(scene.job(), z, lambda, d);
+        setUpTalbotJob(job, z, lambda, d);
 }
 
 void TalbotEffectScreen::reportTheCheckBox() { distributionCheckbox->setSelected(false); }
@@ -86,19 +88,15 @@ void TalbotEffectScreen::startAfresh() {
 
 void TalbotEffectScreen::startWithNoOldRows() {
     scene.emptyRows();
-    // After the join no old worker can set these any more: a shadow asked for by an older row, or one
-    // still being computed, would otherwise be taken for this calculation's.
-    followUp.due = false;
-    followUp.pending = false;
-    followUp.wanted = true;
-    scene.calculator().start(scene.job());
+    // The diffraction row this calculation delivers is the first the emptied slot holds, and only its shadow follows.
+    shadowWanted = true;
+    scene.calculator().start(job, this);
     observedRow.expect();
 }
 
 void TalbotEffectScreen::awaitRows() {
     observedRow.awaitExpected(rowWait);
     // The shadow follows at once, so the frame shows the grating too.
-    if (!followUp.due) return;
     startFollowUps();
     gratingShadowRow.awaitExpected(rowWait);
 }
@@ -119,12 +117,9 @@ void TalbotEffectScreen::enter() {
 }
 
 void TalbotEffectScreen::leave() {
-    // Cleared before the worker stops, so no shadow is started once the screen is left, and again after the
-    // join, in case the worker asked for one while it was being stopped.
-    followUp.forget();
+    // No shadow is started once the screen is left.
+    shadowWanted = false;
     scene.calculator().stop();
-    followUp.pending = false;
-    followUp.due = false;
 }
 
 void TalbotEffectScreen::controlChanged(const std::wstring& name) {
@@ -167,13 +162,13 @@ void TalbotEffectScreen::controlChanged(const std::wstring& name) {
 }
 
 void TalbotEffectScreen::startFollowUps() {
-    // The shadow follows the diffraction row once that row has been delivered.
-    if (!followUp.due) return;
-    followUp.pending = true;
-    followUp.due = false;
+    // The shadow follows the diffraction row once that row has been delivered: its calculation has ended then.
+    if (!shadowWanted || !observedRow.get()) return;
+    shadowWanted = false;
     scene.calculator().wait();
-    scene.job().geometric = 1;
-    scene.calculator().start(scene.job());
+    CalculationJob shadow = job;
+    shadow.geometric = 1;
+    scene.calculator().start(shadow, this);
     gratingShadowRow.expect();
     if (farField) shadowIsFarField = true;
 }
@@ -189,16 +184,12 @@ void drawVerticalLine(double x, double y0, double y1) {
 
 } // namespace
 
-void TalbotEffectScreen::rowDelivered(std::unique_ptr<IntensityRow> row) {
-    if (followUp.pending.exchange(false)) {
-        gratingShadowRow.put(std::move(row));
-        return;
-    }
-    // The shadow becomes due first, so that a frame woken by the row finds it due (startFollowUps joins this worker
-    // before it starts the shadow).
-    followUp.diffractionRowDelivered();
-    observedRow.put(std::move(row));
+void TalbotEffectScreen::rowComputed(std::unique_ptr<IntensityRow> row, int) {
+    RowSlot& slot = row->kind == RowKind::GeometricShadow ? gratingShadowRow : observedRow;
+    slot.put(std::move(row));
 }
+
+void TalbotEffectScreen::progressChanged(double fraction) { talbotProgressBar->value = std::clamp(fraction, 0.0, 1.0); }
 
 void TalbotEffectScreen::emptyRows() {
     observedRow.clear();
@@ -206,43 +197,34 @@ void TalbotEffectScreen::emptyRows() {
 }
 
 void TalbotEffectScreen::draw() {
-    bool haveRow = false;
-    std::uint32_t slitCount = 0;
-    // The diffraction row's lock, then the shadow's: the worker holds at most one of them at a time.
-    observedRow.read([&](const IntensityRow* talbotRow) {
-        if (!talbotRow) return;
-        {
-            haveRow = true;
-            slitCount = talbotRow->slitCount;
-            const Box lower{512, 242, 512, 192};
-            drawRowBands(*talbotRow, lower);
-            gratingShadowRow.read([&](const IntensityRow* shadowRow) {
-                if (!shadowRow) return;
-                const Box upper{512, 444, 512, 192};
-                const Colour light = wavelengthToColour(talbotRow->wavelength);
-                if (shadowIsFarField) {
-                    // Far away the grating is seen as one bright line on the axis.
-                    glColor4f(static_cast<float>(light.r), static_cast<float>(light.g), static_cast<float>(light.b),
-                              1.0f);
-                    drawVerticalLine(upper.x + upper.width * 0.5, upper.y, upper.y + upper.height);
-                } else {
-                    // The grating image is sampled like the observation row and drawn in its light.
-                    drawBands(shadowRow->samples.data(), talbotRow->sampleCount, light, upper);
-                }
-                if (showDistribution) drawRowCurve(*talbotRow, lower);
-                if (!shadowIsFarField) {
-                    // The axis between the two pictures.
-                    const Box axis{512, 252, 512, 384};
-                    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-                    drawVerticalLine(axis.x + axis.width * 0.5, axis.y + axis.height * 0.4, axis.y + axis.height * 0.6);
-                }
-            });
+    // Drawn with no lock held: the rows are values nobody changes, and the worker may put the next ones meanwhile.
+    // Both taken before either is drawn, so that the frame shows one moment of the two.
+    const RowSlot::Row talbotRow = observedRow.get();
+    const RowSlot::Row shadowRow = gratingShadowRow.get();
+    if (!talbotRow) return;
+    const Box lower{512, 242, 512, 192};
+    drawRowBands(*talbotRow, lower);
+    if (shadowRow) {
+        const Box upper{512, 444, 512, 192};
+        const Colour light = wavelengthToColour(talbotRow->wavelength);
+        if (shadowIsFarField) {
+            // Far away the grating is seen as one bright line on the axis.
+            glColor4f(static_cast<float>(light.r), static_cast<float>(light.g), static_cast<float>(light.b), 1.0f);
+            drawVerticalLine(upper.x + upper.width * 0.5, upper.y, upper.y + upper.height);
+        } else {
+            // The grating image is sampled like the observation row and drawn in its light.
+            drawBands(shadowRow->samples.data(), talbotRow->sampleCount, light, upper);
         }
-    });
-    if (haveRow) {
-        slitCountLabel->text = slitCountCaption + std::to_wstring(slitCount);
-        slitCountLabel->draw();
+        if (showDistribution) drawRowCurve(*talbotRow, lower);
+        if (!shadowIsFarField) {
+            // The axis between the two pictures.
+            const Box axis{512, 252, 512, 384};
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            drawVerticalLine(axis.x + axis.width * 0.5, axis.y + axis.height * 0.4, axis.y + axis.height * 0.6);
+        }
     }
+    slitCountLabel->text = slitCountCaption + std::to_wstring(talbotRow->slitCount);
+    slitCountLabel->draw();
 }
 
 Colour TalbotEffectScreen::background() const { return black; }

@@ -2,9 +2,10 @@
 // and the full carpets' rate from their images beside the straightforward form, one driver call per point. Needs
 // an X display (scripts/frame-rate starts a private Xvfb).
 #include "bench/scene/WindowedScene.h"
+#include "scene/ControlNames.h"
 #include "scene/DiffractionCarpetScreen.h"
-#include "scene/MenuScreen.h"
 #include "scene/TalbotCarpetScreen.h"
+#include "tests/support/ScreenViews.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -24,7 +25,7 @@ constexpr benchmark::IterationCount kFramesPerRun = 50;
 
 // A full Talbot carpet as the worker delivers it; the samples vary across and up the carpet.
 void fillTalbotCarpet(BlackScreen& scene) {
-    scene.screen<TalbotCarpetScreen>().carpet().write([](CarpetTable& rows, std::uint32_t& count) {
+    test::viewOf<TalbotCarpetScreen>(scene).carpet.write([](CarpetTable& rows, std::uint32_t& count) {
         for (std::uint32_t i = 0; i < kCarpetCapacity; ++i) {
             auto row = std::make_unique<IntensityRow>();
             row->sampleCount = 800;
@@ -47,28 +48,31 @@ void fillTalbotCarpet(BlackScreen& scene) {
 bool enter(WindowedScene& windowed, ScreenMode screen) {
     BlackScreen& scene = windowed.scene();
     if (scene.mode() != Menu) windowed.click(scene.menuOnButton());
-    MenuScreen& menu = scene.screen<MenuScreen>();
-    Button* button = nullptr;
+    const wchar_t* name = nullptr;
     switch (screen) {
     case SingleSlit:
-        button = menu.fresnelOnButton.get();
+        name = controlName::FresnelOn;
         break;
     case TalbotEffect:
-        button = menu.talbotEffectOnButton.get();
+        name = controlName::TalbotEffectOn;
         break;
     case TalbotCarpet:
-        button = menu.talbotCarpetOnButton.get();
+        name = controlName::TalbotCarpetOn;
         break;
     case DiffractionCarpet:
-        button = menu.diffractionCarpetOnButton.get();
+        name = controlName::DiffractionCarpetOn;
         break;
     case Authors:
-        button = menu.authorsButton.get();
+        name = controlName::Authors;
         break;
     default:
         break;
     }
-    if (button) windowed.click(*button);
+    for (Control* control : scene.mouseRoute(Menu))
+        if (name && control->name == name) {
+            windowed.click(*control);
+            break;
+        }
     return scene.mode() == screen && windowed.settle();
 }
 
@@ -78,8 +82,8 @@ void frames(benchmark::State& state, ScreenMode screen, PointSubmission submissi
         return;
     }
     BlackScreen& scene = shared->scene();
-    scene.screen<TalbotCarpetScreen>().picture.submission = submission;
-    scene.screen<DiffractionCarpetScreen>().picture.submission = submission;
+    test::viewOf<TalbotCarpetScreen>(scene).picture.submission = submission;
+    test::viewOf<DiffractionCarpetScreen>(scene).picture.submission = submission;
     if (!enter(*shared, screen)) {
         state.SkipWithError("the screen did not come up or its calculation did not end");
         return;
@@ -92,8 +96,8 @@ void frames(benchmark::State& state, ScreenMode screen, PointSubmission submissi
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (screen == TalbotCarpet || screen == DiffractionCarpet) {
         state.counters["rows"] = screen == TalbotCarpet
-                                     ? scene.screen<TalbotCarpetScreen>().carpet().count()
-                                     : static_cast<double>(scene.screen<DiffractionCarpetScreen>().carpet().count());
+                                     ? test::viewOf<TalbotCarpetScreen>(scene).carpet.count()
+                                     : static_cast<double>(test::viewOf<DiffractionCarpetScreen>(scene).carpet.count());
     }
 }
 
@@ -106,9 +110,10 @@ void talbotCarpetAlone(benchmark::State& state, PointSubmission submission) {
     }
     BlackScreen& scene = shared->scene();
     shared->runFrames(2);
-    CarpetPicture& picture = scene.screen<TalbotCarpetScreen>().picture;
+    const ScreenView<TalbotCarpetScreen> carpetScreen = test::viewOf<TalbotCarpetScreen>(scene);
+    CarpetPicture& picture = carpetScreen.picture;
     picture.submission = submission;
-    scene.screen<TalbotCarpetScreen>().carpet().read([&](const CarpetTable& rows, std::uint32_t) {
+    carpetScreen.carpet.readPresent([&](const CarpetTable& rows, std::uint32_t) {
         for (auto _ : state) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             picture.draw(rows, 0, picture.rowsHeld());

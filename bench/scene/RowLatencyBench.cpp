@@ -2,12 +2,16 @@
 // demonstration screen: the single slit (1024 sources, 257 computed samples) and the Talbot grating of the
 // smallest period (16 slits of 512 sources), near and far field, and the Talbot screen's shadow after it.
 #include "optics/ParameterLimits.h"
+#include "optics/WorkerThread.h"
+#include "platform/WindowSystem.h"
 #include "scene/BlackScreen.h"
 #include "scene/ControlNames.h"
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotEffectScreen.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
+#include "tests/support/RecordingCalculator.h"
+#include "tests/support/ScreenViews.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +22,9 @@
 namespace wd {
 namespace {
 
+// The calls the scene makes of its worker, which computes as in the program.
+test::CalculationRecord calculation;
+
 // One initialised scene for the whole run, in the run folder, which it only reads.
 BlackScreen& sharedScene() {
     static test::FakeWindowSystem system;
@@ -25,7 +32,8 @@ BlackScreen& sharedScene() {
     static BlackScreen* scene = [] {
         installWindowSystem(&system);
         std::filesystem::current_path(WAVEDEMO_RUN_DIR);
-        auto* made = new BlackScreen;
+        auto* made = new BlackScreen(std::make_unique<test::RecordingCalculator>(
+            calculation, std::make_unique<WorkerThread>(wakeInstalledMainLoop)));
         made->initialize();
         return made;
     }();
@@ -35,9 +43,7 @@ BlackScreen& sharedScene() {
 // Spins until the slot holds a row, calling the frame's follow-ups between looks as the main loop does.
 void waitForRow(const RowSlot& slot, Screen* followUps = nullptr) {
     for (;;) {
-        bool filled = false;
-        slot.read([&](const IntensityRow* row) { filled = row != nullptr; });
-        if (filled) return;
+        if (slot.get()) return;
         if (followUps) followUps->startFollowUps();
         std::this_thread::yield();
     }
@@ -53,12 +59,13 @@ void enter(BlackScreen& scene, const wchar_t* button) {
 void singleSlitRow(benchmark::State& state) {
     BlackScreen& scene = sharedScene();
     enter(scene, controlName::FresnelOn);
-    EnhancedScrollbar& wavelength = *scene.screen<SingleSlitScreen>().fresnelWavelength;
+    const ScreenView<SingleSlitScreen> screen = test::viewOf<SingleSlitScreen>(scene);
+    EnhancedScrollbar& wavelength = *screen.fresnelWavelength;
     bool up = false;
     for (auto _ : state) {
         wavelength.setValue((up = !up) ? 5.53e-7 : 5.5e-7);
         scene.controlChanged(wavelength);
-        waitForRow(scene.screen<SingleSlitScreen>().row());
+        waitForRow(screen.row);
     }
     scene.switchTo(Menu);
 }
@@ -68,7 +75,8 @@ void singleSlitRow(benchmark::State& state) {
 void talbotRow(benchmark::State& state, bool farField, bool withShadow) {
     BlackScreen& scene = sharedScene();
     enter(scene, controlName::TalbotEffectOn);
-    TalbotEffectScreen& screen = scene.screen<TalbotEffectScreen>();
+    const ScreenView<TalbotEffectScreen> screen = test::viewOf<TalbotEffectScreen>(scene);
+    Screen& followUps = *scene.screenOf(TalbotEffect);
     screen.talbotGratingPeriod->setValue(ParameterLimits::instance().minimum(Quantity::GratingPeriod));
     scene.controlChanged(*screen.talbotGratingPeriod);
     if (farField) scene.controlChanged(*screen.gratingDiffractionButton);
@@ -77,10 +85,10 @@ void talbotRow(benchmark::State& state, bool farField, bool withShadow) {
     for (auto _ : state) {
         wavelength.setValue((up = !up) ? 5.53e-7 : 5.5e-7);
         scene.controlChanged(wavelength);
-        waitForRow(screen.diffractionRow());
-        if (withShadow) waitForRow(screen.shadowRow(), &screen);
+        waitForRow(screen.diffractionRow);
+        if (withShadow) waitForRow(screen.shadowRow, &followUps);
     }
-    state.counters["slits"] = scene.job().slitCount;
+    state.counters["slits"] = calculation.lastJob().slitCount;
     scene.switchTo(Menu);
 }
 

@@ -3,6 +3,7 @@
 #include "optics/WorkerThread.h"
 #include "scene/TalbotCarpetScreen.h"
 #include "scene/TalbotEffectScreen.h"
+#include "tests/support/ScreenViews.h"
 
 #include <GL/gl.h>
 
@@ -95,8 +96,8 @@ bool WindowedScene::settle(std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     BlackScreen& s = *blackScreen;
     auto busy = [&] {
-        ShadowFollowUp& shadow = s.screen<TalbotEffectScreen>().shadow();
-        return dynamic_cast<WorkerThread&>(s.calculator()).running() || shadow.wanted || shadow.due || shadow.pending;
+        return dynamic_cast<WorkerThread&>(s.calculator()).running() ||
+               test::viewOf<TalbotEffectScreen>(s).shadowWanted;
     };
     while (busy()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

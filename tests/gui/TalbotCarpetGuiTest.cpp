@@ -103,38 +103,35 @@ TEST(TalbotCarpetScreen, InAFolderTheUserMayNotWriteGrowsInMemoryAndEndsWithoutA
     EXPECT_FALSE(fs::exists(run.folder() / "talbot_carpet.dat"));
 }
 
-TEST(TalbotCarpetScreen, StartsNothingOnceTheCarpetIsCompleteAndLeavesItsProgressBarAsItWas) {
+TEST(TalbotCarpetScreen, StartsNothingOnceTheCarpetIsCompleteAndShowsNoProgressBar) {
     ASSERT_EQ(countOf(fullTalbotCarpet()), 600u);
     XServer x;
     ProgramRun run(x, {.replace = {{"talbot_carpet.dat", firstRows(fullTalbotCarpet(), 599)}}});
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
     const fs::path file = run.folder() / "talbot_carpet.dat";
 
-    // The last row is computed; its progress fills the bar.
+    // The last row is computed; the complete carpet shows no bar, neither the rows' share nor the row's progress.
     ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
     ASSERT_TRUE(waitUntil([&] { return countOf(readBytes(file)) == 600; }));
     const Bytes complete = readBytes(file);
     expectWholeAndKeeping(complete, firstRows(fullTalbotCarpet(), 599), "complete");
     expectRowAtItsDistance(complete, 599);
-    const Screenshot full = run.screenshot();
-    const int filled = barFill(full);
-    EXPECT_GT(filled, 450) << "the bar after the last row";
-    EXPECT_EQ(inkOnTheBar(full), 0) << "read-out pixels on the filled bar";
+    int filled = -1;
+    EXPECT_TRUE(waitUntil([&] { return (filled = barFill(run.screenshot())) == 0; }))
+        << "the bar under the complete carpet fills " << filled << " pixels";
+    EXPECT_EQ(inkOnTheBar(run.screenshot()), 0) << "pixels where the bar was";
 
     ASSERT_TRUE(backToMenu(run));
     ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
     const auto modified = fs::last_write_time(file);
-    for (int look = 0; look < 3; ++look) {
-        const Screenshot shot = run.screenshot();
-        EXPECT_EQ(barFill(shot), filled) << "look " << look;
-    }
+    for (int look = 0; look < 3; ++look) EXPECT_EQ(barFill(run.screenshot()), 0) << "look " << look;
     EXPECT_EQ(readBytes(file), complete);
     EXPECT_EQ(fs::last_write_time(file), modified) << "the file is not written again";
     ASSERT_TRUE(backToMenu(run));
     run.click(closeButton[0], closeButton[1]);
     ASSERT_EQ(run.waitForExit(), std::optional<int>(0));
 
-    // The next start with the complete file: nothing starts, the bar stays empty.
+    // The next start with the complete file: nothing starts, no bar.
     ProgramRun again(x, {.reuseFolder = run.folder()});
     ASSERT_TRUE(again.waitForMainWindow());
     ASSERT_TRUE(enterFromMenu(again, talbotCarpetButton));

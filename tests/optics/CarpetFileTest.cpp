@@ -149,6 +149,19 @@ TEST(RowRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow) {
     EXPECT_EQ(readIntensityRow(partial, CarpetKind::Diffraction), nullptr);
 }
 
+TEST(RowRecord, WhatARowShowsIsNoPartOfItsRecordSoAShadowIsWrittenAsTheSameBytesAndReadBackAsADiffractionRow) {
+    IntensityRow shadow = craftedRow(3);
+    shadow.kind = RowKind::GeometricShadow;
+    const std::uint8_t flag = shadow.samplingFlag;
+    EXPECT_EQ(recordOf(shadow), recordOf(craftedRow(3)));
+    std::stringstream stream;
+    ASSERT_TRUE(writeIntensityRow(shadow, stream));
+    const auto row = readIntensityRow(stream, CarpetKind::Diffraction);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->kind, RowKind::Diffraction);
+    EXPECT_EQ(row->samplingFlag, flag) << "the record's own byte";
+}
+
 TEST(RowRecord, ARowOfAll1024SamplesIsAcceptedWithItsLastSample) {
     IntensityRow full = craftedRow(2);
     full.sampleCount = 1024;

@@ -44,6 +44,14 @@ public:
         std::lock_guard lock(mutex);
         return progress.size();
     }
+    std::size_t rowCount() {
+        std::lock_guard lock(mutex);
+        return rows.size();
+    }
+    bool lastProgressIs(double fraction) {
+        std::lock_guard lock(mutex);
+        return !progress.empty() && progress.back() == fraction;
+    }
     bool waitForProgress(std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (progressCount() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
@@ -58,8 +66,8 @@ public:
 
 // Runs one job to its end on a worker thread that delivers to the receiver.
 void runToEnd(CalculationProcessor* receiver, const CalculationJob& job) {
-    WorkerThread worker(receiver);
-    worker.start(job);
+    WorkerThread worker;
+    worker.start(job, receiver);
     worker.wait();
     ASSERT_FALSE(worker.running());
 }
@@ -187,10 +195,10 @@ void setUpSlowJob(CalculationJob& job) {
 
 TEST(WorkerThread, StopEndsTheCalculationWithinASampleAndDeliversNothing) {
     RecordingProcessor recorder;
-    WorkerThread worker(&recorder);
+    WorkerThread worker;
     CalculationJob job;
     setUpSlowJob(job);
-    worker.start(job);
+    worker.start(job, &recorder);
     ASSERT_TRUE(recorder.waitForProgress(60s));
     // Counted in samples, not in time, so that a loaded machine cannot fail it: the sample in flight when
     // the stop is asked for may end, and a thread descheduled for a while may report a few more, but a
@@ -210,16 +218,16 @@ TEST(WorkerThread, StopEndsTheCalculationWithinASampleAndDeliversNothing) {
 
 TEST(WorkerThread, RestartDeliversOnlyTheLatestRow) {
     RecordingProcessor recorder;
-    WorkerThread worker(&recorder);
+    WorkerThread worker;
     CalculationJob job;
     setUpSlowJob(job);
-    worker.start(job);
+    worker.start(job, &recorder);
     ASSERT_TRUE(recorder.waitForProgress(60s));
 
     // Refilling the job right after the start must not disturb the running worker's copy.
     setUpSingleSlitJob(job, 4e-5, 6.5e-7, 1e-5);
     job.pointsPerSlit = 32;
-    worker.start(job);
+    worker.start(job, &recorder);
     setUpSlowJob(job);
     worker.wait();
 
@@ -233,11 +241,11 @@ TEST(WorkerThread, RestartDeliversOnlyTheLatestRow) {
 
 TEST(WorkerThread, StopJoinsAWorkerThatHasAlreadyEnded) {
     RecordingProcessor recorder;
-    WorkerThread worker(&recorder);
+    WorkerThread worker;
     CalculationJob job;
     setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
     job.pointsPerSlit = 16;
-    worker.start(job);
+    worker.start(job, &recorder);
     const auto end = std::chrono::steady_clock::now() + 60s;
     while (worker.running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
     ASSERT_FALSE(worker.running()) << "the worker did not finish its row";
@@ -252,7 +260,7 @@ TEST(WorkerThread, StopJoinsAWorkerThatHasAlreadyEnded) {
 TEST(WorkerThread, AChainDeliversItsRowsInOrderWithTheirPlacesAndWakesAfterEveryStep) {
     RecordingProcessor recorder;
     std::atomic<int> wakes{0};
-    WorkerThread worker(&recorder, [&] { ++wakes; });
+    WorkerThread worker([&] { ++wakes; });
     std::vector<CalculationJob> chain;
     for (double distance : {3e-5, 4e-5, 5e-5}) {
         CalculationJob job;
@@ -260,7 +268,7 @@ TEST(WorkerThread, AChainDeliversItsRowsInOrderWithTheirPlacesAndWakesAfterEvery
         job.pointsPerSlit = 16;
         chain.push_back(job);
     }
-    worker.startChain(chain);
+    worker.startChain(chain, &recorder);
     worker.wait();
 
     ASSERT_EQ(recorder.rows.size(), 3u);
@@ -275,13 +283,13 @@ TEST(WorkerThread, AChainDeliversItsRowsInOrderWithTheirPlacesAndWakesAfterEvery
 
 TEST(WorkerThread, AStopEndsAChainAndNoLaterRowIsDelivered) {
     RecordingProcessor recorder;
-    WorkerThread worker(&recorder);
+    WorkerThread worker;
     CalculationJob slow;
     setUpSlowJob(slow);
     CalculationJob quick;
     setUpSingleSlitJob(quick, 4e-5, 5e-7, 2e-5);
     quick.pointsPerSlit = 16;
-    worker.startChain({slow, quick, quick});
+    worker.startChain({slow, quick, quick}, &recorder);
     ASSERT_TRUE(recorder.waitForProgress(60s));
     worker.stop();
     std::this_thread::sleep_for(30ms);
@@ -290,13 +298,84 @@ TEST(WorkerThread, AStopEndsAChainAndNoLaterRowIsDelivered) {
     EXPECT_FALSE(worker.holdsThread());
 }
 
+// A stop asked for between a row's last sample and its delivery: the row is finished, and either a stop or a start
+// for another receiver supersedes its chain. The worker's wake, right after the progress of the last sample (1, at the
+// axis), holds the worker there until the stop has been asked for.
+class WorkerThreadLateStop : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WorkerThreadLateStop, ARowFinishedWhenItsChainIsStoppedReachesNoReceiver) {
+    const bool superseded = GetParam();
+    RecordingProcessor first, second;
+    std::atomic<bool> heldAtTheLastSample{false};
+    std::atomic<bool> stopSeen{false};
+    WorkerThread* self = nullptr;
+    WorkerThread worker([&] {
+        if (heldAtTheLastSample || !first.lastProgressIs(1.0)) return;
+        heldAtTheLastSample = true;
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!self->stopRequested() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(100us);
+        stopSeen = self->stopRequested();
+    });
+    self = &worker;
+    CalculationJob job;
+    setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
+    job.pointsPerSlit = 16;
+    worker.startChain({job, job}, &first);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!heldAtTheLastSample && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(heldAtTheLastSample.load()) << "the first row did not reach its last sample";
+
+    CalculationJob next = job;
+    next.distance = 4e-5;
+    if (superseded)
+        worker.start(next, &second);
+    else
+        worker.stop();
+    worker.wait();
+    EXPECT_TRUE(stopSeen.load()) << "the worker went on before the stop was asked for";
+    EXPECT_EQ(first.rowCount(), 0u) << "rows of the stopped chain delivered to its receiver";
+    EXPECT_EQ(first.progressCount(), 257u) << "the first row's progress, and none after the stop";
+    if (superseded) {
+        ASSERT_EQ(second.rowCount(), 1u) << "the row of the chain that superseded it";
+        EXPECT_EQ(second.rows[0]->distance, 4e-5);
+    } else {
+        EXPECT_EQ(second.rowCount(), 0u);
+    }
+    EXPECT_FALSE(worker.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WorkerThreadLateStop, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "SupersededByAStart" : "Stopped"; });
+
+TEST(WorkerThread, DeliversEachChainToItsOwnReceiverOnly) {
+    RecordingProcessor first, second;
+    WorkerThread worker;
+    CalculationJob job;
+    setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
+    job.pointsPerSlit = 16;
+    worker.start(job, &first);
+    worker.wait();
+    CalculationJob shadow = job;
+    shadow.geometric = 1;
+    worker.startChain({shadow, job}, &second);
+    worker.wait();
+    ASSERT_EQ(first.rowCount(), 1u);
+    ASSERT_EQ(second.rowCount(), 2u);
+    EXPECT_EQ(first.progressCount(), 257u);
+    EXPECT_EQ(second.progressCount(), 512u + 257u) << "every sample of the shadow, the left half of the pattern";
+    // Each row says what it is, from the job that made it.
+    EXPECT_EQ(first.rows[0]->kind, RowKind::Diffraction);
+    EXPECT_EQ(second.rows[0]->kind, RowKind::GeometricShadow);
+    EXPECT_EQ(second.rows[1]->kind, RowKind::Diffraction);
+}
+
 TEST(WorkerThread, DestroyingARunningWorkerStopsAndJoinsIt) {
     RecordingProcessor recorder;
     {
-        WorkerThread worker(&recorder);
+        WorkerThread worker;
         CalculationJob job;
         setUpSlowJob(job);
-        worker.start(job);
+        worker.start(job, &recorder);
         ASSERT_TRUE(recorder.waitForProgress(60s));
     }
     const std::size_t reports = recorder.progressCount();
@@ -318,15 +397,15 @@ TEST(WorkerThread, AThreadThatCannotBeCreatedIsReportedOnceAndLeavesTheWorkerUsa
         none.rlim_cur = 0;
         if (::setrlimit(RLIMIT_NPROC, &none) != 0) return 10;
         RecordingProcessor recorder;
-        WorkerThread worker(&recorder);
+        WorkerThread worker;
         CalculationJob job;
         setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
         job.pointsPerSlit = 16;
-        worker.start(job);
-        worker.start(job);
+        worker.start(job, &recorder);
+        worker.start(job, &recorder);
         const bool idle = !worker.running() && !worker.holdsThread();
         if (::setrlimit(RLIMIT_NPROC, &usual) != 0) return 11;
-        worker.start(job);
+        worker.start(job, &recorder);
         worker.wait();
         return (idle ? 0 : 20) + static_cast<int>(recorder.rows.size());
     });

@@ -38,21 +38,21 @@ TEST_F(AuthorsScreenWithoutAPicture, ReportsItAndStillWorks) {
 class AuthorsScreenLayout : public test::SceneInBothEditions {};
 
 TEST_P(AuthorsScreenLayout, TextsStayOnScreenAndClearOfThePictures) {
-    const AuthorsScreen& authors = scene->screen<AuthorsScreen>();
+    const ScreenView<AuthorsScreen> authors = view<AuthorsScreen>();
     const Letterhead& letterhead = scene->letterhead();
     test::expectInsideTheWindowAndClearOfThePictures({{"institution", letterhead.institutionLabel.get()},
                                                       {"series", letterhead.seriesLabel.get()},
                                                       {"course", letterhead.courseLabel.get()},
                                                       {"left faculty", letterhead.leftFacultyLabel.get()},
                                                       {"right faculty", letterhead.rightFacultyLabel.get()},
-                                                      {"lecturers", authors.lecturersLabel.get()},
-                                                      {"right author", authors.rightAuthorLabel.get()},
-                                                      {"left author", authors.leftAuthorLabel.get()},
-                                                      {"authors title", authors.authorsTitleLabel.get()},
-                                                      {"authors heading", authors.authorsHeadingLabel.get()},
+                                                      {"lecturers", authors.lecturersLabel},
+                                                      {"right author", authors.rightAuthorLabel},
+                                                      {"left author", authors.leftAuthorLabel},
+                                                      {"authors title", authors.authorsTitleLabel},
+                                                      {"authors heading", authors.authorsHeadingLabel},
                                                       {"MenuOn", &scene->menuOnButton()}},
                                                      {letterhead.leftLogoImage.get(), letterhead.rightLogoImage.get(),
-                                                      authors.leftAuthorImage.get(), authors.rightAuthorImage.get()});
+                                                      authors.leftAuthorImage, authors.rightAuthorImage});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, AuthorsScreenLayout, ::testing::Values(TextTable::English, TextTable::Russian),

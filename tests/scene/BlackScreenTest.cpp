@@ -38,11 +38,13 @@ TEST_F(BlackScreenTest, SwitchesTheDisplayFirstWhenInitialisedAndAtShutdownResto
     ASSERT_FALSE(system.displayModes.empty());
     EXPECT_EQ(system.displayModes.front(), std::make_pair(1024, 768));
     // A carpet row the worker delivers while it is being stopped is still in the last save.
-    scene->setMode(TalbotCarpet);
+    scene->switchTo(TalbotCarpet);
+    calculationCalls.clear();
     std::vector<std::pair<int, int>> displayAtStop;
     whileStopping = [&] {
         displayAtStop = system.displayModes;
-        scene->rowComputed(std::make_unique<IntensityRow>(test::ownTalbotRow(0)), 0);
+        EXPECT_TRUE(calculation.deliver(std::make_unique<IntensityRow>(test::ownTalbotRow(0)), 0))
+            << "the carpet's chain takes the row";
     };
     scene->shutdown();
     scene->waitForSaves();
@@ -112,9 +114,7 @@ class BlackScreenTransition : public test::SceneTest, public ::testing::WithPara
 TEST_P(BlackScreenTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
     const Transition& t = GetParam();
     scene->setMode(t.from);
-    shadow().wanted = true;
-    shadow().due = true;
-    shadow().pending = true;
+    view<TalbotEffectScreen>().shadowWanted = true;
     report(t.sender);
     EXPECT_EQ(scene->mode(), t.to);
     EXPECT_THAT(calculationCalls, ElementsAreArray(t.calls));
@@ -122,9 +122,7 @@ TEST_P(BlackScreenTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
         for (std::int32_t mode : modeAtCall) EXPECT_EQ(mode, Menu) << "the menu is shown before the worker is stopped";
     }
     if (t.from == TalbotEffect && t.to == Menu) {
-        EXPECT_FALSE(shadow().wanted);
-        EXPECT_FALSE(shadow().due);
-        EXPECT_FALSE(shadow().pending);
+        EXPECT_FALSE(view<TalbotEffectScreen>().shadowWanted) << "no shadow is started once the screen is left";
     }
 }
 
@@ -163,12 +161,13 @@ protected:
 
 TEST_F(BlackScreenOnItsWorker, WakesTheMainLoopOnceTheRowItsWorkerDeliveredIsFiled) {
     std::atomic<bool> wokenWithTheRow{false};
+    RowSlot& slot = singleSlitSlot();
     system.onWake = [&] {
-        if (singleSlitSlot().copy()) wokenWithTheRow = true;
+        if (slot.get()) wokenWithTheRow = true;
     };
     scene->switchTo(SingleSlit);
     scene->calculator().wait();
-    ASSERT_NE(singleSlitSlot().copy(), nullptr);
+    ASSERT_NE(slot.get(), nullptr);
     EXPECT_TRUE(wokenWithTheRow.load()) << "none of the " << system.wakes.load()
                                         << " wakes came after the row was filed";
     EXPECT_TRUE(system.wakeQueued.load()) << "a waiting main loop would find the wake";
@@ -207,8 +206,8 @@ TEST_F(BlackScreenOnItsWorker, AtTheEndWhileTheCarpetGrowsAsksForNoSaveAfterTheL
 }
 
 TEST_F(BlackScreenOnItsWorker, TheFrameAfterASliderEventShowsTheRowOfTheNewSettingNeverNoneNorAnOlderOne) {
-    SingleSlitScreen& slit = scene->screen<SingleSlitScreen>();
-    TalbotEffectScreen& talbot = scene->screen<TalbotEffectScreen>();
+    const ScreenView<SingleSlitScreen> slit = view<SingleSlitScreen>();
+    const ScreenView<TalbotEffectScreen> talbot = view<TalbotEffectScreen>();
     // Generous bounds: what is checked is that the frame waits for its row, not how fast a row is computed.
     slit.rowWait = std::chrono::seconds(5);
     talbot.rowWait = std::chrono::seconds(5);
@@ -222,12 +221,12 @@ TEST_F(BlackScreenOnItsWorker, TheFrameAfterASliderEventShowsTheRowOfTheNewSetti
     };
     const test::PixelRegion slitBand{512, 192, 1023, 575}, talbotBand{512, 242, 1023, 433};
     const Event events[] = {
-        {"single-slit distance", SingleSlit, slit.fresnelScreenDistance.get(), 1.5, &slit.row(), slitBand},
-        {"single-slit wavelength", SingleSlit, slit.fresnelWavelength.get(), 0.9, &slit.row(), slitBand},
-        {"single-slit width", SingleSlit, slit.fresnelSlitWidth.get(), 1.2, &slit.row(), slitBand},
-        {"Talbot distance", TalbotEffect, talbot.talbotScreenDistance.get(), 1.3, &talbot.diffractionRow(), talbotBand},
-        {"Talbot wavelength", TalbotEffect, talbot.talbotWavelength.get(), 0.9, &talbot.diffractionRow(), talbotBand},
-        {"Talbot period", TalbotEffect, talbot.talbotGratingPeriod.get(), 0.8, &talbot.diffractionRow(), talbotBand},
+        {"single-slit distance", SingleSlit, slit.fresnelScreenDistance, 1.5, &slit.row, slitBand},
+        {"single-slit wavelength", SingleSlit, slit.fresnelWavelength, 0.9, &slit.row, slitBand},
+        {"single-slit width", SingleSlit, slit.fresnelSlitWidth, 1.2, &slit.row, slitBand},
+        {"Talbot distance", TalbotEffect, talbot.talbotScreenDistance, 1.3, &talbot.diffractionRow, talbotBand},
+        {"Talbot wavelength", TalbotEffect, talbot.talbotWavelength, 0.9, &talbot.diffractionRow, talbotBand},
+        {"Talbot period", TalbotEffect, talbot.talbotGratingPeriod, 0.8, &talbot.diffractionRow, talbotBand},
     };
     for (const Event& event : events) {
         SCOPED_TRACE(event.what);
@@ -238,10 +237,10 @@ TEST_F(BlackScreenOnItsWorker, TheFrameAfterASliderEventShowsTheRowOfTheNewSetti
         }
         event.slider->setValue(event.slider->value * event.factor);
         report(event.slider->name);
-        const CalculationJob setting = scene->job();
+        const CalculationJob setting = calculation.lastJob();
         scene->drawFrame();
         const test::PixelFrame frame;
-        const std::unique_ptr<IntensityRow> row = event.slot->copy();
+        const RowSlot::Row row = event.slot->get();
         ASSERT_NE(row, nullptr) << "the frame after the event shows no row";
         EXPECT_TRUE(row->distance == setting.distance && row->wavelength == setting.wavelength &&
                     row->slitWidth == setting.slitWidth && row->screenWidth == setting.screenWidth)
@@ -252,35 +251,30 @@ TEST_F(BlackScreenOnItsWorker, TheFrameAfterASliderEventShowsTheRowOfTheNewSetti
         frame.extent([](const test::Pixel& p) { return p.r + p.g + p.b > 30; }, event.band, &lit);
         EXPECT_GT(lit, 2000) << "lit pixels of the row's band";
         if (event.screen == TalbotEffect) {
-            EXPECT_NE(talbot.shadowRow().copy(), nullptr) << "the grating's shadow";
+            EXPECT_NE(talbot.shadowRow.get(), nullptr) << "the grating's shadow";
         }
     }
 }
 
-TEST_F(BlackScreenTest, FilesDeliveredRowsByTheScreenShown) {
+TEST_F(BlackScreenTest, DeliversEachChainsRowsToTheScreenThatStartedItThroughTheChainsReceiver) {
     using test::deliveredRow;
-    scene->setMode(SingleSlit);
-    scene->rowComputed(deliveredRow(1), 0);
-    ASSERT_NE(singleSlitSlot().copy(), nullptr);
-    EXPECT_EQ(singleSlitSlot().copy()->samples[0], 1);
+    report(controlName::FresnelOn);
+    ASSERT_TRUE(calculation.deliver(deliveredRow(1)));
+    EXPECT_EQ(firstSample(singleSlitSlot()), 1);
+    report(controlName::MenuOn);
 
-    scene->setMode(TalbotEffect);
-    shadow().wanted = true;
-    scene->rowComputed(deliveredRow(2), 0);
-    ASSERT_NE(talbotSlot().copy(), nullptr);
-    EXPECT_FALSE(shadow().wanted);
-    EXPECT_TRUE(shadow().due) << "the diffraction row is followed by its shadow";
-    shadow().pending = true;
-    scene->rowComputed(deliveredRow(3), 0);
-    ASSERT_NE(shadowSlot().copy(), nullptr);
-    EXPECT_EQ(shadowSlot().copy()->samples[0], 3);
-    EXPECT_EQ(talbotSlot().copy()->samples[0], 2);
-    EXPECT_FALSE(shadow().pending);
+    report(controlName::TalbotEffectOn);
+    ASSERT_TRUE(calculation.deliver(deliveredRow(2)));
+    scene->drawFrame(); // starts the shadow
+    ASSERT_TRUE(calculation.deliver(deliveredRow(3, RowKind::GeometricShadow)));
+    EXPECT_EQ(firstSample(talbotSlot()), 2) << "the diffraction row on the observation screen";
+    EXPECT_EQ(firstSample(shadowSlot()), 3) << "the shadow on the grating";
+    report(controlName::MenuOn);
 
     // The carpet's rows as the worker delivers them: the saves keep only the program's own rows in the file.
-    scene->setMode(TalbotCarpet);
-    scene->rowComputed(std::make_unique<IntensityRow>(test::ownTalbotRow(0)), 0);
-    scene->rowComputed(std::make_unique<IntensityRow>(test::ownTalbotRow(1)), 0);
+    report(controlName::TalbotCarpetOn);
+    ASSERT_TRUE(calculation.deliver(std::make_unique<IntensityRow>(test::ownTalbotRow(0)), 0));
+    ASSERT_TRUE(calculation.deliver(std::make_unique<IntensityRow>(test::ownTalbotRow(1)), 1));
     EXPECT_EQ(talbotCarpet().count(), 2u);
     // Saved about once a second, not at each row.
     talbotCarpet().waitForSaves();
@@ -288,58 +282,114 @@ TEST_F(BlackScreenTest, FilesDeliveredRowsByTheScreenShown) {
     talbotCarpet().saveSoon();
     talbotCarpet().waitForSaves();
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(2));
+    report(controlName::MenuOn);
 
-    scene->setMode(Menu);
-    scene->rowComputed(deliveredRow(6), 0);
-    // The menu has no sink: a row delivered after leaving is kept by no screen.
-    EXPECT_EQ(singleSlitSlot().copy()->samples[0], 1);
-    EXPECT_EQ(talbotSlot().copy()->samples[0], 2);
-    EXPECT_EQ(shadowSlot().copy()->samples[0], 3);
-    EXPECT_EQ(talbotCarpet().count(), 2u);
+    // Every chain named the screen that started it.
+    ASSERT_EQ(calculation.chains.size(), 4u);
+    EXPECT_NE(calculation.chains[0].receiver, calculation.chains[1].receiver);
+    EXPECT_EQ(calculation.chains[1].receiver, calculation.chains[2].receiver) << "the shadow goes to the Talbot screen";
+    EXPECT_NE(calculation.chains[3].receiver, calculation.chains[1].receiver);
 }
 
-TEST_F(BlackScreenTest, FillsOnlyTheProgressBarOfTheCalculatingScreenShownClamped) {
+// A direct switch between two computing screens, while the chain of the screen left still delivers a row and a
+// progress step before its stop is asked for.
+struct DirectSwitch {
+    ScreenMode from, to;
+};
+
+void PrintTo(const DirectSwitch& s, std::ostream* os) { *os << screenName(s.from) << " to " << screenName(s.to); }
+
+class BlackScreenDirectSwitch : public test::SceneTest, public ::testing::WithParamInterface<DirectSwitch> {};
+
+TEST_P(BlackScreenDirectSwitch, NoRowNorProgressOfTheScreenLeftReachesTheScreenEntered) {
+    const auto [from, to] = GetParam();
+    scene->switchTo(from);
+    ASSERT_EQ(calculation.chains.size(), 1u);
+    // What the old chain delivers: a carpet row, or a diffraction row whose shadow the Talbot screen would start.
+    auto oldRow = [&] {
+        return from == TalbotCarpet ? std::make_unique<IntensityRow>(test::ownTalbotRow(0)) : test::deliveredRow(7);
+    };
+    bool delivered = false;
+    whileStopping = [&] {
+        delivered = calculation.deliverOf(0, oldRow()) && calculation.progressOf(0, 0.7);
+        whileStopping = nullptr;
+    };
+    scene->switchTo(to);
+    ASSERT_TRUE(delivered) << "delivered to the screen left before its stop was asked for";
+    ASSERT_EQ(calculation.chains.size(), 2u);
+    EXPECT_NE(calculation.chains[1].receiver, calculation.chains[0].receiver);
+
+    // The carpet's own chain files its row in the carpet; any other row there is one the carpet did not ask for.
+    EXPECT_EQ(talbotCarpet().count(), from == TalbotCarpet ? 1u : 0u) << "rows in the carpet";
+    if (to != TalbotCarpet) {
+        EXPECT_EQ(singleSlitSlot().get(), nullptr);
+        EXPECT_EQ(talbotSlot().get(), nullptr);
+        EXPECT_EQ(shadowSlot().get(), nullptr);
+        ProgressBar* entered = to == SingleSlit ? view<SingleSlitScreen>().fresnelProgressBar
+                                                : view<TalbotEffectScreen>().talbotProgressBar;
+        EXPECT_EQ(entered->value, 0.0) << "the progress of the screen left on the bar of the screen entered";
+    }
+    calculationCalls.clear();
+    scene->drawFrame();
+    EXPECT_THAT(calculationCalls, IsEmpty()) << "a frame follows up a row of the screen left";
+
+    // The screen entered files its own chain's first row in its own place.
+    if (to == TalbotCarpet) {
+        ASSERT_TRUE(calculation.deliver(std::make_unique<IntensityRow>(test::ownTalbotRow(0)), 0));
+        EXPECT_EQ(talbotCarpet().count(), 1u) << "the chain's first row in the carpet's first place";
+    } else {
+        ASSERT_TRUE(calculation.deliver(test::deliveredRow(8)));
+        EXPECT_EQ(firstSample(to == SingleSlit ? singleSlitSlot() : talbotSlot()), 8);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BlackScreenDirectSwitch,
+    ::testing::Values(DirectSwitch{SingleSlit, TalbotEffect}, DirectSwitch{SingleSlit, TalbotCarpet},
+                      DirectSwitch{TalbotEffect, SingleSlit}, DirectSwitch{TalbotEffect, TalbotCarpet},
+                      DirectSwitch{TalbotCarpet, SingleSlit}, DirectSwitch{TalbotCarpet, TalbotEffect}),
+    [](const auto& info) { return std::string(screenName(info.param.from)) + "To" + screenName(info.param.to); });
+
+TEST_F(BlackScreenTest, FillsTheProgressBarOfTheScreenWhoseChainReportsClampedAndNoOther) {
     struct Bar {
         const char* what;
         ProgressBar* bar;
-        std::int32_t screen;
+        const wchar_t* button;
     };
-    const Bar bars[] = {
-        {"single slit", scene->screen<SingleSlitScreen>().fresnelProgressBar.get(), SingleSlit},
-        {"Talbot effect", scene->screen<TalbotEffectScreen>().talbotProgressBar.get(), TalbotEffect},
-        {"Talbot carpet", scene->screen<TalbotCarpetScreen>().talbotCarpetProgressBar.get(), TalbotCarpet}};
-    for (std::int32_t mode : {std::int32_t{Menu}, std::int32_t{DiffractionCarpet}, std::int32_t{Authors}, noScreen}) {
-        scene->setMode(mode);
-        scene->progressChanged(0.25);
-        EXPECT_EQ(scene->calculationProgress(), 0.25);
-        for (const Bar& b : bars) EXPECT_EQ(b.bar->value, 0.0) << b.what << " bar, mode " << mode;
-    }
+    const Bar bars[] = {{"single slit", view<SingleSlitScreen>().fresnelProgressBar, controlName::FresnelOn},
+                        {"Talbot effect", view<TalbotEffectScreen>().talbotProgressBar, controlName::TalbotEffectOn}};
     for (const Bar& shown : bars) {
-        scene->setMode(shown.screen);
-        scene->progressChanged(1.5);
-        EXPECT_EQ(scene->calculationProgress(), 1.5);
-        EXPECT_EQ(shown.bar->value, 1.0) << shown.what;
-        scene->progressChanged(-0.5);
-        EXPECT_EQ(shown.bar->value, 0.0) << shown.what;
-        scene->progressChanged(0.5);
+        SCOPED_TRACE(shown.what);
+        report(shown.button);
+        ASSERT_TRUE(calculation.progress(1.5));
+        EXPECT_EQ(shown.bar->value, 1.0);
+        calculation.progress(-0.5);
+        EXPECT_EQ(shown.bar->value, 0.0);
+        calculation.progress(0.5);
         for (const Bar& b : bars) EXPECT_EQ(b.bar->value, b.bar == shown.bar ? 0.5 : 0.0) << b.what << " bar";
+        report(controlName::MenuOn);
+        EXPECT_FALSE(calculation.progress(0.75)) << "a stopped chain reports nothing";
+        EXPECT_EQ(shown.bar->value, 0.5);
         shown.bar->value = 0.0;
     }
 }
 
 TEST_F(BlackScreenTest, RunsTheFollowUpsOfTheScreenShownOnly) {
     // The shadow is due, but the menu is shown: a frame starts nothing, nor does one of the Talbot carpet.
-    shadow().due = true;
+    report(controlName::TalbotEffectOn);
+    ASSERT_TRUE(calculation.deliver(test::deliveredRow(1)));
+    calculationCalls.clear();
+    scene->setMode(Menu);
     scene->drawFrame();
     scene->setMode(TalbotCarpet);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_TRUE(shadow().due) << "the Talbot carpet starts no shadow";
+    EXPECT_TRUE(view<TalbotEffectScreen>().shadowWanted) << "the Talbot carpet starts no shadow";
 
     scene->setMode(TalbotEffect);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAreArray({"wait", "start"}));
-    EXPECT_FALSE(shadow().due);
+    EXPECT_FALSE(view<TalbotEffectScreen>().shadowWanted);
 }
 
 // A scene test that shows the scene in other windows, and leaves the pixel scale and the GL state of the

@@ -144,7 +144,7 @@ TEST_F(CarpetStoreSaves, FilesARowOnlyInThePlaceAfterThoseAlreadyPresent) {
         store.append(carpetRow(d.index), d.index);
         EXPECT_EQ(store.count(), d.countAfter) << "after row " << d.index;
     }
-    store.read([](const CarpetTable& rows, std::uint32_t count) {
+    store.readPresent([](const CarpetTable& rows, std::uint32_t count) {
         for (std::uint32_t i = 0; i < count; ++i)
             EXPECT_TRUE(rows[i] && isOwnTalbotRow(i, *rows[i])) << "row " << i << " holds another row";
     });

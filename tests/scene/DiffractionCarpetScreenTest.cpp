@@ -31,7 +31,7 @@ bool loadStagedCarpetInto(CarpetStore& carpet) {
 
 class DiffractionCarpetScreenTest : public test::SceneTest {
 protected:
-    DiffractionCarpetScreen& screen() { return scene->screen<DiffractionCarpetScreen>(); }
+    ScreenView<DiffractionCarpetScreen> screen() { return view<DiffractionCarpetScreen>(); }
     // The carpet that the build stages for the programs.
     void loadStagedCarpet() {
         ASSERT_TRUE(loadStagedCarpetInto(diffractionCarpet()));
@@ -69,7 +69,6 @@ TEST_F(DiffractionCarpetScreenTest, ComputesNothingAndChangesNeitherCarpetWhileS
     clickOn(named(controlName::DiffractionCarpetOn));
     EXPECT_EQ(scene->mode(), DiffractionCarpet);
     scene->drawFrame();
-    scene->progressChanged(0.5);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
     EXPECT_EQ(talbotCarpet().count(), talbotRows);
@@ -162,10 +161,9 @@ TEST_F(DiffractionCarpetScreenTest, DrawsTheZoneLinesAndNumbersAtTheFirstRowsRea
     EXPECT_NEAR(lines, 3 * 6 * 800 * 11 / 21, 3 * 6 * 20) << "three lines, six pixel rows of dashes each";
 
     // The Fraunhofer region starts at row 320, the Fresnel region 300 pixels below, both reading upwards.
-    for (auto [label, height] : {std::pair{screen().fraunhoferRegionLabels[0].get(), 400.0},
-                                 std::pair{screen().fraunhoferRegionLabels[1].get(), 400.0},
-                                 std::pair{screen().fresnelRegionLabels[0].get(), 100.0},
-                                 std::pair{screen().fresnelRegionLabels[1].get(), 100.0}}) {
+    for (auto [label, height] :
+         {std::pair{screen().fraunhoferRegionLabels[0], 400.0}, std::pair{screen().fraunhoferRegionLabels[1], 400.0},
+          std::pair{screen().fresnelRegionLabels[0], 100.0}, std::pair{screen().fresnelRegionLabels[1], 100.0}}) {
         Label expected = *label;
         expected.setPosition(label->x, height);
         const PixelFrame alone = test::drawnAlone(expected);
@@ -207,7 +205,7 @@ TEST_F(DiffractionCarpetScreenTest, LabelsOnlyTheZonesItsRowsReach) {
     loadStagedCarpet();
     std::vector<double> zones;
     for (std::uint32_t i = 0; i < 600; ++i) {
-        diffractionCarpet().read([&](const CarpetTable& rows, std::uint32_t) {
+        diffractionCarpet().readPresent([&](const CarpetTable& rows, std::uint32_t) {
             const IntensityRow& row = *rows[i];
             zones.push_back(fresnelZoneNumber(row.distance, row.slitWidth, row.wavelength));
         });
@@ -259,7 +257,7 @@ TEST_F(DiffractionCarpetScreenTest, MarksTheFiveDistancesAndShowsTheCarpetsOwnVa
 // fifth row with samplesOfEveryFifth samples where that is not 0.
 void fillCarpet(BlackScreen& scene, const std::vector<double>& zoneNumbers, std::uint32_t samples,
                 std::uint32_t samplesOfEveryFifth) {
-    scene.screen<DiffractionCarpetScreen>().carpet().write([&](CarpetTable& rows, std::uint32_t& count) {
+    test::viewOf<DiffractionCarpetScreen>(scene).carpet.write([&](CarpetTable& rows, std::uint32_t& count) {
         for (std::uint32_t i = 0; i < zoneNumbers.size(); ++i) {
             auto row = rowOfZoneNumber(zoneNumbers[i]);
             row->sampleCount = i % 5 == 0 && samplesOfEveryFifth != 0 ? samplesOfEveryFifth : samples;
@@ -362,12 +360,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CarpetChange{"RowReplaced",
                      [](BlackScreen& scene) {
-                         scene.screen<DiffractionCarpetScreen>().carpet().write([](CarpetTable& rows, std::uint32_t&) {
-                             auto row = rowOfZoneNumber(2.5);
-                             row->sampleCount = 800;
-                             for (std::uint32_t k = 0; k < 800; ++k) row->samples[k] = (k % 5) / 4.0;
-                             rows[100] = std::move(row);
-                         });
+                         test::viewOf<DiffractionCarpetScreen>(scene).carpet.write(
+                             [](CarpetTable& rows, std::uint32_t&) {
+                                 auto row = rowOfZoneNumber(2.5);
+                                 row->sampleCount = 800;
+                                 for (std::uint32_t k = 0; k < 800; ++k) row->samples[k] = (k % 5) / 4.0;
+                                 rows[100] = std::move(row);
+                             });
                      }},
         CarpetChange{
             "RowsAdded",
@@ -376,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
             }},
         CarpetChange{"RowsLetGo",
                      [](BlackScreen& scene) {
-                         scene.screen<DiffractionCarpetScreen>().carpet().write(
+                         test::viewOf<DiffractionCarpetScreen>(scene).carpet.write(
                              [](CarpetTable&, std::uint32_t& count) { count = 150; });
                      }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -442,21 +441,21 @@ TEST_P(DiffractionCarpetScreenLayout, TextsStayInTheWindowApartAndClearOfTheCarp
     ASSERT_TRUE(loadStagedCarpetInto(diffractionCarpet()));
     scene->setMode(DiffractionCarpet);
     scene->drawFrame(); // places the labels and marks
-    DiffractionCarpetScreen& s = scene->screen<DiffractionCarpetScreen>();
-    std::vector<std::pair<const char*, Control*>> texts = {{"title", s.diffractionCarpetTitleLabel.get()},
-                                                           {"axis", s.diffractionCarpetAxisLabel.get()},
-                                                           {"zone count", s.zoneCountLabel.get()},
-                                                           {"Fraunhofer 1", s.fraunhoferRegionLabels[0].get()},
-                                                           {"Fraunhofer 2", s.fraunhoferRegionLabels[1].get()},
-                                                           {"Fresnel 1", s.fresnelRegionLabels[0].get()},
-                                                           {"Fresnel 2", s.fresnelRegionLabels[1].get()},
-                                                           {"zone 1", s.zoneNumberLabels[0].get()},
-                                                           {"zone 2", s.zoneNumberLabels[1].get()},
-                                                           {"zone 3", s.zoneNumberLabels[2].get()},
-                                                           {"wavelength", s.diffractionWavelengthValue.get()},
-                                                           {"slit width", s.diffractionSlitWidthValue.get()}};
+    const ScreenView<DiffractionCarpetScreen> s = view<DiffractionCarpetScreen>();
+    std::vector<std::pair<const char*, Control*>> texts = {{"title", s.diffractionCarpetTitleLabel},
+                                                           {"axis", s.diffractionCarpetAxisLabel},
+                                                           {"zone count", s.zoneCountLabel},
+                                                           {"Fraunhofer 1", s.fraunhoferRegionLabels[0]},
+                                                           {"Fraunhofer 2", s.fraunhoferRegionLabels[1]},
+                                                           {"Fresnel 1", s.fresnelRegionLabels[0]},
+                                                           {"Fresnel 2", s.fresnelRegionLabels[1]},
+                                                           {"zone 1", s.zoneNumberLabels[0]},
+                                                           {"zone 2", s.zoneNumberLabels[1]},
+                                                           {"zone 3", s.zoneNumberLabels[2]},
+                                                           {"wavelength", s.diffractionWavelengthValue},
+                                                           {"slit width", s.diffractionSlitWidthValue}};
     const char* markNames[] = {"mark 1", "mark 5", "mark 10", "mark 15", "mark 20"};
-    for (std::size_t i = 0; i < 5; ++i) texts.push_back({markNames[i], s.distanceTicks[i].get()});
+    for (std::size_t i = 0; i < 5; ++i) texts.push_back({markNames[i], s.distanceTicks[i]});
     test::expectInsideTheWindow(texts);
     // The shared button sits in the window's corner, its outline beyond the edges.
     texts.push_back({"Main menu", &scene->menuOnButton()});

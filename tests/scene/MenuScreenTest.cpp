@@ -35,21 +35,21 @@ TEST_F(MenuScreenTest, SendsTheCloseRequestOnExitAndStartsNothing) {
 class MenuScreenLayout : public test::SceneInBothEditions {};
 
 TEST_P(MenuScreenLayout, TextsAndButtonsStayOnScreenAndClearOfThePictures) {
-    const MenuScreen& menu = scene->screen<MenuScreen>();
+    const ScreenView<MenuScreen> menu = view<MenuScreen>();
     const Letterhead& letterhead = scene->letterhead();
-    test::expectInsideTheWindowAndClearOfThePictures({{"title", menu.titleLabel.get()},
-                                                      {"year", menu.yearLabel.get()},
+    test::expectInsideTheWindowAndClearOfThePictures({{"title", menu.titleLabel},
+                                                      {"year", menu.yearLabel},
                                                       {"institution", letterhead.institutionLabel.get()},
                                                       {"series", letterhead.seriesLabel.get()},
                                                       {"course", letterhead.courseLabel.get()},
                                                       {"left faculty", letterhead.leftFacultyLabel.get()},
                                                       {"right faculty", letterhead.rightFacultyLabel.get()},
-                                                      {"FresnelOn", menu.fresnelOnButton.get()},
-                                                      {"TalbotEffectOn", menu.talbotEffectOnButton.get()},
-                                                      {"TalbotCarpetOn", menu.talbotCarpetOnButton.get()},
-                                                      {"DiffractionCarpetOn", menu.diffractionCarpetOnButton.get()},
-                                                      {"Authors", menu.authorsButton.get()},
-                                                      {"Exit", menu.exitButton.get()}},
+                                                      {"FresnelOn", menu.fresnelOnButton},
+                                                      {"TalbotEffectOn", menu.talbotEffectOnButton},
+                                                      {"TalbotCarpetOn", menu.talbotCarpetOnButton},
+                                                      {"DiffractionCarpetOn", menu.diffractionCarpetOnButton},
+                                                      {"Authors", menu.authorsButton},
+                                                      {"Exit", menu.exitButton}},
                                                      {letterhead.leftLogoImage.get(), letterhead.rightLogoImage.get()});
 }
 

@@ -43,9 +43,7 @@ protected:
     void pause() {
         if (oneIn(4)) {
             const auto deadline = std::chrono::steady_clock::now() + 2s;
-            while (dynamic_cast<WorkerThread&>(scene->calculator()).running() &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(100us);
+            while (worker->running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(100us);
         } else if (oneIn(2)) {
             std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400)(random)));
         }
@@ -65,7 +63,7 @@ protected:
     }
 
     Setting latest() const {
-        const CalculationJob& j = scene->job();
+        const CalculationJob& j = calculation.lastJob();
         return {j.distance, j.wavelength, j.slitWidth, j.period, j.screenWidth};
     }
 
@@ -74,8 +72,9 @@ protected:
 };
 
 TEST_F(RowHandoverUnderLoad, NeverShowsARowOfAnOlderSettingThroughThousandsOfEventsOnSeveralScreens) {
-    SingleSlitScreen& slit = scene->screen<SingleSlitScreen>();
-    TalbotEffectScreen& talbot = scene->screen<TalbotEffectScreen>();
+    const ScreenView<SingleSlitScreen> slit = view<SingleSlitScreen>();
+    const ScreenView<TalbotEffectScreen> talbot = view<TalbotEffectScreen>();
+    Screen& talbotScreen = *scene->screenOf(TalbotEffect);
     int event = 0;
     for (int visit = 0; visit < 8; ++visit) {
         report(controlName::FresnelOn);
@@ -97,7 +96,7 @@ TEST_F(RowHandoverUnderLoad, NeverShowsARowOfAnOlderSettingThroughThousandsOfEve
             const Setting s = latest();
             pause();
             if (oneIn(20)) scene->drawFrame();
-            const std::unique_ptr<IntensityRow> row = singleSlitSlot().copy();
+            const RowSlot::Row row = slit.row.get();
             expectOnlyTheLatestSetting(row.get(), s, false, event);
             rowsSeen += row ? 1 : 0;
         }
@@ -132,9 +131,9 @@ TEST_F(RowHandoverUnderLoad, NeverShowsARowOfAnOlderSettingThroughThousandsOfEve
                 if (oneIn(20))
                     scene->drawFrame();
                 else
-                    talbot.startFollowUps();
-                const std::unique_ptr<IntensityRow> row = talbotSlot().copy();
-                const std::unique_ptr<IntensityRow> shadowRow = shadowSlot().copy();
+                    talbotScreen.startFollowUps();
+                const RowSlot::Row row = talbot.diffractionRow.get();
+                const RowSlot::Row shadowRow = talbot.shadowRow.get();
                 expectOnlyTheLatestSetting(row.get(), s, false, event);
                 expectOnlyTheLatestSetting(shadowRow.get(), s, true, event);
                 rowsSeen += row ? 1 : 0;

@@ -2,8 +2,10 @@
 
 #include "platform/KeyCodes.h"
 #include "scene/ControlNames.h"
+#include "tests/support/HeldDrawing.h"
 #include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
+#include "widgets/NumberText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@ const double widthScale = static_cast<double>(std::sqrt(100000.0f));
 
 class SingleSlitScreenTest : public test::SceneTest {
 protected:
-    SingleSlitScreen& screen() { return scene->screen<SingleSlitScreen>(); }
+    ScreenView<SingleSlitScreen> screen() { return view<SingleSlitScreen>(); }
     void enter() {
         scene->setMode(Menu);
         report(controlName::FresnelOn);
@@ -77,9 +79,9 @@ TEST_F(SingleSlitScreenTest, StartsFromTheStartingValuesWithNoOldRowsWhenEntered
     clickOn(named(controlName::FresnelOn));
     EXPECT_EQ(scene->mode(), SingleSlit);
     EXPECT_THAT(calculationCalls, ElementsAre("start"));
-    EXPECT_EQ(singleSlitSlot().copy(), nullptr);
-    EXPECT_EQ(talbotSlot().copy(), nullptr);
-    EXPECT_EQ(shadowSlot().copy(), nullptr);
+    EXPECT_EQ(singleSlitSlot().get(), nullptr);
+    EXPECT_EQ(talbotSlot().get(), nullptr);
+    EXPECT_EQ(shadowSlot().get(), nullptr);
     EXPECT_FALSE(screen().plotSwitcher->selected);
     EXPECT_FALSE(screen().slitSwitcher->selected);
     EXPECT_FALSE(screen().showPlot) << "the check box reported as after a click";
@@ -87,13 +89,13 @@ TEST_F(SingleSlitScreenTest, StartsFromTheStartingValuesWithNoOldRowsWhenEntered
     EXPECT_DOUBLE_EQ(screen().fresnelWavelength->value, midWavelength);
     EXPECT_DOUBLE_EQ(screen().fresnelScreenDistance->value, lowestDistance);
     EXPECT_DOUBLE_EQ(screen().fresnelSlitWidth->value, narrowestSlit);
-    EXPECT_DOUBLE_EQ(scene->job().wavelength, midWavelength);
-    EXPECT_DOUBLE_EQ(scene->job().distance, distanceScale * lowestDistance) << "1.0 m shown";
-    EXPECT_DOUBLE_EQ(scene->job().slitWidth, widthScale * narrowestSlit) << "3.2 mm shown";
-    EXPECT_DOUBLE_EQ(scene->job().screenWidth, 8 * widthScale * narrowestSlit);
-    EXPECT_EQ(scene->job().sampleCount, 512u);
-    EXPECT_EQ(scene->job().pointsPerSlit, 1024u);
-    EXPECT_EQ(scene->job().geometric, 0);
+    EXPECT_DOUBLE_EQ(calculation.lastJob().wavelength, midWavelength);
+    EXPECT_DOUBLE_EQ(calculation.lastJob().distance, distanceScale * lowestDistance) << "1.0 m shown";
+    EXPECT_DOUBLE_EQ(calculation.lastJob().slitWidth, widthScale * narrowestSlit) << "3.2 mm shown";
+    EXPECT_DOUBLE_EQ(calculation.lastJob().screenWidth, 8 * widthScale * narrowestSlit);
+    EXPECT_EQ(calculation.lastJob().sampleCount, 512u);
+    EXPECT_EQ(calculation.lastJob().pointsPerSlit, 1024u);
+    EXPECT_EQ(calculation.lastJob().geometric, 0);
 }
 
 TEST_F(SingleSlitScreenTest, ShowsEachRangeAndStartingValueScaledInItsUnit) {
@@ -104,9 +106,9 @@ TEST_F(SingleSlitScreenTest, ShowsEachRangeAndStartingValueScaledInItsUnit) {
         EnhancedScrollbar* slider;
         std::wstring minimum, maximum, value, unit;
     };
-    const Shown sliders[] = {{"distance", screen().fresnelScreenDistance.get(), L"1.0 m", L"50.0 m", L"1.0", L"m"},
-                             {"wavelength", screen().fresnelWavelength.get(), L"400 nm", L"700 nm", L"550", L"nm"},
-                             {"slit width", screen().fresnelSlitWidth.get(), L"3.2 mm", L"12.6 mm", L"3.2", L"mm"}};
+    const Shown sliders[] = {{"distance", screen().fresnelScreenDistance, L"1.0 m", L"50.0 m", L"1.0", L"m"},
+                             {"wavelength", screen().fresnelWavelength, L"400 nm", L"700 nm", L"550", L"nm"},
+                             {"slit width", screen().fresnelSlitWidth, L"3.2 mm", L"12.6 mm", L"3.2", L"mm"}};
     for (const Shown& s : sliders) {
         SCOPED_TRACE(s.what);
         EXPECT_EQ(s.slider->minimumLabel.text, s.minimum);
@@ -122,7 +124,7 @@ TEST_F(SingleSlitScreenTest, MovesAValueByOneHundredthOfItsRangePerArrowClickAnd
     EnhancedScrollbar& wavelength = *screen().fresnelWavelength;
     clickBar(wavelength, 0.97); // the right arrow
     EXPECT_NEAR(wavelength.value, midWavelength + 3e-9, 1e-15);
-    EXPECT_NEAR(scene->job().wavelength, wavelength.value, 1e-18) << "the job carries the new value";
+    EXPECT_NEAR(calculation.lastJob().wavelength, wavelength.value, 1e-18) << "the job carries the new value";
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
 
     struct Typed {
@@ -131,12 +133,11 @@ TEST_F(SingleSlitScreenTest, MovesAValueByOneHundredthOfItsRangePerArrowClickAnd
         std::string typed;
         double expected; // metres of the slider's range
     };
-    const Typed cases[] = {
-        {"600 nm", &wavelength, "600", 6e-7},
-        {"800 nm, above the range", &wavelength, "800", static_cast<double>(7e-7f)},
-        {"5 m shown", screen().fresnelScreenDistance.get(), "5", 5e-5},
-        {"0.5 m shown, below the range", screen().fresnelScreenDistance.get(), "0.5", lowestDistance},
-        {"10 mm shown", screen().fresnelSlitWidth.get(), "10", 10e-3 / widthScale}};
+    const Typed cases[] = {{"600 nm", &wavelength, "600", 6e-7},
+                           {"800 nm, above the range", &wavelength, "800", static_cast<double>(7e-7f)},
+                           {"5 m shown", screen().fresnelScreenDistance, "5", 5e-5},
+                           {"0.5 m shown, below the range", screen().fresnelScreenDistance, "0.5", lowestDistance},
+                           {"10 mm shown", screen().fresnelSlitWidth, "10", 10e-3 / widthScale}};
     for (const Typed& t : cases) {
         SCOPED_TRACE(t.what);
         calculationCalls.clear();
@@ -144,9 +145,9 @@ TEST_F(SingleSlitScreenTest, MovesAValueByOneHundredthOfItsRangePerArrowClickAnd
         EXPECT_NEAR(t.slider->value, t.expected, t.expected * 1e-6);
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
     }
-    EXPECT_NEAR(scene->job().distance, distanceScale * lowestDistance, 1e-12);
-    EXPECT_NEAR(scene->job().wavelength, static_cast<double>(7e-7f), 1e-15);
-    EXPECT_NEAR(scene->job().slitWidth, 10e-3, 1e-12) << "the 10 mm typed";
+    EXPECT_NEAR(calculation.lastJob().distance, distanceScale * lowestDistance, 1e-12);
+    EXPECT_NEAR(calculation.lastJob().wavelength, static_cast<double>(7e-7f), 1e-15);
+    EXPECT_NEAR(calculation.lastJob().slitWidth, 10e-3, 1e-12) << "the 10 mm typed";
 }
 
 TEST_F(SingleSlitScreenTest, AClickRightAfterTypingActsOnTheCommittedNumber) {
@@ -155,7 +156,7 @@ TEST_F(SingleSlitScreenTest, AClickRightAfterTypingActsOnTheCommittedNumber) {
     typeOnly(wavelength, "500");
     clickBar(wavelength, 0.97); // the right arrow
     EXPECT_NEAR(wavelength.value, 503e-9, 1e-15) << "the arrow steps from the 500 nm typed";
-    EXPECT_NEAR(scene->job().wavelength, wavelength.value, 1e-18);
+    EXPECT_NEAR(calculation.lastJob().wavelength, wavelength.value, 1e-18);
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start", "stop", "start"));
 
     // Into another slider's box: the click that ends the typing there still selects the box clicked.
@@ -196,12 +197,14 @@ TEST_P(SingleSlitScreenEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
 
     report(e.name);
     EXPECT_THAT(calculationCalls, ::testing::ElementsAreArray(e.calls));
-    EXPECT_DOUBLE_EQ(scene->job().wavelength, 4.5e-7);
-    EXPECT_DOUBLE_EQ(scene->job().distance, 20.0) << "the 20 m shown";
-    EXPECT_DOUBLE_EQ(scene->job().slitWidth, widthScale * 2e-5);
-    EXPECT_EQ(singleSlitSlot().copy() == nullptr, e.rowsEmptied);
-    EXPECT_EQ(talbotSlot().copy() == nullptr, e.rowsEmptied);
-    EXPECT_EQ(shadowSlot().copy() == nullptr, e.rowsEmptied);
+    if (e.rowsEmptied) {
+        EXPECT_DOUBLE_EQ(calculation.lastJob().wavelength, 4.5e-7);
+        EXPECT_DOUBLE_EQ(calculation.lastJob().distance, 20.0) << "the 20 m shown";
+        EXPECT_DOUBLE_EQ(calculation.lastJob().slitWidth, widthScale * 2e-5);
+    }
+    EXPECT_EQ(singleSlitSlot().get() == nullptr, e.rowsEmptied);
+    EXPECT_EQ(talbotSlot().get() == nullptr, e.rowsEmptied);
+    EXPECT_EQ(shadowSlot().get() == nullptr, e.rowsEmptied);
     const std::wstring name = e.name;
     EXPECT_EQ(screen().showPlot, name == controlName::PlotSwitcher);
     EXPECT_EQ(screen().showSlit, name == controlName::SlitSwitcher);
@@ -209,6 +212,11 @@ TEST_P(SingleSlitScreenEvent, SetsUpTheJobFromTheSlidersThenActsAsItsNameSays) {
     if (!e.rowsEmptied) {
         EXPECT_EQ(screen().fresnelProgressBar->value, progress) << "the bar is left alone";
     }
+    // The zone number the screen shows is that of the job, set up from the sliders whether or not it started.
+    scene->setMode(SingleSlit);
+    scene->drawFrame();
+    EXPECT_EQ(screen().fresnelZonesLabel->text,
+              L"Number of Fresnel zones: " + formatFixed(fresnelZoneNumber(2e-4, 2e-5, 4.5e-7), 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SingleSlitScreenEvent,
@@ -233,17 +241,16 @@ TEST_F(SingleSlitScreenTest, NeverKeepsARowOfTheSettingBeforeASliderEvent) {
         enter();
         whileStopping = [&] {
             stopUnderWay = duringTheJoin;
-            scene->rowComputed(test::deliveredRow(1), 0);
+            calculation.deliver(test::deliveredRow(1));
             stopUnderWay = false;
         };
         screen().fresnelSlitWidth->setValue(3e-5);
         report(controlName::FresnelSlitWidth);
         whileStopping = nullptr;
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
-        EXPECT_EQ(singleSlitSlot().copy(), nullptr) << "only the new setting's row may be shown";
-        scene->rowComputed(test::deliveredRow(2), 0);
-        ASSERT_NE(singleSlitSlot().copy(), nullptr);
-        EXPECT_EQ(singleSlitSlot().copy()->samples[0], 2);
+        EXPECT_EQ(singleSlitSlot().get(), nullptr) << "only the new setting's row may be shown";
+        ASSERT_TRUE(calculation.deliver(test::deliveredRow(2)));
+        EXPECT_EQ(firstSample(singleSlitSlot()), 2);
     }
 }
 
@@ -363,10 +370,32 @@ TEST_F(SingleSlitScreenTest, DrawsTheRowAsABandLiftedByTheExponentWithItsCurveAn
         }
 }
 
+// A row of one brightness across the band.
+std::unique_ptr<IntensityRow> evenRow(double brightness) {
+    auto row = halfLitRow();
+    for (std::uint32_t k = 0; k < 512; ++k) row->samples[k] = brightness;
+    return row;
+}
+
+TEST_F(SingleSlitScreenTest, TheWorkerHandsItsRowOverWhileAFrameIsDrawingTheRowBefore) {
+    enter();
+    ASSERT_TRUE(calculation.deliver(evenRow(1.0)));
+    test::HandOverWhileDrawing handover([&] { calculation.deliver(evenRow(0.0)); });
+    scene->drawFrame();
+    const test::PixelFrame held;
+    handover.finish();
+    ASSERT_TRUE(handover.drawingHeld()) << "the frame drew no row";
+    EXPECT_TRUE(handover.handedOverWhileDrawing()) << "the worker's row waited for the frame's drawing";
+    // The frame drew the row it took, whole; the next frame draws the new one.
+    EXPECT_EQ(held.at(600, 300), (test::Pixel{145, 255, 0})) << "the row before, as the frame began";
+    scene->drawFrame();
+    EXPECT_EQ(test::PixelFrame().at(600, 300), (test::Pixel{0, 0, 0})) << "the new row";
+}
+
 class SingleSlitScreenLayout : public test::SceneInBothEditions {};
 
 TEST_P(SingleSlitScreenLayout, TextsSlidersAndCheckBoxesStayOnScreenClearOfEachOtherAndOfTheBand) {
-    SingleSlitScreen& screen = scene->screen<SingleSlitScreen>();
+    const ScreenView<SingleSlitScreen> screen = view<SingleSlitScreen>();
     report(controlName::FresnelOn);
     singleSlitSlot().put(test::deliveredRow(1));
     // The starting set-up, and the one with the longest zone number and regime.

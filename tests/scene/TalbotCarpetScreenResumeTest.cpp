@@ -1,5 +1,5 @@
-// The Talbot carpet screen resumes the carpet of its file and goes on row by row, showing the
-// progress of each row on its bar.
+// The Talbot carpet screen resumes the carpet of its file and goes on row by row, showing on its bar the share of the
+// carpet's rows present while it grows.
 #include "optics/CarpetFile.h"
 #include "optics/DisplayScale.h"
 #include "optics/ParameterLimits.h"
@@ -10,6 +10,7 @@
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/RecordingCalculator.h"
+#include "tests/support/ScreenViews.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -72,7 +73,7 @@ protected:
         };
         scene = std::make_unique<BlackScreen>(std::make_unique<test::RecordingCalculator>(calculation));
         scene->initialize();
-        ASSERT_EQ(scene->screen<TalbotCarpetScreen>().carpet().count(), rows) << "rows loaded from the file";
+        ASSERT_EQ(carpet().count(), rows) << "rows loaded from the file";
     }
 
     void enterTheCarpetScreen() {
@@ -85,6 +86,8 @@ protected:
                              static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
         ASSERT_EQ(scene->mode(), TalbotCarpet);
     }
+
+    CarpetStore& carpet() { return test::viewOf<TalbotCarpetScreen>(*scene).carpet; }
 
     void leaveTheCarpetScreen() {
         scene->controlChanged(scene->menuOnButton());
@@ -109,15 +112,14 @@ TEST_P(TalbotCarpetScreenResume, StartsOneChainFromTheFirstMissingRowAndSavesThe
     for (std::size_t i = 0; i < startedRows.size(); ++i)
         ASSERT_NEAR(startedRows[i], present + i, 1e-9) << "job " << i << " of the chain";
 
-    auto& carpet = scene->screen<TalbotCarpetScreen>().carpet();
-    scene->rowComputed(computedRow(present), 0);
-    carpet.waitForSaves();
+    ASSERT_TRUE(calculation.deliver(computedRow(present), 0));
+    carpet().waitForSaves();
     const std::uint32_t rowsAfterTheRow = GetParam().completes ? present + 1 : present;
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(rowsAfterTheRow))
         << (GetParam().completes ? "the complete carpet is saved at once" : "a row is not saved at once");
 
     leaveTheCarpetScreen();
-    carpet.waitForSaves();
+    carpet().waitForSaves();
     EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(present + 1)) << "the new row is saved once left";
 }
 
@@ -125,25 +127,54 @@ INSTANTIATE_TEST_SUITE_P(Table, TalbotCarpetScreenResume,
                          ::testing::Values(Resume{0, false}, Resume{250, false}, Resume{599, true}),
                          [](const auto& info) { return std::to_string(info.param.rowsInFile) + "RowsInTheFile"; });
 
-TEST_F(TalbotCarpetScreenResumeTest, TheProgressOfARowFillsItsBarFromTheLeft) {
-    startWithRowsInFile(0);
-    enterTheCarpetScreen();
-    struct Probe {
-        double progress;
-        int lastGreyColumn; // the bar spans 512 pixels at the foot of the screen
-    };
-    for (const Probe probe : {Probe{0.5, 255}, Probe{1.7, 511}, Probe{0.25, 127}}) {
-        scene->progressChanged(probe.progress);
-        scene->drawFrame();
-        for (const int x : {0, probe.lastGreyColumn - 1, probe.lastGreyColumn + 2, 600}) {
-            const auto p = gl.at(x, 5);
-            const bool grey = x <= probe.lastGreyColumn;
-            EXPECT_EQ(p.r, grey ? 128 : 0)
-                << "progress " << probe.progress << ", column " << x << ": " << p.r << "," << p.g << "," << p.b;
-            EXPECT_EQ(p.b, grey ? 128 : 0) << "progress " << probe.progress << ", column " << x;
-        }
+// The grey columns of the progress bar at the foot of the screen (0, 0, 512 x 10): the last one, or -1 for none.
+int lastGreyColumnOfTheBar(test::OffscreenContext& gl) {
+    int last = -1;
+    for (int x = 0; x < 600; ++x) {
+        const auto p = gl.at(x, 5);
+        if (p.r == 128 && p.g == 128 && p.b == 128) last = x;
     }
+    return last;
 }
+
+struct Growth {
+    std::uint32_t rowsInFile;
+    int lastGreyColumn; // 512 x rows / 600, the bar's columns whose centres it covers
+    friend void PrintTo(const Growth& g, std::ostream* os) { *os << g.rowsInFile << " rows in the file"; }
+};
+
+class TalbotCarpetScreenProgress : public TalbotCarpetScreenResumeTest, public ::testing::WithParamInterface<Growth> {};
+
+TEST_P(TalbotCarpetScreenProgress, TheBarShowsTheShareOfTheRowsPresentWhileTheCarpetGrowsAndNothingOnceItIsComplete) {
+    const Growth growth = GetParam();
+    startWithRowsInFile(growth.rowsInFile);
+    enterTheCarpetScreen();
+    scene->drawFrame();
+    EXPECT_EQ(lastGreyColumnOfTheBar(gl), growth.lastGreyColumn) << "the rows present out of 600";
+    // The progress of the row under way moves nothing: at one row in 6 ms the bar would flicker.
+    for (double progress : {0.5, 1.0, 0.25}) {
+        ASSERT_TRUE(calculation.progress(progress));
+        scene->drawFrame();
+        EXPECT_EQ(lastGreyColumnOfTheBar(gl), growth.lastGreyColumn) << "after the row's progress " << progress;
+    }
+    // The rows up to the last: the bar grows with them and is gone once the carpet is complete.
+    for (std::uint32_t row = growth.rowsInFile; row < 600; ++row)
+        ASSERT_TRUE(calculation.deliver(computedRow(row), static_cast<int>(row - growth.rowsInFile)));
+    scene->drawFrame();
+    EXPECT_EQ(lastGreyColumnOfTheBar(gl), -1) << "a bar under the complete carpet";
+    int ink = 0;
+    for (int x = 0; x < 512; ++x)
+        for (int y = 0; y < 10; ++y) {
+            const auto p = gl.at(x, y);
+            ink += p.r + p.g + p.b > 0 ? 1 : 0;
+        }
+    EXPECT_EQ(ink, 0) << "pixels where the bar was";
+    carpet().waitForSaves();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TalbotCarpetScreenProgress,
+                         ::testing::Values(Growth{0, -1}, Growth{150, 127}, Growth{300, 255}, Growth{599, 510}),
+                         [](const auto& info) { return std::to_string(info.param.rowsInFile) + "RowsInTheFile"; });
 
 } // namespace
 } // namespace wd

@@ -40,7 +40,7 @@ protected:
         setUpCarpetRowJob(expected, n);
         return expected.distance;
     }
-    TalbotCarpetScreen& screen() { return scene->screen<TalbotCarpetScreen>(); }
+    ScreenView<TalbotCarpetScreen> screen() { return view<TalbotCarpetScreen>(); }
 };
 
 TEST_F(TalbotCarpetScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
@@ -48,16 +48,25 @@ TEST_F(TalbotCarpetScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
     EXPECT_THAT(scene->keyRoute(TalbotCarpet), IsEmpty());
 }
 
-TEST_F(TalbotCarpetScreenTest, StartsNothingWhenEnteredWithAFullCarpetAndLeavesItsProgressBarAsItWas) {
-    fillCarpet(600);
-    screen().talbotCarpetProgressBar->value = 0.25;
+TEST_F(TalbotCarpetScreenTest, StartsNothingWhenEnteredWithAFullCarpetAndShowsNoProgressBar) {
+    // The carpet grows to its last row, the row's progress reported on the way, and is complete when entered again.
+    fillCarpet(599);
+    clickOn(named(controlName::TalbotCarpetOn));
+    ASSERT_TRUE(calculation.progress(0.5));
+    ASSERT_TRUE(calculation.deliver(carpetRow(599), 0));
+    report(controlName::MenuOn);
+    calculationCalls.clear();
     clickOn(named(controlName::TalbotCarpetOn));
     EXPECT_EQ(scene->mode(), TalbotCarpet);
     scene->drawFrame();
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, IsEmpty());
-    EXPECT_EQ(screen().talbotCarpetProgressBar->value, 0.25);
     EXPECT_EQ(talbotCarpet().count(), 600u);
+    // The bar's place at the foot of the screen (0, 0, 512 x 10) stays black.
+    int bar = 0;
+    PixelFrame().extent([](const Pixel& p) { return !(p == Pixel{0, 0, 0}); }, {0, 0, 511, 9}, &bar);
+    EXPECT_EQ(bar, 0) << "pixels of a progress bar under a complete carpet";
+    talbotCarpet().waitForSaves();
 }
 
 // The rows of a chain, by their place in the carpet.
@@ -81,9 +90,9 @@ TEST_F(TalbotCarpetScreenTest, ChainsEveryMissingRowOnTheWorkerSoThatNoFrameStar
     clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
     ASSERT_EQ(calculation.chains.size(), 1u);
-    EXPECT_EQ(rowsOf(calculation.chains[0], 0), rowsFrom(0)) << "rows 0 to 599 in order";
+    EXPECT_EQ(rowsOf(calculation.chains[0].jobs, 0), rowsFrom(0)) << "rows 0 to 599 in order";
     for (std::uint32_t delivered = 1; delivered <= 2; ++delivered) {
-        scene->rowComputed(test::deliveredRow(delivered), static_cast<int>(delivered - 1));
+        ASSERT_TRUE(calculation.deliver(test::deliveredRow(delivered), static_cast<int>(delivered - 1)));
         scene->drawFrame();
     }
     EXPECT_THAT(calculationCalls, ElementsAre("start")) << "the worker goes on to the next row by itself";
@@ -94,11 +103,11 @@ TEST_F(TalbotCarpetScreenTest, ResumesAfterTheRowsPresentAndContinuesWhereItStop
     fillCarpet(250);
     clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
-    EXPECT_EQ(rowsOf(calculation.chains.back(), 250), rowsFrom(250)) << "row 250 first, then every row after it";
+    EXPECT_EQ(rowsOf(calculation.chains.back().jobs, 250), rowsFrom(250)) << "row 250 first, then every row after it";
 
     // Left with row 252 in progress: it is lost, the 252 rows stay, and the next visit starts at it.
-    scene->rowComputed(test::deliveredRow(1), 0);
-    scene->rowComputed(test::deliveredRow(2), 1);
+    ASSERT_TRUE(calculation.deliver(test::deliveredRow(1), 0));
+    ASSERT_TRUE(calculation.deliver(test::deliveredRow(2), 1));
     report(controlName::MenuOn);
     EXPECT_EQ(calculationCalls.back(), "stop");
     EXPECT_EQ(talbotCarpet().count(), 252u);
@@ -106,7 +115,7 @@ TEST_F(TalbotCarpetScreenTest, ResumesAfterTheRowsPresentAndContinuesWhereItStop
     report(controlName::TalbotCarpetOn);
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("start"));
-    EXPECT_EQ(rowsOf(calculation.chains.back(), 252), rowsFrom(252));
+    EXPECT_EQ(rowsOf(calculation.chains.back().jobs, 252), rowsFrom(252));
 }
 
 std::uint32_t storedCount(const std::string& file) {
@@ -130,7 +139,7 @@ TEST_P(TalbotCarpetScreenAdoption, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGo
     fillCarpet(10);
     clickOn(named(controlName::TalbotCarpetOn));
     ASSERT_THAT(calculationCalls, ElementsAre("start"));
-    scene->rowComputed(carpetRow(10), 0);
+    ASSERT_TRUE(calculation.deliver(carpetRow(10), 0));
     const int wakesBefore = system.wakes.load();
     talbotCarpet().saveSoon();
     talbotCarpet().waitForSaves();
@@ -139,7 +148,7 @@ TEST_P(TalbotCarpetScreenAdoption, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGo
     EXPECT_EQ(storedCount("talbot_carpet.dat"), inFile) << "the file is left as it was";
 
     // A row of the old chain that the file had is not filed again.
-    scene->rowComputed(carpetRow(11), 0);
+    ASSERT_TRUE(calculation.deliver(carpetRow(11), 1));
     EXPECT_EQ(talbotCarpet().count(), inFile) << "the rows the file had are not filed again";
 
     // The frame woken by the save starts the chain again at the first row missing, or stops it on a full carpet.
@@ -149,8 +158,8 @@ TEST_P(TalbotCarpetScreenAdoption, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGo
     if (inFile < kCarpetCapacity) {
         ASSERT_THAT(calculationCalls, ElementsAre("stop", "start"));
         ASSERT_EQ(calculation.chains.size(), 1u);
-        EXPECT_EQ(calculation.chains[0].size(), kCarpetCapacity - inFile) << "one job for every row still missing";
-        scene->rowComputed(carpetRow(inFile), 0);
+        EXPECT_EQ(calculation.chains[0].jobs.size(), kCarpetCapacity - inFile) << "one job for every row still missing";
+        ASSERT_TRUE(calculation.deliver(carpetRow(inFile), 0));
         EXPECT_EQ(talbotCarpet().count(), inFile + 1) << "the first row the file lacks is filed";
     } else {
         EXPECT_THAT(calculationCalls, ElementsAre("stop")) << "nothing is left to compute";
@@ -158,7 +167,7 @@ TEST_P(TalbotCarpetScreenAdoption, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGo
     calculationCalls.clear();
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre()) << "a chain at its place is not started again";
-    talbotCarpet().read([&](const CarpetTable& rows, std::uint32_t count) {
+    talbotCarpet().readPresent([&](const CarpetTable& rows, std::uint32_t count) {
         for (std::uint32_t i = 0; i < count; ++i) ASSERT_TRUE(rows[i] && isOwnTalbotRow(i, *rows[i])) << "row " << i;
     });
 }
@@ -247,10 +256,10 @@ TEST_F(TalbotCarpetScreenTest, ReadsTheCarpetsOwnWavelengthPeriodAndTalbotDistan
         double value; // shows as the expected number in the expected unit
         const char* text;
     };
-    TalbotCarpetScreen& s = screen();
-    for (const Reading& r : {Reading{s.carpetWavelengthValue.get(), 550e-9, "550.0 nm"},
-                             Reading{s.carpetPeriodValue.get(), 1.26e-3, "1.26 mm"},
-                             Reading{s.carpetTalbotLengthValue.get(), 5.82, "5.82 m"}}) {
+    const ScreenView<TalbotCarpetScreen> s = screen();
+    for (const Reading& r :
+         {Reading{s.carpetWavelengthValue, 550e-9, "550.0 nm"}, Reading{s.carpetPeriodValue, 1.26e-3, "1.26 mm"},
+          Reading{s.carpetTalbotLengthValue, 5.82, "5.82 m"}}) {
         EXPECT_EQ(test::readOutMismatches(frame, *r.shown, r.value), 0) << "the read-out shows " << r.text;
     }
     // The distance of the carpet itself, not a fixed 5.77.
@@ -296,14 +305,14 @@ TEST_P(TalbotCarpetScreenLayout, TextsStayInTheWindowApartAndClearOfTheCarpetAnd
     });
     scene->setMode(TalbotCarpet);
     scene->drawFrame();
-    TalbotCarpetScreen& s = scene->screen<TalbotCarpetScreen>();
+    const ScreenView<TalbotCarpetScreen> s = view<TalbotCarpetScreen>();
     std::vector<std::pair<const char*, Control*>> texts = {
-        {"title", s.talbotCarpetTitleLabel.get()},     {"subtitle", s.talbotCarpetSubtitleLabel.get()},
-        {"axis", s.talbotCarpetAxisLabel.get()},       {"wavelength", s.carpetWavelengthValue.get()},
-        {"period", s.carpetPeriodValue.get()},         {"z_T", s.carpetTalbotSymbol.get()},
-        {"z_T value", s.carpetTalbotLengthValue.get()}};
+        {"title", s.talbotCarpetTitleLabel},     {"subtitle", s.talbotCarpetSubtitleLabel},
+        {"axis", s.talbotCarpetAxisLabel},       {"wavelength", s.carpetWavelengthValue},
+        {"period", s.carpetPeriodValue},         {"z_T", s.carpetTalbotSymbol},
+        {"z_T value", s.carpetTalbotLengthValue}};
     const char* tickNames[] = {"tick 0", "tick 0.5", "tick 1", "tick 1.5", "tick 2"};
-    for (std::size_t i = 0; i < 5; ++i) texts.push_back({tickNames[i], s.talbotCarpetTicks[i].get()});
+    for (std::size_t i = 0; i < 5; ++i) texts.push_back({tickNames[i], s.talbotCarpetTicks[i]});
     test::expectInsideTheWindow(texts);
     // The shared button sits in the window's corner, its outline beyond the edges.
     texts.push_back({"Main menu", &scene->menuOnButton()});

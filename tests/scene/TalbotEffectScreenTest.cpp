@@ -1,6 +1,7 @@
 #include "scene/TalbotEffectScreen.h"
 
 #include "scene/ControlNames.h"
+#include "tests/support/HeldDrawing.h"
 #include "tests/support/PixelFrame.h"
 #include "tests/support/SceneFixture.h"
 
@@ -15,11 +16,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class TalbotEffectScreenRowHandover : public test::SceneTest {};
-
 class TalbotEffectScreenTest : public test::SceneTest {
 protected:
-    TalbotEffectScreen& screen() { return scene->screen<TalbotEffectScreen>(); }
+    ScreenView<TalbotEffectScreen> screen() { return view<TalbotEffectScreen>(); }
     void enter() {
         scene->setMode(Menu);
         report(controlName::TalbotEffectOn);
@@ -85,7 +84,8 @@ TEST_F(TalbotEffectScreenTest, AClickRightAfterTypingActsOnTheScreenThatTheCommi
         EXPECT_EQ(screen().farField, c.farFieldAfter);
         EXPECT_NEAR(distance.value, c.distanceAfter, c.distanceAfter * 1e-4);
         EXPECT_EQ(caption(), c.captionAfter);
-        EXPECT_NEAR(scene->job().distance, distanceScale * distance.value, distanceScale * distance.value * 1e-6)
+        EXPECT_NEAR(calculation.lastJob().distance, distanceScale * distance.value,
+                    distanceScale * distance.value * 1e-6)
             << "the job carries the distance shown";
     }
 }
@@ -102,36 +102,32 @@ TEST_F(TalbotEffectScreenTest, AsksForTheShadowOfOneTalbotDistanceInTheNearField
     screen().shadowIsFarField = true;
     talbotSlot().put(std::make_unique<IntensityRow>());
     shadowSlot().put(std::make_unique<IntensityRow>());
-    shadow().due = true;
-    shadow().pending = true;
     scene->setMode(Menu);
     calculationCalls.clear();
 
     clickOn(named(controlName::TalbotEffectOn));
     EXPECT_EQ(scene->mode(), TalbotEffect);
     EXPECT_THAT(calculationCalls, ElementsAre("start"));
-    EXPECT_TRUE(shadow().wanted);
-    EXPECT_FALSE(shadow().due);
-    EXPECT_FALSE(shadow().pending);
+    EXPECT_TRUE(screen().shadowWanted) << "the diffraction row is to be followed by its shadow";
     EXPECT_FALSE(screen().farField);
     EXPECT_FALSE(screen().talbotScreenDistance->farFieldMode);
     EXPECT_FALSE(screen().shadowIsFarField);
     EXPECT_FALSE(screen().distributionCheckbox->selected);
     EXPECT_FALSE(screen().showDistribution) << "the check box reported as after a click";
-    EXPECT_EQ(talbotSlot().copy(), nullptr);
-    EXPECT_EQ(shadowSlot().copy(), nullptr);
+    EXPECT_EQ(talbotSlot().get(), nullptr);
+    EXPECT_EQ(shadowSlot().get(), nullptr);
     EXPECT_EQ(caption(), toFraunhofer);
     EXPECT_DOUBLE_EQ(screen().talbotWavelength->value, midWavelength);
     EXPECT_DOUBLE_EQ(screen().talbotGratingPeriod->value, widestPeriod);
     const double zT = 2 * widestPeriod * widestPeriod / midWavelength;
     EXPECT_DOUBLE_EQ(screen().talbotScreenDistance->value, zT);
-    EXPECT_DOUBLE_EQ(scene->job().distance, distanceScale * zT) << "23.3 m shown";
-    EXPECT_DOUBLE_EQ(scene->job().wavelength, midWavelength);
-    EXPECT_DOUBLE_EQ(scene->job().period, widthScale * widestPeriod) << "2.53 mm shown";
-    EXPECT_DOUBLE_EQ(scene->job().slitWidth, widthScale * static_cast<double>(1e-6f));
-    EXPECT_DOUBLE_EQ(scene->job().screenWidth, 3 * widthScale * static_cast<double>(6.4e-5f));
-    EXPECT_EQ(scene->job().slitCount, 8u);
-    EXPECT_EQ(scene->job().geometric, 0);
+    EXPECT_DOUBLE_EQ(calculation.lastJob().distance, distanceScale * zT) << "23.3 m shown";
+    EXPECT_DOUBLE_EQ(calculation.lastJob().wavelength, midWavelength);
+    EXPECT_DOUBLE_EQ(calculation.lastJob().period, widthScale * widestPeriod) << "2.53 mm shown";
+    EXPECT_DOUBLE_EQ(calculation.lastJob().slitWidth, widthScale * static_cast<double>(1e-6f));
+    EXPECT_DOUBLE_EQ(calculation.lastJob().screenWidth, 3 * widthScale * static_cast<double>(6.4e-5f));
+    EXPECT_EQ(calculation.lastJob().slitCount, 8u);
+    EXPECT_EQ(calculation.lastJob().geometric, 0);
 }
 
 TEST_F(TalbotEffectScreenTest, ShowsItsRangesTheStartingValuesAndTheDistanceInTalbotDistances) {
@@ -144,9 +140,9 @@ TEST_F(TalbotEffectScreenTest, ShowsItsRangesTheStartingValuesAndTheDistanceInTa
     };
     // The smallest distance is an eighth of the largest z_T (8 um, 400 nm), the largest eight times the
     // smallest (4 um, 700 nm).
-    const Shown sliders[] = {{"distance", screen().talbotScreenDistance.get(), L"4.0 m", L"36.6 m", L"23.3", L"m"},
-                             {"wavelength", screen().talbotWavelength.get(), L"400 nm", L"700 nm", L"550", L"nm"},
-                             {"period", screen().talbotGratingPeriod.get(), L"1.26 mm", L"2.53 mm", L"2.53", L"mm"}};
+    const Shown sliders[] = {{"distance", screen().talbotScreenDistance, L"4.0 m", L"36.6 m", L"23.3", L"m"},
+                             {"wavelength", screen().talbotWavelength, L"400 nm", L"700 nm", L"550", L"nm"},
+                             {"period", screen().talbotGratingPeriod, L"1.26 mm", L"2.53 mm", L"2.53", L"mm"}};
     for (const Shown& s : sliders) {
         SCOPED_TRACE(s.what);
         EXPECT_EQ(s.slider->minimumLabel.text, s.minimum);
@@ -156,8 +152,8 @@ TEST_F(TalbotEffectScreenTest, ShowsItsRangesTheStartingValuesAndTheDistanceInTa
     }
     ASSERT_NE(screen().talbotScreenDistance->talbotBox, nullptr);
     EXPECT_EQ(screen().talbotScreenDistance->talbotBox->symbols.text, L"1.00");
-    EXPECT_EQ(screen().talbotScreenDistance->periodSlider, screen().talbotGratingPeriod.get());
-    EXPECT_EQ(screen().talbotScreenDistance->wavelengthSlider, screen().talbotWavelength.get());
+    EXPECT_EQ(screen().talbotScreenDistance->periodSlider, screen().talbotGratingPeriod);
+    EXPECT_EQ(screen().talbotScreenDistance->wavelengthSlider, screen().talbotWavelength);
     EXPECT_EQ(screen().talbotScreenDistance->caption.text, L"Distance to the screen:");
 
     // An arrow click on the distance moves it by 1/11 of its range.
@@ -193,8 +189,7 @@ TEST_P(TalbotEffectScreenEvents, SetsTheFieldTheDistanceTheCaptionAndTheCalculat
     // The lecturer checked the box; a shadow row of the current set-up is due.
     clickOn(*screen().distributionCheckbox);
     ASSERT_TRUE(screen().showDistribution);
-    talbotSlot().put(test::deliveredRow(1));
-    shadow().due = true;
+    ASSERT_TRUE(calculation.deliver(test::deliveredRow(1)));
     calculationCalls.clear();
 
     const std::wstring name = e.name;
@@ -221,23 +216,26 @@ TEST_P(TalbotEffectScreenEvents, SetsTheFieldTheDistanceTheCaptionAndTheCalculat
     if (name == controlName::TalbotWavelength) {
         EXPECT_DOUBLE_EQ(z, distanceBefore) << "the distance stays";
     }
-    EXPECT_DOUBLE_EQ(scene->job().distance, distanceScale * z);
-    EXPECT_DOUBLE_EQ(scene->job().wavelength, screen().talbotWavelength->value);
-    EXPECT_DOUBLE_EQ(scene->job().screenWidth, (e.toFarField ? 200 : 3) * widthScale * static_cast<double>(6.4e-5f));
+    EXPECT_DOUBLE_EQ(calculation.lastJob().distance, distanceScale * z);
+    EXPECT_DOUBLE_EQ(calculation.lastJob().wavelength, screen().talbotWavelength->value);
+    EXPECT_DOUBLE_EQ(calculation.lastJob().screenWidth,
+                     (e.toFarField ? 200 : 3) * widthScale * static_cast<double>(6.4e-5f));
     if (e.startsAfresh) {
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
-        EXPECT_EQ(talbotSlot().copy(), nullptr);
-        EXPECT_TRUE(shadow().wanted) << "followed by its shadow";
-        EXPECT_FALSE(shadow().due) << "the older row's shadow is not started";
+        EXPECT_EQ(talbotSlot().get(), nullptr);
+        EXPECT_TRUE(screen().shadowWanted) << "followed by its shadow";
         EXPECT_FALSE(screen().showDistribution) << "the check box is cleared";
         EXPECT_FALSE(screen().distributionCheckbox->selected);
         if (!e.toFarField) {
             EXPECT_FALSE(screen().shadowIsFarField);
         }
+        scene->drawFrame();
+        EXPECT_THAT(calculationCalls, ElementsAre("stop", "start")) << "the older row's shadow is not started";
     } else {
         EXPECT_THAT(calculationCalls, IsEmpty());
-        EXPECT_NE(talbotSlot().copy(), nullptr);
-        EXPECT_TRUE(shadow().due) << "a due shadow is kept";
+        EXPECT_NE(talbotSlot().get(), nullptr);
+        scene->drawFrame();
+        EXPECT_THAT(calculationCalls, ElementsAre("wait", "start")) << "the shadow due is kept and started";
     }
 }
 
@@ -288,61 +286,58 @@ TEST_F(TalbotEffectScreenTest, CountsTheSlitsThatFitIntoTheGratingAtThePeriod) {
          {Case{widestPeriod, 8}, Case{6e-6, 10}, Case{5e-6, 12}, Case{static_cast<double>(4e-6f), 16}}) {
         screen().talbotGratingPeriod->setValue(c.period);
         report(controlName::TalbotGratingPeriod);
-        EXPECT_EQ(scene->job().slitCount, c.slits) << "period " << c.period;
+        EXPECT_EQ(calculation.lastJob().slitCount, c.slits) << "period " << c.period;
     }
 }
 
 TEST_F(TalbotEffectScreenTest, StartsTheShadowAtTheFrameAfterTheDiffractionRowOnceTheWorkerHasEnded) {
     for (bool farField : {false, true}) {
         SCOPED_TRACE(farField ? "far field" : "near field");
+        enter();
+        if (farField) report(controlName::GratingDiffraction);
         calculationCalls.clear();
-        scene->setMode(TalbotEffect);
-        scene->screen<TalbotEffectScreen>().farField = farField;
-        scene->screen<TalbotEffectScreen>().shadowIsFarField = false;
-        scene->job().geometric = 0;
+        const CalculationJob diffraction = calculation.lastJob();
 
         scene->drawFrame();
         EXPECT_THAT(calculationCalls, IsEmpty()) << "no row has asked for its shadow";
 
-        shadow().wanted = true;
-        scene->rowComputed(test::deliveredRow(1), 0);
+        ASSERT_TRUE(calculation.deliver(test::deliveredRow(1)));
         scene->drawFrame();
         EXPECT_THAT(calculationCalls, ElementsAre("wait", "start"));
-        EXPECT_EQ(scene->job().geometric, 1);
-        EXPECT_TRUE(shadow().pending) << "the next row is the shadow";
-        EXPECT_FALSE(shadow().due);
-        EXPECT_EQ(scene->screen<TalbotEffectScreen>().shadowIsFarField, farField);
+        const CalculationJob& shadow = calculation.lastJob();
+        EXPECT_EQ(shadow.geometric, 1);
+        EXPECT_TRUE(shadow.distance == diffraction.distance && shadow.wavelength == diffraction.wavelength &&
+                    shadow.period == diffraction.period && shadow.screenWidth == diffraction.screenWidth &&
+                    shadow.slitCount == diffraction.slitCount)
+            << "the shadow of the diffraction row's set-up";
+        EXPECT_EQ(calculation.chains.back().receiver, calculation.chains[calculation.chains.size() - 2].receiver);
+        EXPECT_EQ(screen().shadowIsFarField, farField);
 
         scene->drawFrame();
         EXPECT_EQ(calculationCalls.size(), 2u) << "one shadow per diffraction row";
-        scene->rowComputed(test::deliveredRow(2), 0);
-        ASSERT_NE(shadowSlot().copy(), nullptr);
-        EXPECT_EQ(shadowSlot().copy()->samples[0], 2);
-        EXPECT_EQ(talbotSlot().copy()->samples[0], 1);
+        ASSERT_TRUE(calculation.deliver(test::deliveredRow(2, RowKind::GeometricShadow)));
+        EXPECT_EQ(firstSample(shadowSlot()), 2);
+        EXPECT_EQ(firstSample(talbotSlot()), 1);
     }
 }
 
 TEST_F(TalbotEffectScreenTest, StartsNoShadowOfAnOlderRowWhenAnEventArrivesBeforeTheNextFrame) {
     enter();
-    scene->rowComputed(test::deliveredRow(1), 0);
-    ASSERT_TRUE(shadow().due);
+    ASSERT_TRUE(calculation.deliver(test::deliveredRow(1)));
     // Before the frame that would start its shadow, the lecturer changes the wavelength.
     screen().talbotWavelength->setValue(6e-7);
     report(controlName::TalbotWavelength);
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start"));
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start")) << "no frame waits for the new calculation";
-    EXPECT_FALSE(shadow().pending);
 
     // The new diffraction row is filed as such, and only then is its shadow computed.
-    scene->rowComputed(test::deliveredRow(2), 0);
+    ASSERT_TRUE(calculation.deliver(test::deliveredRow(2)));
     scene->drawFrame();
     EXPECT_THAT(calculationCalls, ElementsAre("stop", "start", "wait", "start"));
-    scene->rowComputed(test::deliveredRow(3), 0);
-    ASSERT_NE(talbotSlot().copy(), nullptr);
-    ASSERT_NE(shadowSlot().copy(), nullptr);
-    EXPECT_EQ(talbotSlot().copy()->samples[0], 2) << "the diffraction pattern on the observation screen";
-    EXPECT_EQ(shadowSlot().copy()->samples[0], 3) << "the shadow on the grating";
+    ASSERT_TRUE(calculation.deliver(test::deliveredRow(3, RowKind::GeometricShadow)));
+    EXPECT_EQ(firstSample(talbotSlot()), 2) << "the diffraction pattern on the observation screen";
+    EXPECT_EQ(firstSample(shadowSlot()), 3) << "the shadow on the grating";
 }
 
 TEST_F(TalbotEffectScreenTest, KeepsNothingOfACalculationThatAnEventStopsWhenItDeliversAtTheWorstMoment) {
@@ -353,35 +348,32 @@ TEST_F(TalbotEffectScreenTest, KeepsNothingOfACalculationThatAnEventStopsWhenItD
                          << (duringTheJoin ? "while being joined" : "before the stop was asked for"));
             enter();
             if (oldIsShadow) {
-                scene->rowComputed(test::deliveredRow(1), 0);
+                ASSERT_TRUE(calculation.deliver(test::deliveredRow(1)));
                 scene->drawFrame();
-                ASSERT_TRUE(shadow().pending);
+                ASSERT_EQ(calculation.lastJob().geometric, 1) << "the shadow is being computed";
             }
             whileStopping = [&] {
                 stopUnderWay = duringTheJoin;
-                scene->rowComputed(test::deliveredRow(9), 0);
+                calculation.deliver(
+                    test::deliveredRow(9, oldIsShadow ? RowKind::GeometricShadow : RowKind::Diffraction));
                 stopUnderWay = false;
             };
             screen().talbotGratingPeriod->setValue(5e-6);
             report(controlName::TalbotGratingPeriod);
             whileStopping = nullptr;
 
-            EXPECT_EQ(talbotSlot().copy(), nullptr);
-            EXPECT_EQ(shadowSlot().copy(), nullptr);
-            EXPECT_FALSE(shadow().due);
-            EXPECT_FALSE(shadow().pending);
-            EXPECT_TRUE(shadow().wanted) << "the new calculation is followed by its shadow";
+            EXPECT_EQ(talbotSlot().get(), nullptr);
+            EXPECT_EQ(shadowSlot().get(), nullptr);
+            EXPECT_TRUE(screen().shadowWanted) << "the new calculation is followed by its shadow";
 
-            scene->rowComputed(test::deliveredRow(2), 0);
-            ASSERT_NE(talbotSlot().copy(), nullptr);
-            EXPECT_EQ(talbotSlot().copy()->samples[0], 2) << "the new diffraction row is not taken for a shadow";
-            EXPECT_EQ(shadowSlot().copy(), nullptr);
+            ASSERT_TRUE(calculation.deliver(test::deliveredRow(2)));
+            EXPECT_EQ(firstSample(talbotSlot()), 2) << "the new diffraction row is not taken for a shadow";
+            EXPECT_EQ(shadowSlot().get(), nullptr);
             calculationCalls.clear();
             scene->drawFrame();
             EXPECT_THAT(calculationCalls, ElementsAre("wait", "start"));
-            scene->rowComputed(test::deliveredRow(3), 0);
-            ASSERT_NE(shadowSlot().copy(), nullptr);
-            EXPECT_EQ(shadowSlot().copy()->samples[0], 3);
+            ASSERT_TRUE(calculation.deliver(test::deliveredRow(3, RowKind::GeometricShadow)));
+            EXPECT_EQ(firstSample(shadowSlot()), 3);
         }
 }
 
@@ -389,57 +381,31 @@ TEST_F(TalbotEffectScreenTest, LeavesNoShadowBehindWhenItsWorkerDeliversWhileBei
     for (bool duringTheJoin : {false, true}) {
         SCOPED_TRACE(duringTheJoin ? "delivered while being joined" : "delivered before the stop was asked for");
         enter();
-        scene->rowComputed(test::deliveredRow(1), 0);
+        ASSERT_TRUE(calculation.deliver(test::deliveredRow(1)));
         scene->drawFrame(); // the shadow is being computed
         scene->emptyRows();
         calculationCalls.clear();
         whileStopping = [&] {
             stopUnderWay = duringTheJoin;
-            shadow().wanted = true; // as if the worker had read it before the screen cleared it
-            scene->rowComputed(test::deliveredRow(9), 0);
+            calculation.deliver(test::deliveredRow(9, RowKind::GeometricShadow));
             stopUnderWay = false;
         };
         report(controlName::MenuOn);
         whileStopping = nullptr;
         EXPECT_EQ(scene->mode(), Menu);
-        EXPECT_FALSE(shadow().pending);
-        EXPECT_FALSE(shadow().due);
+        EXPECT_FALSE(screen().shadowWanted);
         if (duringTheJoin) {
-            EXPECT_EQ(shadowSlot().copy(), nullptr) << "a stopped worker delivers nothing";
-            EXPECT_EQ(talbotSlot().copy(), nullptr) << "a stopped worker delivers nothing";
+            EXPECT_EQ(shadowSlot().get(), nullptr) << "a stopped worker delivers nothing";
+            EXPECT_EQ(talbotSlot().get(), nullptr) << "a stopped worker delivers nothing";
         }
         // The menu starts no shadow, and neither does the next visit before its own row.
         scene->drawFrame();
         report(controlName::TalbotEffectOn);
         scene->drawFrame();
-        EXPECT_EQ(shadowSlot().copy(), nullptr);
-        EXPECT_EQ(talbotSlot().copy(), nullptr);
+        EXPECT_EQ(shadowSlot().get(), nullptr);
+        EXPECT_EQ(talbotSlot().get(), nullptr);
         EXPECT_THAT(calculationCalls, ElementsAre("stop", "start")) << "leaving, then entering";
     }
-}
-
-TEST_F(TalbotEffectScreenRowHandover, DropsEveryDeliveryOfAWorkerWhoseStopHasBeenAskedFor) {
-    for (std::int32_t mode :
-         {std::int32_t{SingleSlit}, std::int32_t{TalbotEffect}, std::int32_t{TalbotCarpet}, std::int32_t{Menu}}) {
-        for (bool shadowPending : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << "mode " << mode << (shadowPending ? ", shadow pending" : ""));
-            scene->setMode(mode);
-            shadow().wanted = true;
-            shadow().pending = shadowPending;
-            shadow().due = false;
-            stopUnderWay = true;
-            scene->rowComputed(test::deliveredRow(1), 0);
-            stopUnderWay = false;
-            EXPECT_EQ(singleSlitSlot().copy(), nullptr);
-            EXPECT_EQ(talbotSlot().copy(), nullptr);
-            EXPECT_EQ(shadowSlot().copy(), nullptr);
-            EXPECT_EQ(talbotCarpet().count(), 0u);
-            EXPECT_TRUE(shadow().wanted) << "no follow-up is taken from it";
-            EXPECT_EQ(shadow().pending, shadowPending);
-            EXPECT_FALSE(shadow().due);
-        }
-    }
-    EXPECT_FALSE(std::filesystem::exists("talbot_carpet.dat")) << "nothing saved";
 }
 
 TEST_F(TalbotEffectScreenTest, DrawsTheObservationAndGratingBandsInTheirBoxesWithTheAxisMarkAndTheCurveWhenAsked) {
@@ -518,7 +484,7 @@ TEST_F(TalbotEffectScreenTest, ShowsTheGratingInTheFarFieldAsOneCentralLineInThe
     };
     // The grating band spans 444 to 636 up; 600 is above the axis mark between the two bands.
     for (bool farField : {false, true}) {
-        scene->screen<TalbotEffectScreen>().shadowIsFarField = farField;
+        screen().shadowIsFarField = farField;
         scene->drawFrame();
         int lit = 0;
         for (int x = 512; x < 1024; ++x) lit += isLight(x, 600) ? 1 : 0;
@@ -533,10 +499,45 @@ TEST_F(TalbotEffectScreenTest, ShowsTheGratingInTheFarFieldAsOneCentralLineInThe
     }
 }
 
+// A row of 512 samples of one brightness at 550 nm: the diffraction pattern or the shadow.
+std::unique_ptr<IntensityRow> evenRow(double brightness, RowKind kind) {
+    auto row = std::make_unique<IntensityRow>();
+    row->kind = kind;
+    row->sampleCount = 512;
+    row->wavelength = 550e-9;
+    row->slitCount = 8;
+    for (std::uint32_t k = 0; k < 512; ++k) row->samples[k] = brightness;
+    return row;
+}
+
+TEST_F(TalbotEffectScreenTest, TheWorkerHandsItsRowsOverWhileAFrameIsDrawingTheRowsBefore) {
+    enter();
+    ASSERT_TRUE(calculation.deliver(evenRow(1.0, RowKind::Diffraction)));
+    scene->drawFrame(); // starts the shadow
+    ASSERT_TRUE(calculation.deliver(evenRow(1.0, RowKind::GeometricShadow)));
+    test::HandOverWhileDrawing handover([&] {
+        calculation.deliver(evenRow(0.0, RowKind::Diffraction));
+        calculation.deliver(evenRow(0.0, RowKind::GeometricShadow));
+    });
+    scene->drawFrame();
+    const test::PixelFrame held;
+    handover.finish();
+    ASSERT_TRUE(handover.drawingHeld()) << "the frame drew no row";
+    EXPECT_TRUE(handover.handedOverWhileDrawing()) << "the worker's rows waited for the frame's drawing";
+    // The frame drew the rows it took, whole: both bands lit; the next frame draws the new, dark ones.
+    const test::Pixel light{145, 255, 0}, dark{0, 0, 0};
+    EXPECT_EQ(held.at(600, 300), light) << "the observation band as the frame began";
+    EXPECT_EQ(held.at(600, 500), light) << "the grating band as the frame began";
+    scene->drawFrame();
+    const test::PixelFrame next;
+    EXPECT_EQ(next.at(600, 300), dark) << "the new diffraction row";
+    EXPECT_EQ(next.at(600, 500), dark) << "the new shadow";
+}
+
 class TalbotEffectScreenLayout : public test::SceneInBothEditions {};
 
 TEST_P(TalbotEffectScreenLayout, TextsSlidersButtonAndCheckBoxStayOnScreenClearOfEachOtherAndOfTheBands) {
-    TalbotEffectScreen& screen = scene->screen<TalbotEffectScreen>();
+    const ScreenView<TalbotEffectScreen> screen = view<TalbotEffectScreen>();
     report(controlName::TalbotEffectOn);
     for (bool farField : {false, true}) {
         SCOPED_TRACE(farField ? "far field" : "near field");

@@ -1,5 +1,5 @@
 #include "scene/BlackScreen.h"
-#include "scene/MenuScreen.h"
+#include "scene/ControlNames.h"
 #include "shell/Application.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
@@ -113,7 +113,10 @@ TEST_P(ProgramEnd, LeavesTheDisplayAsItFoundIt) {
 }
 
 const auto closeButton = [](Program& p) {
-    return std::vector{releaseOn(*p.scene, *p.scene->screen<MenuScreen>().exitButton)};
+    Control* close = nullptr;
+    for (Control* control : p.scene->mouseRoute(Menu))
+        if (control->name == controlName::Exit) close = control;
+    return close ? std::vector{releaseOn(*p.scene, *close)} : std::vector<WindowMessage>{};
 };
 // What the window system makes of the close gesture and of SIGINT and SIGTERM alike.
 const auto closeRequest = [](Program&) { return std::vector{message(WindowMessage::Kind::CloseRequest)}; };

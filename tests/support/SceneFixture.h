@@ -2,6 +2,8 @@
 // helpers the screens' tests share: controls by name, clicks, delivered rows, layout checks.
 #pragma once
 
+#include "optics/WorkerThread.h"
+#include "platform/WindowSystem.h"
 #include "scene/BlackScreen.h"
 #include "scene/DiffractionCarpetScreen.h"
 #include "scene/SingleSlitScreen.h"
@@ -10,6 +12,7 @@
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/RecordingCalculator.h"
+#include "tests/support/ScreenViews.h"
 #include "tests/support/TemporaryFolder.h"
 #include "widgets/CheckBox.h"
 #include "widgets/EnhancedScrollbar.h"
@@ -43,8 +46,11 @@ protected:
     TemporaryFolder folder;
     std::filesystem::path previous;
     std::unique_ptr<BlackScreen> scene;
+    // The scene's worker thread, where it has one.
+    WorkerThread* worker = nullptr;
 
-    // Whether the scene calculates on its own worker thread instead of recording the calls.
+    // Whether the scene calculates on a worker thread of its own, the calls still recorded, instead of only recording
+    // them.
     virtual bool realWorker() const { return false; }
     // Files of the run folder the scene should not find.
     virtual std::vector<std::string> missing() const { return {}; }
@@ -61,12 +67,13 @@ protected:
         }
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
+        calculation.mode = [this] { return static_cast<std::int32_t>(scene->mode()); };
+        std::unique_ptr<WorkerThread> real;
         if (realWorker()) {
-            scene = std::make_unique<BlackScreen>();
-        } else {
-            calculation.mode = [this] { return static_cast<std::int32_t>(scene->mode()); };
-            scene = std::make_unique<BlackScreen>(std::make_unique<RecordingCalculator>(calculation));
+            real = std::make_unique<WorkerThread>(wakeInstalledMainLoop);
+            worker = real.get();
         }
+        scene = std::make_unique<BlackScreen>(std::make_unique<RecordingCalculator>(calculation, std::move(real)));
         scene->initialize();
     }
 
@@ -90,13 +97,22 @@ protected:
         scene->mouseReleased(1, static_cast<std::uint32_t>(r.x + r.width / 2),
                              static_cast<std::uint32_t>(768 - (r.y + r.height / 2)));
     }
+    // What a test sees inside the scene's screen of class S.
+    template <typename S>
+    ScreenView<S> view() {
+        return viewOf<S>(*scene);
+    }
     // What the screens keep of the calculation.
-    RowSlot& singleSlitSlot() { return scene->screen<SingleSlitScreen>().row(); }
-    RowSlot& talbotSlot() { return scene->screen<TalbotEffectScreen>().diffractionRow(); }
-    RowSlot& shadowSlot() { return scene->screen<TalbotEffectScreen>().shadowRow(); }
-    ShadowFollowUp& shadow() { return scene->screen<TalbotEffectScreen>().shadow(); }
-    CarpetStore& talbotCarpet() { return scene->screen<TalbotCarpetScreen>().carpet(); }
-    CarpetStore& diffractionCarpet() { return scene->screen<DiffractionCarpetScreen>().carpet(); }
+    RowSlot& singleSlitSlot() { return view<SingleSlitScreen>().row; }
+    RowSlot& talbotSlot() { return view<TalbotEffectScreen>().diffractionRow; }
+    RowSlot& shadowSlot() { return view<TalbotEffectScreen>().shadowRow; }
+    CarpetStore& talbotCarpet() { return view<TalbotCarpetScreen>().carpet; }
+    CarpetStore& diffractionCarpet() { return view<DiffractionCarpetScreen>().carpet; }
+    // The first sample of the row a slot holds, or -1 where it holds none.
+    static double firstSample(const RowSlot& slot) {
+        const RowSlot::Row row = slot.get();
+        return row ? row->samples[0] : -1.0;
+    }
     // The sender reports as after a user's action, whatever the screen shown.
     void report(const std::wstring& name) { scene->controlChanged(named(name)); }
 };
@@ -119,9 +135,11 @@ public:
     }
 };
 
-// A row as the worker delivers it: the given first sample, 800 samples of a 16-slit grating at 550 nm.
-inline std::unique_ptr<IntensityRow> deliveredRow(double firstSample) {
+// A row as the worker delivers it: the given first sample, 800 samples of a 16-slit grating at 550 nm; the diffraction
+// pattern, or the geometric shadow.
+inline std::unique_ptr<IntensityRow> deliveredRow(double firstSample, RowKind kind = RowKind::Diffraction) {
     auto row = std::make_unique<IntensityRow>();
+    row->kind = kind;
     row->samples[0] = firstSample;
     row->sampleCount = 800;
     row->screenWidth = 1.28e-4;
