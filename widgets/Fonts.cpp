@@ -5,6 +5,8 @@
 #include <FTGL/ftgl.h>
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -15,21 +17,19 @@ namespace wd {
 // What one font keeps of each text it has measured or drawn.
 struct TextShape {
     std::optional<Rect> box;
-    // x, y of each corner of the text's triangles, from the baseline origin, as one triangle strip; empty until
-    // first drawn.
-    std::optional<std::vector<GLfloat>> strip;
+    // x, y of the three corners of each triangle, from the baseline origin; empty until first drawn.
+    std::optional<std::vector<GLfloat>> triangles;
 };
 
 struct TextShapes {
     // What the extractor appends: x, y, z of each corner of the triangles of the glyphs it is given, as one
-    // triangle strip that begins and ends each of its pieces with a repeated corner, so that strips of glyphs put
-    // one after the other make one strip. Declared before the extractor, which keeps a reference to it.
+    // triangle strip (see trianglesOfStrip). Declared before the extractor, which keeps a reference to it.
     std::vector<float> extracted;
     // The same face and size giving the triangles of its glyphs instead of drawing them: the triangles FTGL draws
     // for a glyph, with no driver involved. Null when it could not be opened.
     std::unique_ptr<FTTriangleExtractorFont> extractor;
-    // x, y of each glyph's strip, from its own origin; one entry per character ever drawn, so at most one per
-    // glyph of the face.
+    // x, y of the three corners of each of a glyph's triangles, from its own origin; one entry per character ever
+    // drawn, so at most one per glyph of the face.
     std::unordered_map<wchar_t, std::vector<GLfloat>> glyphs;
     std::unordered_map<std::wstring, TextShape> texts;
 };
@@ -47,32 +47,62 @@ void drawDirectly(FTPolygonFont& font, const std::wstring& text) {
     font.Render(text.c_str(), -1, FTPoint(0, 0, 0), FTPoint(0, 0, 0), FTGL::RENDER_ALL);
 }
 
-// The strip of one character's glyph from its origin, taken from the extractor once.
-const std::vector<GLfloat>& glyphStrip(TextShapes& shapes, wchar_t character) {
+struct Corner {
+    GLfloat x, y;
+    bool operator==(const Corner&) const = default;
+};
+
+// The triangles of a triangle strip in which FTGL's extractor joins the pieces of a glyph's tessellation: a piece
+// of triangles or a strip begins and ends with a repeated corner, and a fan repeats its centre around each of its
+// triangles, which the strip then holds twice. Each triangle FTGL draws once: those without two equal corners,
+// less the second of two with the same corners in a row.
+std::vector<GLfloat> trianglesOfStrip(const std::vector<Corner>& strip) {
+    std::vector<GLfloat> corners;
+    std::array<Corner, 3> last{};
+    bool anyKept = false;
+    for (std::size_t i = 2; i < strip.size(); ++i) {
+        const Corner& a = strip[i - 2];
+        const Corner& b = strip[i - 1];
+        const Corner& c = strip[i];
+        if (a == b || b == c || a == c) continue;
+        std::array<Corner, 3> sorted{a, b, c};
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Corner& p, const Corner& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+        if (anyKept && sorted == last) continue;
+        last = sorted;
+        anyKept = true;
+        for (const Corner& corner : {a, b, c}) {
+            corners.push_back(corner.x);
+            corners.push_back(corner.y);
+        }
+    }
+    return corners;
+}
+
+// The triangles of one character's glyph from its origin, taken from the extractor once.
+const std::vector<GLfloat>& glyphTriangles(TextShapes& shapes, wchar_t character) {
     auto kept = shapes.glyphs.find(character);
     if (kept != shapes.glyphs.end()) return kept->second;
     shapes.extracted.clear();
     const wchar_t alone[2] = {character, L'\0'};
     shapes.extractor->Render(alone, -1, FTPoint(0, 0, 0), FTPoint(0, 0, 0), FTGL::RENDER_ALL);
-    std::vector<GLfloat> corners;
-    corners.reserve(shapes.extracted.size() / 3 * 2);
-    for (std::size_t i = 0; i + 2 < shapes.extracted.size(); i += 3) {
-        corners.push_back(shapes.extracted[i]);
-        corners.push_back(shapes.extracted[i + 1]);
-    }
+    std::vector<Corner> strip;
+    strip.reserve(shapes.extracted.size() / 3);
+    for (std::size_t i = 0; i + 2 < shapes.extracted.size(); i += 3)
+        strip.push_back(Corner{shapes.extracted[i], shapes.extracted[i + 1]});
     shapes.extracted.clear();
-    return shapes.glyphs.emplace(character, std::move(corners)).first->second;
+    return shapes.glyphs.emplace(character, trianglesOfStrip(strip)).first->second;
 }
 
-// The strip of the text's triangles: each glyph's own, moved to where the pen stands when FTGL draws it, one after
-// the other. The pen starts at 0 and moves on by each glyph's advance and its kerning with the next character, as
-// FTGL moves it; a corner lies at the pen's position in single precision plus the glyph's corner, rounded once, as
-// FTGL's extractor places it in a text.
-std::vector<GLfloat> textStrip(TextShapes& shapes, const std::wstring& text) {
+// The text's triangles: each glyph's own, moved to where the pen stands when FTGL draws it. The pen starts at 0 and
+// moves on by each glyph's advance and its kerning with the next character, as FTGL moves it; a corner lies at the
+// pen's position in single precision plus the glyph's corner, rounded once, as FTGL's extractor places it in a
+// text.
+std::vector<GLfloat> textTriangles(TextShapes& shapes, const std::wstring& text) {
     std::vector<GLfloat> corners;
     double pen = 0.0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::vector<GLfloat>& glyph = glyphStrip(shapes, text[i]);
+        const std::vector<GLfloat>& glyph = glyphTriangles(shapes, text[i]);
         const double penX = static_cast<float>(pen);
         for (std::size_t k = 0; k + 1 < glyph.size(); k += 2) {
             corners.push_back(static_cast<GLfloat>(penX + glyph[k]));
@@ -143,17 +173,18 @@ Rect measureText(const FontCell* cell, const std::wstring& text) {
 void renderText(const FontCell* cell, const std::wstring& text) {
     if (cell == nullptr || cell->font == nullptr) return;
     TextShape* shape = shapeOf(cell, text);
-    if (shape != nullptr && !shape->strip && cell->shapes->extractor) shape->strip = textStrip(*cell->shapes, text);
-    if (shape == nullptr || !shape->strip) {
+    if (shape != nullptr && !shape->triangles && cell->shapes->extractor)
+        shape->triangles = textTriangles(*cell->shapes, text);
+    if (shape == nullptr || !shape->triangles) {
         drawDirectly(*cell->font, text);
         return;
     }
-    const std::vector<GLfloat>& corners = *shape->strip;
+    const std::vector<GLfloat>& corners = *shape->triangles;
     if (corners.empty()) return;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, corners.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(corners.size() / 2));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / 2));
     glPopClientAttrib();
 }
 
