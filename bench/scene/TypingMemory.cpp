@@ -8,8 +8,8 @@
 // in use and what is free.
 #include "bench/scene/WindowedScene.h"
 #include "platform/KeyCodes.h"
-#include "scene/MenuScreen.h"
-#include "scene/SingleSlitScreen.h"
+#include "scene/ControlNames.h"
+#include "widgets/EnhancedScrollbar.h"
 
 #include <malloc.h>
 
@@ -31,6 +31,13 @@ long residentKiB() {
     return -1;
 }
 
+// The control of that name that a release reaches on the screen, or null.
+wd::Control* controlNamed(wd::BlackScreen& scene, wd::ScreenMode screen, const wchar_t* name) {
+    for (wd::Control* control : scene.mouseRoute(screen))
+        if (control->name == name) return control;
+    return nullptr;
+}
+
 // The i-th number: 1.0000 to 9.9999, all different for i below 90,000.
 std::wstring nthNumber(int i) {
     const int n = 10000 + (i * 7919) % 90000;
@@ -49,9 +56,16 @@ int main(int argc, char** argv) {
     }
     BlackScreen& scene = windowed.scene();
     windowed.runFrames(2);
-    windowed.click(*scene.screen<MenuScreen>().fresnelOnButton);
+    Control* entry = controlNamed(scene, Menu, controlName::FresnelOn);
+    if (entry != nullptr) windowed.click(*entry);
     windowed.settle();
-    EnhancedScrollbar& slider = *scene.screen<SingleSlitScreen>().fresnelScreenDistance;
+    auto* distance =
+        dynamic_cast<EnhancedScrollbar*>(controlNamed(scene, SingleSlit, controlName::FresnelScreenDistance));
+    if (scene.mode() != SingleSlit || distance == nullptr) {
+        std::fprintf(stderr, "typing_memory: the single-slit screen or its distance slider did not come up\n");
+        return 1;
+    }
+    EnhancedScrollbar& slider = *distance;
     for (int i = 0; i <= values; ++i) {
         if (i % kReportEvery == 0) {
             const struct mallinfo2 heap = mallinfo2();
