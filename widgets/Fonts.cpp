@@ -6,7 +6,8 @@
 #include <FTGL/ftgl.h>
 #include <GL/gl.h>
 
-#include <cmath>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,24 +24,23 @@ struct TextShape {
 };
 
 struct TextShapes {
-    // The same face and size drawing every glyph directly, read back once per text: the driver does not give
-    // back what display lists draw in feedback mode. Null when it could not be opened.
-    std::unique_ptr<FTPolygonFont> unlisted;
+    // What the extractor appends: x, y, z of each corner of the triangles of the glyphs it is given, as one
+    // triangle strip (see trianglesOfStrip). Declared before the extractor, which keeps a reference to it.
+    std::vector<float> extracted;
+    // The same face and size giving the triangles of its glyphs instead of drawing them: the triangles FTGL draws
+    // for a glyph, with no driver involved. Null when it could not be opened.
+    std::unique_ptr<FTTriangleExtractorFont> extractor;
+    // x, y of the three corners of each of a glyph's triangles, from its own origin; one entry per character ever
+    // drawn, so at most one per glyph of the face.
+    std::unordered_map<wchar_t, std::vector<GLfloat>> glyphs;
     std::unordered_map<std::wstring, TextShape> texts;
 };
 
 namespace {
 
 // A font keeps at most this many texts; the next one lets all kept texts go (numbers being dragged through
-// their range give a new text on nearly every frame).
+// their range give a new text on nearly every frame). Their glyphs stay.
 constexpr std::size_t kKeptTexts = 512;
-
-// The feedback view: one unit is one window unit within +-kFeedbackReach of the origin, where scaling by
-// 1 / kFeedbackReach and back are exact, so the glyphs' coordinates come back unchanged.
-constexpr GLint kFeedbackReach = 4096;
-// Floats the first feedback buffer holds; it doubles on overflow up to the last size.
-constexpr GLsizei kFirstFeedbackFloats = 1 << 14;
-constexpr GLsizei kLastFeedbackFloats = 1 << 24;
 
 // Without a current context the driver has no strings to give.
 bool renderingContextIsCurrent() { return glGetString(GL_VERSION) != nullptr; }
@@ -49,70 +49,71 @@ void drawDirectly(FTPolygonFont& font, const std::wstring& text) {
     font.Render(text.c_str(), -1, FTPoint(0, 0, 0), FTPoint(0, 0, 0), FTGL::RENDER_ALL);
 }
 
-// The filled triangles of a feedback buffer as corner coordinates; nothing when it holds anything else.
-std::optional<std::vector<GLfloat>> trianglesOf(const std::vector<GLfloat>& feedback, GLint used) {
-    std::vector<GLfloat> triangles;
-    GLint i = 0;
-    while (i < used) {
-        const auto token = static_cast<GLint>(feedback[i++]);
-        if (token == GL_PASS_THROUGH_TOKEN) {
-            ++i;
-            continue;
+struct Corner {
+    GLfloat x, y;
+    bool operator==(const Corner&) const = default;
+};
+
+// The triangles of a triangle strip in which FTGL's extractor joins the pieces of a glyph's tessellation: a piece
+// of triangles or a strip begins and ends with a repeated corner, and a fan repeats its centre around each of its
+// triangles, which the strip then holds twice. Each triangle FTGL draws once: those without two equal corners,
+// less the second of two with the same corners in a row.
+std::vector<GLfloat> trianglesOfStrip(const std::vector<Corner>& strip) {
+    std::vector<GLfloat> corners;
+    std::array<Corner, 3> last{};
+    bool anyKept = false;
+    for (std::size_t i = 2; i < strip.size(); ++i) {
+        const Corner& a = strip[i - 2];
+        const Corner& b = strip[i - 1];
+        const Corner& c = strip[i];
+        if (a == b || b == c || a == c) continue;
+        std::array<Corner, 3> sorted{a, b, c};
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Corner& p, const Corner& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+        if (anyKept && sorted == last) continue;
+        last = sorted;
+        anyKept = true;
+        for (const Corner& corner : {a, b, c}) {
+            corners.push_back(corner.x);
+            corners.push_back(corner.y);
         }
-        if (token != GL_POLYGON_TOKEN || i >= used) return std::nullopt;
-        const auto corners = static_cast<GLint>(feedback[i++]);
-        if (corners < 3 || i + 3 * corners > used) return std::nullopt;
-        // A polygon as the fan of triangles from its first corner.
-        for (GLint k = 1; k + 1 < corners; ++k)
-            for (GLint c : {0, k, k + 1}) {
-                triangles.push_back(feedback[i + 3 * c]);
-                triangles.push_back(feedback[i + 3 * c + 1]);
-            }
-        i += 3 * corners;
     }
-    return triangles;
+    return corners;
 }
 
-// The triangles the font draws for the text, read back through feedback mode under a transform that keeps
-// every coordinate as it is. Nothing when the text reaches beyond the feedback view or the driver cannot
-// give them; the caller then draws the glyphs directly.
-std::optional<std::vector<GLfloat>> captureTriangles(FTPolygonFont& font, const std::wstring& text, const Rect& box) {
-    const double reach = kFeedbackReach - 1;
-    if (std::abs(box.x) > reach || std::abs(box.y) > reach || std::abs(box.x + box.width) > reach ||
-        std::abs(box.y + box.height) > reach)
-        return std::nullopt;
-    GLint largestView[2] = {0, 0};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largestView);
-    if (largestView[0] < 2 * kFeedbackReach || largestView[1] < 2 * kFeedbackReach) return std::nullopt;
+// The triangles of one character's glyph from its origin, taken from the extractor once.
+const std::vector<GLfloat>& glyphTriangles(TextShapes& shapes, wchar_t character) {
+    auto kept = shapes.glyphs.find(character);
+    if (kept != shapes.glyphs.end()) return kept->second;
+    shapes.extracted.clear();
+    const wchar_t alone[2] = {character, L'\0'};
+    shapes.extractor->Render(alone, -1, FTPoint(0, 0, 0), FTPoint(0, 0, 0), FTGL::RENDER_ALL);
+    std::vector<Corner> strip;
+    strip.reserve(shapes.extracted.size() / 3);
+    for (std::size_t i = 0; i + 2 < shapes.extracted.size(); i += 3)
+        strip.push_back(Corner{shapes.extracted[i], shapes.extracted[i + 1]});
+    shapes.extracted.clear();
+    return shapes.glyphs.emplace(character, trianglesOfStrip(strip)).first->second;
+}
 
-    glPushAttrib(GL_VIEWPORT_BIT | GL_TRANSFORM_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    const float shrink = 1.0f / kFeedbackReach;
-    glScalef(shrink, shrink, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    // Window x = (clip x + 1) * reach - reach: the scale back to window units, and no shift.
-    glViewport(-kFeedbackReach, -kFeedbackReach, 2 * kFeedbackReach, 2 * kFeedbackReach);
-    std::optional<std::vector<GLfloat>> triangles;
-    for (GLsizei size = kFirstFeedbackFloats; size <= kLastFeedbackFloats && !triangles; size *= 2) {
-        std::vector<GLfloat> feedback(static_cast<std::size_t>(size));
-        glFeedbackBuffer(size, GL_3D, feedback.data());
-        glRenderMode(GL_FEEDBACK);
-        drawDirectly(font, text);
-        const GLint used = glRenderMode(GL_RENDER);
-        if (used < 0) continue; // the buffer overflowed
-        triangles = trianglesOf(feedback, used);
-        if (!triangles) break;
+// The text's triangles: each glyph's own, moved to where the pen stands when FTGL draws it. The pen starts at 0 and
+// moves on by each glyph's advance and its kerning with the next character, as FTGL moves it; a corner lies at the
+// pen's position in single precision plus the glyph's corner, rounded once, as FTGL's extractor places it in a
+// text.
+std::vector<GLfloat> textTriangles(TextShapes& shapes, const std::wstring& text) {
+    std::vector<GLfloat> corners;
+    double pen = 0.0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::vector<GLfloat>& glyph = glyphTriangles(shapes, text[i]);
+        const double penX = static_cast<float>(pen);
+        for (std::size_t k = 0; k + 1 < glyph.size(); k += 2) {
+            corners.push_back(static_cast<GLfloat>(penX + glyph[k]));
+            corners.push_back(glyph[k + 1]);
+        }
+        // One character's advance, with its kerning against the one after it.
+        pen += shapes.extractor->Advance(text.c_str() + i, 1, FTPoint(0, 0, 0));
     }
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glPopAttrib();
-    return triangles;
+    return corners;
 }
 
 // The kept shape of the text, made when the font keeps none yet; null for a cell without a font.
@@ -139,7 +140,7 @@ std::vector<unsigned char> readFontFile(const std::string& path) {
 }
 
 // Sizes the opened font (72 dpi); false when the file could not be read or the face cannot be sized.
-bool sizeFont(FTPolygonFont& font, unsigned size, double depth) {
+bool sizeFont(FTFont& font, unsigned size, double depth) {
     // A missing or unreadable file leaves the font in error; FaceSize alone would not always say so.
     if (font.Error() != 0 || !font.FaceSize(size, 72)) return false;
     font.Depth(static_cast<float>(depth));
@@ -171,9 +172,9 @@ bool openFont(FontCell& cell, const std::string& path, unsigned size, double dep
     // opened without one draws its glyphs directly.
     cell.font->UseDisplayList(lists == GlyphLists::IfContextCurrent && renderingContextIsCurrent());
     if (!sizeFont(*cell.font, size, depth)) return false;
-    auto unlisted = std::make_unique<FTPolygonFont>(cell.fontFile.data(), cell.fontFile.size());
-    unlisted->UseDisplayList(false);
-    if (sizeFont(*unlisted, size, depth)) cell.shapes->unlisted = std::move(unlisted);
+    auto extractor =
+        std::make_unique<FTTriangleExtractorFont>(cell.fontFile.data(), cell.fontFile.size(), cell.shapes->extracted);
+    if (sizeFont(*extractor, size, depth)) cell.shapes->extractor = std::move(extractor);
     return true;
 }
 
@@ -193,10 +194,8 @@ Rect measureText(const FontCell* cell, const std::wstring& text) {
 void renderText(const FontCell* cell, const std::wstring& text) {
     if (cell == nullptr || cell->font == nullptr) return;
     TextShape* shape = shapeOf(cell, text);
-    if (shape != nullptr && !shape->triangles && cell->shapes->unlisted && renderingContextIsCurrent()) {
-        if (!shape->box) shape->box = measuredBox(*cell->font, text);
-        shape->triangles = captureTriangles(*cell->shapes->unlisted, text, *shape->box);
-    }
+    if (shape != nullptr && !shape->triangles && cell->shapes->extractor)
+        shape->triangles = textTriangles(*cell->shapes, text);
     if (shape == nullptr || !shape->triangles) {
         drawDirectly(*cell->font, text);
         return;

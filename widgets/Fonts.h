@@ -35,9 +35,9 @@ void createFont(FontCell& cell, const std::string& path, unsigned size, double d
 Rect measureText(const FontCell* cell, const std::wstring& text);
 
 // Draws the string in the current colour with its baseline starting at the modelview origin.
-// The first drawing of a text takes the triangles the font's glyphs give for it; every later one draws these
-// kept triangles at once, the same pixels in one driver call instead of one call per glyph. Needs a current
-// rendering context; the kept triangles serve any context.
+// The first drawing of a text puts together the triangles FTGL gives for its glyphs (each glyph's taken from FTGL
+// once, without the driver); every drawing draws these kept triangles at once, the same pixels in one driver call
+// instead of one call per glyph. Needs a current rendering context; the kept triangles serve any context.
 void renderText(const FontCell* cell, const std::wstring& text);
 
 } // namespace wd

@@ -41,9 +41,12 @@ Rect NumberBox::frame() {
     return Rect{r.x - frameMargin, r.y - frameMargin, r.width + 2.0 * frameMargin, r.height + 2.0 * frameMargin};
 }
 
+Rect NumberBox::answeringFrame() { return drawnFrame ? *drawnFrame : frame(); }
+
 void NumberBox::draw() {
     // While editing, the typed text stays.
     if (!editing) showValue();
+    drawnFrame = frame();
     symbols.draw();
 }
 
@@ -65,8 +68,7 @@ std::int32_t NumberBox::nearestBoundary(double px) {
 
 void NumberBox::mouseReleased(int button, double px, double py) {
     if (!enabled || button != 1) return;
-    // The frame as last drawn or measured: what the user sees and clicks on.
-    if (contains(frame(), px, py)) {
+    if (contains(answeringFrame(), px, py)) {
         if (editing) {
             symbols.selected = false;
             symbols.cursor = nearestBoundary(px);
@@ -83,7 +85,7 @@ void NumberBox::mouseReleased(int button, double px, double py) {
 }
 
 void NumberBox::endEditingUnlessAt(double px, double py) {
-    if (enabled && editing && !contains(frame(), px, py)) commit();
+    if (enabled && editing && !contains(answeringFrame(), px, py)) commit();
 }
 
 void NumberBox::replaceSelection() {
@@ -120,6 +122,9 @@ void NumberBox::keyReleased(int pressed, int keyCode) {
     case static_cast<int>(vk::Enter):
         commit();
         return;
+    case static_cast<int>(vk::Escape):
+        cancel();
+        return;
     case static_cast<int>(vk::Left):
         // The selection ends at its start.
         if (symbols.selected)
@@ -139,16 +144,24 @@ void NumberBox::keyReleased(int pressed, int keyCode) {
     edited = edited || symbols.text.size() != before;
 }
 
-void NumberBox::commit() {
+void NumberBox::cancel() {
     editing = false;
+    edited = false;
     symbols.selected = false;
     symbols.cursor = -1;
+    showValue();
+}
+
+void NumberBox::commit() {
     if (!edited) {
         // Nothing typed: the value stays as it is, unread and unreported.
-        showValue();
+        cancel();
         return;
     }
+    editing = false;
     edited = false;
+    symbols.selected = false;
+    symbols.cursor = -1;
     std::wstring typed = symbols.text;
     std::replace(typed.begin(), typed.end(), L',', L'.');
     // Read into a temporary: unreadable text keeps the old value.

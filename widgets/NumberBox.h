@@ -5,6 +5,7 @@
 #include "widgets/ListOfSymbols.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace wd {
 
@@ -15,8 +16,14 @@ namespace wd {
 // taken as the decimal point; they arrive as text (textTyped), the editing keys as key releases. Enter, or
 // a left-button release outside the frame, commits: an edited text is read from its start into value (kept
 // when nothing can be read), clamped unless unbounded, and the box reports, on every commit of an edited
-// text; a text that was not edited ends editing with value unchanged and no report. Disabled, the box
+// text; a text that was not edited ends editing with value unchanged and no report. Escape ends editing
+// without reading the text: the box shows value again, unchanged, and reports nothing. Disabled, the box
 // ignores clicks, keys and text.
+//
+// A release is on the box when it lies on the frame as the box was last drawn: what the user saw and aimed at.
+// A commit made for that same release (a short number typed becomes a longer one) changes the text, and with it
+// the frame the next drawing gives, but not where the box answers until then. Before its first drawing the box
+// answers over its frame as measured now.
 class NumberBox : public Control {
 public:
     NumberBox(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor);
@@ -25,8 +32,8 @@ public:
     void setPosition(double x, double y) override;
     // The text's rectangle, after bringing an idle text up to date with value; what the layout places by.
     Rect bounds() override;
-    // The frame drawn around the text, margin included: where a release counts as on the box. An empty
-    // text's frame is the square drawn around its point.
+    // The frame drawn around the text as it is now, margin included. An empty text's frame is the square drawn
+    // around its point.
     Rect frame();
     void draw() override;
     void mouseReleased(int button, double x, double y) override;
@@ -48,6 +55,10 @@ public:
 private:
     void showValue();
     void commit();
+    // Ends editing without reading the text.
+    void cancel();
+    // Where a release counts as on the box: the frame last drawn, else the frame now.
+    Rect answeringFrame();
     // Removes the selected text, so what comes next replaces it.
     void replaceSelection();
     // The caret index whose boundary lies nearest to x.
@@ -55,6 +66,8 @@ private:
 
     // Since editing started, a character was typed or removed.
     bool edited = false;
+    // The frame of the last drawing; none before the first.
+    std::optional<Rect> drawnFrame;
 };
 
 } // namespace wd

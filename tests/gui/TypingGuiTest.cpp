@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,6 +224,81 @@ TEST_P(TypingInEachEdition, TheFarFieldAnswersClicksRightAfterTypingAsItShowedTh
     run.keys({"Return"});
     expectShown(L"1.29", valueArea(multiple), "the multiple of 30 m");
     expectShown(L"30.0", valueArea(frameOf(600, 1, 2)), "the distance typed");
+}
+
+// A short number typed, then a click on what the screen shows just right of its box (the unit, the z_T symbol):
+// the click takes the number, whose longer text then reaches where the click was, and the box stays closed, so
+// the number typed next changes nothing. A click on the check box afterwards shows that the keys have been taken.
+TEST_P(TypingInEachEdition, AClickJustRightOfAShortNumberTakesItAndOpensNoBox) {
+    struct Beside {
+        const char* what;
+        int sliderY;
+        std::size_t box, boxes;
+        std::string typed;
+        std::wstring shown;
+        std::vector<std::string> then; // typed after the click: a number the box would take if it were open
+    };
+    const auto clickBeside = [&](const Beside& b, const std::function<void()>& checkBoxClicked,
+                                 const std::function<bool(const Screenshot&)>& checkBoxShown) {
+        SCOPED_TRACE(b.what);
+        const Area frame = frameOf(b.sliderY, b.box, b.boxes);
+        run.click(middleX(frame), middleY(frame));
+        run.keys({b.typed});
+        // The frame drawn around the short number alone.
+        shot = run.waitForScreen([&](const Screenshot& s) {
+            const std::vector<Area> f = boxFrames(s, b.sliderY);
+            return f.size() == b.boxes && f[b.box].x1 < frame.x1 - 15;
+        });
+        const std::vector<Area> narrow = boxFrames(shot, b.sliderY);
+        ASSERT_EQ(narrow.size(), b.boxes) << listed(narrow);
+        // What stands right of the box begins 10 pixels after the number, 5 after the frame.
+        run.click(narrow[b.box].x1 + 12, middleY(narrow[b.box]));
+        std::vector<std::string> keys = b.then;
+        keys.push_back("Return");
+        run.keys(keys);
+        checkBoxClicked();
+        shot = run.waitForScreen(checkBoxShown);
+        ASSERT_TRUE(checkBoxShown(shot)) << "the check box after the keys";
+        const std::vector<Area> after = boxFrames(shot, b.sliderY);
+        ASSERT_EQ(after.size(), b.boxes) << listed(after);
+        EXPECT_FALSE(highlighted(shot, after[b.box])) << "the box opened again, selected";
+        expectShown(b.shown, valueArea(frame), "the number taken by the click, the keys after it ignored");
+    };
+
+    enterSingleSlit();
+    clickBeside(
+        {"6 typed into the wavelength box, then a click on nm", 450, 0, 1, "6", L"400", {"6", "5", "0"}},
+        [&] { run.click(intensityDistributionBox[0], intensityDistributionBox[1]); },
+        [](const Screenshot& s) { return singleSlit::curvePixels(s) > 100; });
+
+    run.click(mainMenuButton[0], mainMenuButton[1]);
+    ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu)));
+    enterTalbot();
+    clickBeside(
+        {"1 typed into the multiple box, then a click on z_T", 600, 0, 2, "1", L"1.00", {"5"}},
+        [&] { run.click(460, 160); }, crossed);
+}
+
+// Escape takes a typo back: the box shows its number again, and nothing is left to take when the next click
+// lands elsewhere.
+TEST_P(TypingInEachEdition, EscapeTakesATypoBackAndTheNextClickElsewhereTakesNothing) {
+    enterSingleSlit();
+    const Area frame = frameOf(450);
+    expectShown(L"550", valueArea(frame), "the starting wavelength");
+    run.click(middleX(frame), middleY(frame));
+    run.keys({"6"});
+    shot = run.waitForScreen([&](const Screenshot& s) {
+        const std::vector<Area> f = boxFrames(s, 450);
+        return f.size() == 1 && f[0].x1 < frame.x1 - 15;
+    });
+    run.keys({"Escape"});
+    run.click(intensityDistributionBox[0], intensityDistributionBox[1]);
+    shot = run.waitForScreen([](const Screenshot& s) { return singleSlit::curvePixels(s) > 100; });
+    ASSERT_GT(singleSlit::curvePixels(shot), 100) << "the curve after the click on the check box";
+    const std::vector<Area> after = boxFrames(shot, 450);
+    ASSERT_EQ(after.size(), 1u) << listed(after);
+    EXPECT_FALSE(highlighted(shot, after[0]));
+    expectShown(L"550", valueArea(frame), "the wavelength before the typo");
 }
 
 TEST_P(TypingInEachEdition, CheckBoxAndNumberBoxAnswerOverAllTheyDraw) {

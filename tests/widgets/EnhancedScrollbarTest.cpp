@@ -328,6 +328,73 @@ TEST_F(EnhancedScrollbarTest, ABoxEnteredAndLeftUntypedKeepsTheFarField) {
     EXPECT_DOUBLE_EQ(distance.value, 100.0 * talbotDistance);
 }
 
+TEST_F(EnhancedScrollbarTest, EscapeTakesATypoBackAndKeepsTheFarField) {
+    linkTalbotSliders();
+    distance.setFarField(true);
+    distance.draw();
+    for (NumberBox* box : {&distance.valueBox, distance.talbotBox.get()}) {
+        clickAt(distance, box->bounds());
+        type(distance, L"5");
+        press(distance, int(vk::Escape));
+        EXPECT_FALSE(box->editing);
+        clickAt(distance, distance.scrollbar.bounds(), -0.5); // left of the bar, on no part
+        distance.draw();
+    }
+    EXPECT_EQ(processor.count(), 0u);
+    EXPECT_TRUE(distance.farFieldMode);
+    EXPECT_DOUBLE_EQ(distance.value, 100.0 * talbotDistance);
+    EXPECT_EQ(distance.talbotBox->symbols.text, L"100.00");
+    EXPECT_EQ(distance.valueBox.symbols.text, L"2327.3");
+}
+
+// A short number typed, then a click just right of its box, where the frame showed the unit or the z_T symbol: the
+// click commits the number, whose longer text would reach under the click, and the box stays closed.
+struct ClickBeside {
+    const char* what;
+    bool talbot;          // the multiple box of the Talbot distance slider, else the wavelength box
+    const wchar_t* typed; // short
+    const wchar_t* shown; // the committed number, longer
+    double value;         // the slider's value after the commit
+};
+
+void PrintTo(const ClickBeside& c, std::ostream* os) { *os << c.what; }
+
+class EnhancedScrollbarClickBeside : public EnhancedScrollbarTest, public ::testing::WithParamInterface<ClickBeside> {};
+
+TEST_P(EnhancedScrollbarClickBeside, ClickJustRightOfAShortNumberCommitsItAndLeavesTheBoxClosed) {
+    const ClickBeside& c = GetParam();
+    EnhancedScrollbar* slider = &single;
+    if (c.talbot) {
+        linkTalbotSliders();
+        slider = &distance;
+    } else {
+        configure(single, L"FresnelWavelength", 4e-7, 7e-7, 1.0, 0, double(0.01f), 5.5e-7);
+    }
+    NumberBox& box = c.talbot ? *slider->talbotBox : slider->valueBox;
+    slider->draw();
+    clickAt(*slider, box.bounds());
+    type(*slider, c.typed);
+    slider->draw();
+    // The middle of what stands right of the box as drawn: the unit, or the z of the z_T symbol.
+    const Rect beside = c.talbot ? slider->talbotLabel->mainLabel.bounds() : slider->unitLabel.bounds();
+    const double x = beside.x + 0.5 * beside.width;
+    const double y = beside.y + 0.5 * beside.height;
+    slider->mouseReleased(1, x, y);
+    ASSERT_EQ(processor.count(), 1u) << "the click commits the typed number";
+    EXPECT_DOUBLE_EQ(seen[0].value, c.value);
+    EXPECT_FALSE(box.editing) << "a click at (" << x << ", " << y << ") beside the box as drawn, "
+                              << "now framed at " << box.frame();
+    EXPECT_FALSE(box.symbols.selected);
+    ASSERT_TRUE(contains(box.frame(), x, y)) << "the committed number's frame " << box.frame() << " reaches under ("
+                                             << x << ", " << y << "), or the click shows nothing";
+    EXPECT_EQ(box.symbols.text, std::wstring(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, EnhancedScrollbarClickBeside,
+    ::testing::Values(ClickBeside{"6 typed into the wavelength box, then the nm", false, L"6", L"400", 4e-7},
+                      ClickBeside{"1 typed into the multiple box, then z_T", true, L"1", L"1.00", talbotDistance}));
+
 TEST_F(EnhancedScrollbarTest, FarFieldOffKeepsTheValueAndClampsAgain) {
     linkTalbotSliders();
     distance.setFarField(true);

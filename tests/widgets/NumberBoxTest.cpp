@@ -239,8 +239,31 @@ TEST_F(NumberBoxTest, ClickOutsideCommitsLikeEnterAndReportsOnce) {
     EXPECT_DOUBLE_EQ(reportedValues[0], 42.0);
 }
 
+TEST_F(NumberBoxTest, EscapeEndsEditingAndPutsBackTheShownNumberWithoutReading) {
+    box.value = 2.3594; // shown rounded, "2.36"
+    for (const std::vector<Input>& typo : {typed(L"7"), left + typed(L"1") + backspace + del, backspace}) {
+        clickInside();
+        enter(typo + keys({vk::Escape}));
+        EXPECT_FALSE(box.editing);
+        EXPECT_FALSE(box.symbols.selected);
+        EXPECT_EQ(box.symbols.cursor, -1);
+        EXPECT_EQ(box.symbols.text, L"2.36") << "the number shown before the typo";
+        EXPECT_DOUBLE_EQ(box.value, 2.3594) << "the exact value, unread";
+    }
+    // Nothing is left to commit: a click outside and Enter change nothing, and the next click selects the number.
+    clickOutside();
+    enter(keys({vk::Enter}));
+    EXPECT_EQ(processor.count(), 0u);
+    clickInside();
+    EXPECT_TRUE(box.symbols.selected);
+    EXPECT_EQ(box.symbols.text, L"2.36");
+    enter(typed(L"8") + keys({vk::Enter}));
+    ASSERT_EQ(processor.count(), 1u) << "editing after an Escape commits as ever";
+    EXPECT_DOUBLE_EQ(reportedValues[0], 8.0);
+}
+
 TEST_F(NumberBoxTest, IdleBoxIgnoresTextKeysAndClicksOutside) {
-    enter(typed(L"55") + keys({vk::Delete, vk::Backspace, vk::Enter}));
+    enter(typed(L"55") + keys({vk::Delete, vk::Backspace, vk::Escape, vk::Enter}));
     clickOutside();
     EXPECT_FALSE(box.editing);
     EXPECT_EQ(box.value, 0.5);

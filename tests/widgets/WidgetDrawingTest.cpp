@@ -14,6 +14,7 @@
 #include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -387,6 +388,44 @@ TEST_F(Drawing, FontOpenedAndMeasuredWithoutAContextShowsItsGlyphsOnceOneIsCurre
     EXPECT_NEAR(lit.x, 200.0 + m.x, 1.5) << "ink " << lit << ", glyph box " << m;
     EXPECT_NEAR(lit.x + lit.width, 200.0 + m.x + m.width, 1.5) << "ink " << lit << ", glyph box " << m;
     EXPECT_NEAR(lit.y + lit.height, 300.0 + m.y + m.height, 1.5) << "ink " << lit << ", glyph box " << m;
+}
+
+// Bytes the allocator has handed out and not yet taken back, from its heaps and mapped on their own.
+std::size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// Numbers typed or dragged through a range give a new text on nearly every frame. Each new text costs memory only
+// while it is kept, and a font keeps a bounded number of them: drawing ever more new texts leaves the memory in use
+// where it was. (Read back from the driver in its feedback mode, each text's glyphs once left memory behind in it
+// for good, about 11 KB a text here.) Measured where the font keeps as many texts both times: the one just drawn
+// after letting the others go, every 512 texts.
+TEST_F(Drawing, DrawingThousandsOfNewTextsLeavesTheMemoryInUseAsItWas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for glibc's, whose count of bytes in use this reads";
+#endif
+    FontCell cell;
+    ASSERT_TRUE(openFont(cell, fontPath, 24, 16.0));
+    constexpr int keptTexts = 512;
+    // Six characters each, as a number box holds, all different.
+    auto number = [](int i) {
+        const std::wstring digits = std::to_wstring(100000 + i * 37 % 90000);
+        return digits.substr(1, 2) + L"." + digits.substr(3);
+    };
+    std::size_t first = 0;
+    constexpr int rounds = 4;
+    for (int i = 1; i <= 1 + rounds * keptTexts; ++i) {
+        // One frame each: the driver finishes the frame before the next.
+        renderText(&cell, number(i));
+        glFinish();
+        if (i == 1 + keptTexts) first = heapInUse();
+    }
+    const std::size_t last = heapInUse();
+    constexpr std::size_t allowed = 64 * 1024;
+    EXPECT_LE(last, first + allowed) << "bytes in use after " << 1 + keptTexts << " new texts: " << first << ", after "
+                                     << 1 + rounds * keptTexts << ": " << last << " (" << long(last) - long(first)
+                                     << " more; allowed " << allowed << ")";
 }
 
 // Where a text is drawn: its baseline origin, its turn and the scale of the view it is drawn in.
