@@ -1065,11 +1065,12 @@ TEST_F(CarpetFile, ASecondSaverMeetingTheEarlierCarpetAtOnceNeitherSetsItAsideTw
             saveCarpet(target, 2, table, {.staging = Staging::Named, .refuseLocks = !locks, .beforeReplacing = [&] {
                                               other = saveCarpet(target, 3, table, {.refuseLocks = !locks});
                                           }});
-        ::testing::internal::GetCapturedStderr();
+        const std::string said = ::testing::internal::GetCapturedStderr();
         if (locks) {
             EXPECT_TRUE(first.saved()) << carpetSaveText(first);
             EXPECT_EQ(other.status, SaveStatus::Busy) << "the lock held: " << carpetSaveText(other);
             EXPECT_EQ(other.setAside, "");
+            EXPECT_EQ(said.find("set aside as"), said.rfind("set aside as")) << "set aside by one saver: " << said;
         } else {
             EXPECT_TRUE(other.saved()) << carpetSaveText(other);
             EXPECT_EQ(other.setAside, path("talbot_carpet.dat.earlier-scale")) << "the same name, holding it already";
