@@ -438,8 +438,11 @@ KeptResult FileReplacement::keep(const std::string& name) {
     const int error = errno;
     if (error == EEXIST) {
         const int fd = ::open(found.path.c_str(), O_RDONLY | kOpenFlags);
-        const bool same = fd >= 0 && holdsSameBytes(fd, second);
+        struct stat info {};
+        const bool judgedFile = fd >= 0 && ::fstat(fd, &info) == 0 && identityOf(info) == judged;
+        const bool same = judgedFile && holdsSameBytes(fd, second);
         if (fd >= 0) ::close(fd);
+        if (!judgedFile) return kept(Kept::Changed);
         return kept(same ? Kept::Done : Kept::Taken);
     }
     if (linksUnavailable(error)) return keepCopy(second);
