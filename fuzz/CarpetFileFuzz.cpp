@@ -189,6 +189,27 @@ void checkRecords(const Input& input) {
     }
 }
 
+// Whether the input is the program's Talbot carpet of its earlier scale: it announces at least one row and no more
+// than a carpet holds, its size agrees with that count (or only its last record is cut short), and every whole
+// counted record, of which there is one at least, is an acceptable Talbot row of the earlier scale at its place.
+bool earlierTalbotCarpet(const Input& input) {
+    if (!input.hasCount() || input.announced() == 0 || input.announced() > wd::kCarpetCapacity) return false;
+    if (input.wholeRecords() == 0) return false;
+    const std::uint32_t n = input.announced();
+    const std::uint64_t counted = wd::kCountBytes + std::uint64_t{wd::kRowRecordBytes} * n;
+    const bool sized = input.bytes.size() == counted ||
+                       (input.wholeRecords() + 1 == n && input.bytes.size() > counted - wd::kRowRecordBytes);
+    if (!sized) return false;
+    for (std::uint32_t i = 0; i < std::min<std::size_t>(n, input.wholeRecords()); ++i) {
+        wd::IntensityRow row;
+        wd::decodeIntensityRow(input.record(i), row);
+        if (!wd::isEarlierScaleTalbotRow(i, row) ||
+            wd::checkIntensityRow(row, wd::CarpetKind::Talbot) != wd::RowFault::Valid)
+            return false;
+    }
+    return true;
+}
+
 // Whether the loader kept what it should of the input, and stopped where and why it should.
 void checkLoad(wd::CarpetKind kind, const Input& input, const wd::CarpetLoad& load, std::uint32_t count,
                const wd::CarpetTable& rows) {
@@ -219,6 +240,15 @@ void checkLoad(wd::CarpetKind kind, const Input& input, const wd::CarpetLoad& lo
             failAtRow(reading, i, "loaded with a sample outside 0 … 1");
     }
 
+    // The rows of the earlier scale: the Talbot carpet's earlier cache, or a diffraction carpet of that scale.
+    const bool earlier = kind == wd::CarpetKind::Talbot ? earlierTalbotCarpet(input)
+                                                        : count > 0 && wd::isEarlierScaleDiffractionRow(0, *rows[0]);
+    expectEqual(reading, "rows of the earlier scale", earlier, load.earlierScale);
+    if (kind == wd::CarpetKind::Diffraction)
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (wd::isEarlierScaleDiffractionRow(i, *rows[i]) != earlier)
+                failAtRow(reading, i, "loaded, though of another scale than row 0");
+
     if (!input.hasCount()) {
         expectEqual(reading, "stop in a file without a whole count", int(wd::CarpetStop::CutInCount), int(load.stop));
         return;
@@ -236,10 +266,17 @@ void checkLoad(wd::CarpetKind kind, const Input& input, const wd::CarpetLoad& lo
     wd::IntensityRow next;
     wd::decodeIntensityRow(input.record(count), next);
     if (kind == wd::CarpetKind::Talbot && !wd::isOwnTalbotRow(count, next)) {
-        expectEqual(reading, "stop at a foreign row", int(wd::CarpetStop::Foreign), int(load.stop));
+        const bool earlierRow = wd::isEarlierScaleTalbotRow(count, next);
+        expectEqual(reading, "stop at a foreign row",
+                    int(earlierRow ? wd::CarpetStop::EarlierScale : wd::CarpetStop::Foreign), int(load.stop));
         return;
     }
     const wd::RowFault fault = wd::checkIntensityRow(next, kind);
+    if (fault == wd::RowFault::Valid && kind == wd::CarpetKind::Diffraction && count > 0 &&
+        wd::isEarlierScaleDiffractionRow(count, next) != earlier) {
+        expectEqual(reading, "stop at a row of another scale", int(wd::CarpetStop::OtherScale), int(load.stop));
+        return;
+    }
     if (fault == wd::RowFault::Valid) failAtRow(reading, count, "not loaded, though whole and acceptable");
     expectEqual(reading, "stop at a refused row", int(wd::CarpetStop::Refused), int(load.stop));
     expectEqual(reading, "fault reported", int(fault), int(load.fault));
@@ -265,20 +302,28 @@ void roundTrip(wd::CarpetKind kind, const Input& input, const Scratch& scratch, 
     // whether the save keeps the stored rows or overwrites them; a save then goes to a fresh file.
     const Bytes expected = input.carpetOfFirst(count);
     const std::uint64_t countedBytes = wd::kCountBytes + std::uint64_t{wd::kRowRecordBytes} * load.announced;
+    // The program's earlier Talbot carpet is set aside beside the file, and the save replaces it.
+    const bool earlierCarpet = kind == wd::CarpetKind::Talbot && load.earlierScale;
     const bool carpet =
-        input.bytes.empty() ||
+        input.bytes.empty() || earlierCarpet ||
         (load.complete() && load.announced <= wd::kCarpetCapacity && input.bytes.size() == countedBytes) ||
         (load.stop == wd::CarpetStop::CutInRow && count + 1 == load.announced &&
          input.bytes.size() > wd::kCountBytes + std::uint64_t{wd::kRowRecordBytes} * count);
     // The program's Talbot carpet is no diffraction carpet, though its rows pass as diffraction rows.
-    const bool talbotAsDiffraction =
-        kind == wd::CarpetKind::Diffraction && count > 0 && wd::isOwnTalbotRow(0, *rows[0]);
+    const bool talbotAsDiffraction = kind == wd::CarpetKind::Diffraction && count > 0 &&
+                                     (wd::isOwnTalbotRow(0, *rows[0]) || wd::isEarlierScaleTalbotRow(0, *rows[0]));
     const bool replaceable = carpet && !talbotAsDiffraction;
     for (const wd::StoredRows stored : {wd::StoredRows::Keep, wd::StoredRows::Overwrite}) {
         const wd::CarpetSave save = wd::saveCarpet(scratch.file, count, rows, {.kind = kind, .stored = stored});
         expectEqual(reading, "status of a save over the input",
                     int(replaceable ? wd::SaveStatus::Saved : wd::SaveStatus::NotACarpet), int(save.status));
         expectEqual(reading, "rows adopted from the input", 0, int(save.adopted.size()));
+        const std::string aside = scratch.file + wd::kEarlierScaleSuffix;
+        expectEqual(reading, "the earlier carpet set aside", earlierCarpet && replaceable, save.setAside == aside);
+        if (earlierCarpet && replaceable) {
+            expectFile(reading, "the earlier carpet set aside", input.bytes, aside);
+            ::unlink(aside.c_str());
+        }
         if (replaceable) break;
         expectFile(reading, "file after the refused save", input.bytes, scratch.file);
     }

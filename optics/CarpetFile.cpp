@@ -76,9 +76,14 @@ CarpetSave verdictOn(const ReplacementTarget& target) {
 // Receives each row a read accepts, with its index.
 using RowSink = std::function<void(std::uint32_t index, std::unique_ptr<IntensityRow> row)>;
 
+// Which Talbot carpet rows a read accepts: the program's own, or its own of the earlier scale.
+enum class TalbotRows { Own, EarlierScale };
+
 // Reads the rows of an opened carpet file as loadCarpet describes, handing each accepted row to
-// the sink; sets everything in load but the file's size, which the open set.
-void readCarpetRows(RegularFile& file, CarpetKind kind, CarpetLoad& load, const RowSink& take) {
+// the sink; sets everything in load but the file's size, which the open set, and, for the Talbot
+// carpet, earlierScale.
+void readCarpetRows(RegularFile& file, CarpetKind kind, CarpetLoad& load, const RowSink& take,
+                    TalbotRows talbotRows = TalbotRows::Own) {
     unsigned char countBytes[kCountBytes];
     const FileRead got = load.fileSize < kCountBytes ? FileRead::Short : file.readAt(countBytes, kCountBytes, 0);
     if (got != FileRead::Done) {
@@ -91,6 +96,7 @@ void readCarpetRows(RegularFile& file, CarpetKind kind, CarpetLoad& load, const 
     RowRecord record;
     load.stop = CarpetStop::Complete;
     std::uint32_t count = 0;
+    bool earlierScale = false; // the diffraction carpet: whether row 0 is of the earlier scale
     while (count < wanted) {
         const std::uint64_t offset = recordOffset(count);
         // The size is known, so a record that cannot be whole is not even read.
@@ -104,18 +110,32 @@ void readCarpetRows(RegularFile& file, CarpetKind kind, CarpetLoad& load, const 
         }
         auto row = std::make_unique<IntensityRow>();
         decodeIntensityRow(record, *row);
-        if (kind == CarpetKind::Talbot && !isOwnTalbotRow(count, *row)) {
-            load.stop = CarpetStop::Foreign;
-            break;
+        if (kind == CarpetKind::Talbot) {
+            const bool own = talbotRows == TalbotRows::Own;
+            if (!(own ? isOwnTalbotRow(count, *row) : isEarlierScaleTalbotRow(count, *row))) {
+                load.stop =
+                    own && isEarlierScaleTalbotRow(count, *row) ? CarpetStop::EarlierScale : CarpetStop::Foreign;
+                break;
+            }
         }
         load.fault = checkIntensityRow(*row, kind);
         if (load.fault != RowFault::Valid) {
             load.stop = CarpetStop::Refused;
             break;
         }
+        // The screen labels the whole carpet by the scale of row 0.
+        if (kind == CarpetKind::Diffraction) {
+            const bool earlier = isEarlierScaleDiffractionRow(count, *row);
+            if (count == 0) earlierScale = earlier;
+            if (earlier != earlierScale) {
+                load.stop = CarpetStop::OtherScale;
+                break;
+            }
+        }
         take(count++, std::move(row));
     }
     load.loaded = count;
+    if (kind == CarpetKind::Diffraction) load.earlierScale = earlierScale && count > 0;
 }
 
 // "" when the file read into load is empty or a carpet file of its kind: its size agrees with its
@@ -139,8 +159,22 @@ std::string notACarpet(const CarpetLoad& load) {
     }
 }
 
+// Whether the Talbot carpet file whose own rows the load read is the program's carpet of its earlier scale: its
+// row 0 is of that scale, and so is every row it holds, at its place, the file being a carpet file by the rules
+// a save judges it by (notACarpet). Reads the file again for that.
+bool isEarlierScaleTalbotCarpet(RegularFile& file, const CarpetLoad& own) {
+    if (own.stop != CarpetStop::EarlierScale || own.loaded != 0) return false;
+    CarpetLoad earlier;
+    earlier.fileSize = own.fileSize;
+    readCarpetRows(
+        file, CarpetKind::Talbot, earlier, [](std::uint32_t, std::unique_ptr<IntensityRow>) {},
+        TalbotRows::EarlierScale);
+    return earlier.stop != CarpetStop::Unreadable && earlier.announced > 0 && notACarpet(earlier).empty();
+}
+
 // Reads the opened target through the sink; Saved when it is empty or a carpet of the kind (load then says how
-// far it read), or when it is gone.
+// far it read), or when it is gone. The program's Talbot carpet of its earlier scale counts as a Talbot carpet
+// (load.earlierScale), none of its rows given to the sink.
 CarpetSave readStoredCarpet(RegularFile opened, CarpetKind kind, CarpetLoad& load, const RowSink& take) {
     RegularFile file = openCarpetFile(std::move(opened), load);
     if (!file.opened()) {
@@ -148,16 +182,22 @@ CarpetSave readStoredCarpet(RegularFile opened, CarpetKind kind, CarpetLoad& loa
         return load.stop == CarpetStop::NotRegular ? verdict(SaveStatus::NotRegular)
                                                    : failure(load.error ? load.error : ENOENT);
     }
-    // The program's own Talbot rows pass as diffraction rows too, yet such a file is the Talbot carpet.
-    bool talbotCarpet = false;
+    // The program's own Talbot rows, of either scale, pass as diffraction rows too, yet such a file is the Talbot
+    // carpet.
+    const char* talbotCarpet = nullptr;
     readCarpetRows(file, kind, load, [&](std::uint32_t i, std::unique_ptr<IntensityRow> row) {
-        if (i == 0) talbotCarpet = isOwnTalbotRow(0, *row);
+        if (i == 0 && isOwnTalbotRow(0, *row)) talbotCarpet = "row 0 is this program's Talbot carpet row";
+        if (i == 0 && isEarlierScaleTalbotRow(0, *row))
+            talbotCarpet = "row 0 is this program's Talbot carpet row of its earlier scale";
         take(i, std::move(row));
     });
     if (load.stop == CarpetStop::Unreadable) return failure(load.error);
+    if (kind == CarpetKind::Talbot && isEarlierScaleTalbotCarpet(file, load)) {
+        load.earlierScale = true;
+        return verdict(SaveStatus::Saved);
+    }
     if (std::string why = notACarpet(load); !why.empty()) return verdict(SaveStatus::NotACarpet, 0, std::move(why));
-    if (kind == CarpetKind::Diffraction && talbotCarpet)
-        return verdict(SaveStatus::NotACarpet, 0, "row 0 is this program's Talbot carpet row");
+    if (kind == CarpetKind::Diffraction && talbotCarpet) return verdict(SaveStatus::NotACarpet, 0, talbotCarpet);
     return verdict(SaveStatus::Saved);
 }
 
@@ -171,7 +211,10 @@ bool sameDescription(const IntensityRow& a, const IntensityRow& b) {
 
 // Judges what the target holds against the new contents. Saved with rows adopted when the file
 // already holds the new rows and more of the program's own Talbot rows; it is then left as it is.
-CarpetSave judgeStoredRows(RegularFile stored, std::uint32_t count, const CarpetTable& rows, const SaveRules& rules) {
+// Saved with earlierScale set when the file is the program's Talbot carpet of its earlier scale,
+// which the save is to set aside.
+CarpetSave judgeStoredRows(RegularFile stored, std::uint32_t count, const CarpetTable& rows, const SaveRules& rules,
+                           bool& earlierScale) {
     const bool keep = rules.stored == StoredRows::Keep;
     bool lost = false;
     std::vector<std::unique_ptr<IntensityRow>> beyond;
@@ -184,7 +227,9 @@ CarpetSave judgeStoredRows(RegularFile stored, std::uint32_t count, const Carpet
             else
                 beyond.push_back(std::move(row));
         });
-    if (!judged.saved() || !keep) return judged;
+    // The diffraction carpet of the earlier scale is a carpet of its kind, replaced as any other.
+    earlierScale = rules.kind == CarpetKind::Talbot && load.earlierScale;
+    if (!judged.saved() || !keep || earlierScale) return judged;
     if (lost || (!beyond.empty() && rules.kind != CarpetKind::Talbot)) return verdict(SaveStatus::HoldsOtherRows);
     judged.adopted = std::move(beyond);
     return judged;
@@ -222,6 +267,41 @@ void sayUnlocked(const ReplacementLock& lock) {
     }
 }
 
+// "<folder of path>/name", or the name alone where the path names no folder.
+std::string besidePath(const std::string& path, const std::string& name) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}
+
+// Under the save's lock: keeps the file judged, the program's Talbot carpet of its earlier scale, under the first
+// earlierScaleName that is free or holds it already, and says so. Saved with setAside, or why not.
+CarpetSave setAsideEarlierCarpet(FileReplacement& replacement, const std::string& fileName) {
+    const std::string& path = replacement.target().path;
+    const std::string base = path.substr(path.find_last_of('/') + 1);
+    for (unsigned n = 1; n <= kEarlierScaleNames; ++n) {
+        const std::string name = earlierScaleName(base, n);
+        const KeptResult kept = replacement.keep(name);
+        switch (kept.outcome) {
+        case Kept::Done: {
+            CarpetSave save = verdict(SaveStatus::Saved);
+            save.setAside = besidePath(path, name);
+            std::fprintf(stderr,
+                         "%s: %s holds the Talbot carpet computed at the program's earlier scale, which no longer "
+                         "loads; set aside as %s, and the carpet is computed anew\n",
+                         programName(), fileName.c_str(), save.setAside.c_str());
+            return save;
+        }
+        case Kept::Taken:
+            continue;
+        case Kept::Changed:
+            return busy({}); // a writer that takes no lock: judged again at the next save
+        case Kept::Failed:
+            return failure(kept.error);
+        }
+    }
+    return failure(EEXIST);
+}
+
 bool writeContents(RegularFile& staged, std::uint32_t count, const CarpetTable& rows) {
     unsigned char countBytes[kCountBytes];
     encodeRowCount(count, countBytes);
@@ -257,8 +337,22 @@ std::string carpetLoadText(const CarpetLoad& load) {
         return row + ": " + rowFaultText(load.fault);
     case CarpetStop::Foreign:
         return row + " is not this program's Talbot carpet row";
+    case CarpetStop::EarlierScale:
+        return row + " is this program's Talbot carpet row of its earlier scale";
+    case CarpetStop::OtherScale:
+        return row + " is not of the scale of row 0";
     }
     return "unknown";
+}
+
+std::string earlierScaleName(const std::string& fileName, unsigned n) {
+    std::string name = fileName;
+    name += kEarlierScaleSuffix;
+    if (n > 1) {
+        name += '-';
+        name += std::to_string(n);
+    }
+    return name;
 }
 
 CarpetLoad loadCarpet(const std::string& fileName, CarpetKind kind, std::uint32_t& count, CarpetTable& rows) {
@@ -269,6 +363,7 @@ CarpetLoad loadCarpet(const std::string& fileName, CarpetKind kind, std::uint32_
     if (!file.opened()) return load;
     readCarpetRows(file, kind, load,
                    [&](std::uint32_t i, std::unique_ptr<IntensityRow> row) { rows[i] = std::move(row); });
+    if (kind == CarpetKind::Talbot) load.earlierScale = isEarlierScaleTalbotCarpet(file, load);
     count = load.loaded;
     return load;
 }
@@ -307,7 +402,9 @@ SaveRetry retryOf(const CarpetSave& save) {
     case SaveStatus::Failed:
         // No error: the rows were incomplete. A folder this user may not write is refused as a write-protected
         // file is.
-        if (save.error == 0 || save.error == EACCES || save.error == EPERM || save.error == EROFS)
+        // So is an earlier carpet that finds every name it may be set aside under taken.
+        if (save.error == 0 || save.error == EACCES || save.error == EPERM || save.error == EROFS ||
+            save.error == EEXIST)
             return SaveRetry::Never;
         return SaveRetry::Later;
     }
@@ -328,9 +425,10 @@ CarpetSave saveCarpet(const std::string& fileName, std::uint32_t count, const Ca
     if (count > kCarpetCapacity) return failure(0);
     for (std::uint32_t i = 0; i < count; ++i)
         if (!rows[i]) return failure(0);
-    FileReplacement replacement(
-        fileName,
-        {.staging = rules.staging, .refuseLocks = rules.refuseLocks, .beforeReplacing = rules.beforeReplacing});
+    FileReplacement replacement(fileName, {.staging = rules.staging,
+                                           .refuseLocks = rules.refuseLocks,
+                                           .refuseLinks = rules.refuseLinks,
+                                           .beforeReplacing = rules.beforeReplacing});
     if (CarpetSave allowed = verdictOn(replacement.target()); !allowed.saved()) return allowed;
 
     const ReplacementLock lock = replacement.lock();
@@ -340,15 +438,24 @@ CarpetSave saveCarpet(const std::string& fileName, std::uint32_t count, const Ca
 
     // Judged again under the lock: another saver may have written the file meanwhile.
     if (CarpetSave allowed = verdictOn(replacement.target()); !allowed.saved()) return allowed;
+    std::string setAside;
     if (replacement.target().state == TargetState::Replaceable) {
-        CarpetSave judged = judgeStoredRows(replacement.openTarget(), count, rows, rules);
+        bool earlierScale = false;
+        CarpetSave judged = judgeStoredRows(replacement.openTarget(), count, rows, rules, earlierScale);
         if (!judged.saved() || !judged.adopted.empty()) return judged;
+        if (earlierScale) {
+            CarpetSave kept = setAsideEarlierCarpet(replacement, fileName);
+            if (!kept.saved()) return kept;
+            setAside = std::move(kept.setAside);
+        }
     }
     const ReplacementResult replaced =
         replacement.replace([&](RegularFile& staged) { return writeContents(staged, count, rows); });
+    CarpetSave done = verdict(SaveStatus::Saved);
+    done.setAside = std::move(setAside);
     switch (replaced.outcome) {
     case Replaced::Done:
-        return verdict(SaveStatus::Saved);
+        return done;
     case Replaced::Changed:
         return busy({}); // a writer that takes no lock: judged again at the next save
     case Replaced::Failed:

@@ -23,6 +23,9 @@ enum class CarpetStop {
     CutInRow,     // the file ends inside row `loaded`
     Refused,      // row `loaded` has a field out of its range (fault)
     Foreign,      // row `loaded` is not the program's own Talbot carpet row
+    EarlierScale, // row `loaded` is the program's own Talbot carpet row of its earlier scale (isEarlierScaleTalbotRow)
+    OtherScale,   // row `loaded` of the diffraction carpet is not of row 0's scale: one of the two is of the earlier
+                  // scale (isEarlierScaleDiffractionRow) and the other not
 };
 
 struct CarpetLoad {
@@ -33,6 +36,12 @@ struct CarpetLoad {
     std::uint32_t loaded = 0;    // rows now in the table
     std::uint32_t announced = 0; // the count field as stored
     std::uint64_t fileSize = 0;  // bytes, when the file is a regular one
+    // The file holds the program's own rows of its earlier scale, from before it computed the lengths it shows. The
+    // Talbot carpet: the file is the program's earlier cache, every row it holds an earlier Talbot carpet row at its
+    // place and the file a carpet file as a save judges it (checkCarpetTarget); none of its rows loads (stop is
+    // EarlierScale at row 0), and a save sets it aside (saveCarpet). The diffraction carpet: the rows that loaded,
+    // all of that scale, which the screen shows at their own lengths.
+    bool earlierScale = false;
     bool complete() const { return stop == CarpetStop::Complete; }
 };
 
@@ -42,8 +51,9 @@ std::string carpetLoadText(const CarpetLoad& load);
 // Replaces the table with the file's rows. Only a regular file is opened, without blocking, so a
 // FIFO or device in its place is refused at once. Rows stop at the first short, refused or (for
 // the Talbot carpet) foreign record, keeping those before it, so the carpet stays contiguous and
-// a Talbot calculation resumes right after the last good row. Nothing is read past the end of
-// the file, and a row is made only of bytes that were read.
+// a Talbot calculation resumes right after the last good row; the rows of a diffraction carpet
+// stop at the first of another scale than row 0. Nothing is read past the end of the file, and a
+// row is made only of bytes that were read.
 CarpetLoad loadCarpet(const std::string& fileName, CarpetKind kind, std::uint32_t& count, CarpetTable& rows);
 
 // What a save does with the rows the file already holds.
@@ -59,6 +69,7 @@ struct SaveRules {
     StoredRows stored = StoredRows::Keep;
     Staging staging = Staging::Unnamed; // how the new contents are staged (platform/FileReplacement.h)
     bool refuseLocks = false;           // tests: stand in a file system that refuses locks
+    bool refuseLinks = false;           // tests: stand in a file system without hard links
     // Tests: runs once the new contents are staged, just before the file is judged again and replaced.
     std::function<void()> beforeReplacing{};
 };
@@ -82,6 +93,9 @@ struct CarpetSave {
     // Talbot rows than the save had (StoredRows::Keep of the Talbot carpet). The file is then left
     // as it is, the save counts as done, and the caller may append these rows to its table.
     std::vector<std::unique_ptr<IntensityRow>> adopted;
+    // The path under which the save set aside the program's Talbot carpet of the earlier scale that the file held
+    // (CarpetLoad::earlierScale) before it wrote the new carpet there; empty when it held none.
+    std::string setAside;
     bool saved() const { return status == SaveStatus::Saved; }
 };
 
@@ -100,11 +114,20 @@ SaveRetry retryOf(const CarpetSave& save);
 // A save stages its contents in temporaries beside the target whose names carry kStagingMarker, and locks the
 // lock file "." + name + kLockMarker beside it (platform/FileReplacement.h).
 
+// The program's Talbot carpet of the earlier scale is set aside beside the file under the file's name followed by
+// kEarlierScaleSuffix, or where that is taken by the first free of the same followed by "-2" … "-99": names that
+// no sweep of temporaries matches, and that nothing of the program ever removes or replaces.
+inline constexpr const char* kEarlierScaleSuffix = ".earlier-scale";
+inline constexpr unsigned kEarlierScaleNames = 99;
+// The n-th of those names (1 … kEarlierScaleNames) for the file name, without its folder.
+std::string earlierScaleName(const std::string& fileName, unsigned n);
+
 // Whether a save may replace the name at all: missing; or a regular file (a symbolic link is
 // followed) that this user may write (for the superuser: that has any write permission) and that is
 // empty or a carpet file of this kind. A carpet file's size agrees with its count (4 + 8257 bytes a
 // row, or its last record cut short by a killed writer), and every whole counted record is a valid
-// row of that carpet (for the Talbot carpet, the program's own row). Saved when it may.
+// row of that carpet (for the Talbot carpet, the program's own row; or, every one of them, its own
+// row of the earlier scale, which the save sets aside). Saved when it may.
 CarpetSave checkCarpetTarget(const std::string& fileName, CarpetKind kind);
 
 // Replaces the file with the count and rows in one rename, so the file is always either the old
@@ -125,6 +148,13 @@ CarpetSave checkCarpetTarget(const std::string& fileName, CarpetKind kind);
 // Each save stages under a name of its own that carries kStagingMarker; a kill leaves at most
 // that one temporary, which a later save removes once its writer is gone. A refused or failed
 // save leaves the old file as it was.
+//
+// A Talbot file that holds the program's own carpet of its earlier scale (CarpetLoad::earlierScale) is set aside
+// under the lock before it is replaced: kept beside it under the first of the earlierScaleName names that is free or
+// holds the same bytes already (a save that set it aside and then failed to write), as a second link to it or a
+// copy, which the replacement leaves as it is (FileReplacement::keep); the save says so once on standard error and
+// in setAside. Nothing is set aside where the file is write-protected (WriteProtected) or its folder takes no new
+// file (Failed with that error); a save that finds all those names taken fails with EEXIST.
 CarpetSave saveCarpet(const std::string& fileName, std::uint32_t count, const CarpetTable& rows,
                       const SaveRules& rules = {});
 

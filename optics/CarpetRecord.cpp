@@ -159,6 +159,22 @@ bool isEarlierScaleTalbotRow(std::uint32_t index, const IntensityRow& row) {
     return rowDescribesJob(row, job);
 }
 
+bool isEarlierScaleDiffractionRow(std::uint32_t index, const IntensityRow& row) {
+    // wavecarpet's plan of the earlier scale: the single-slit screen's narrowest slit with the sliders' own lengths,
+    // over eight such slits of screen, the job's period (which a single slit does not use) the smallest grating
+    // period, and the distances 100000 times smaller than the carpet's axis.
+    const ParameterLimits& limits = ParameterLimits::instance();
+    const double width = limits.minimum(Quantity::SingleSlitWidth);
+    CalculationJob job;
+    setUpSingleSlitJob(job, limits.minimum(Quantity::SingleSlitDistance), limits.wavelengthMidpoint(), width);
+    job.period = limits.minimum(Quantity::GratingPeriod);
+    job.distance = 1e-5 * (1.0 + 19.0 * index / static_cast<double>(kCarpetCapacity));
+    job.slitWidth = width;
+    job.screenWidth = 8.0 * width;
+    job.sampleCount = 800;
+    return rowDescribesJob(row, job);
+}
+
 std::unique_ptr<IntensityRow> readIntensityRow(std::istream& in, CarpetKind kind, RowFault* fault) {
     if (fault) *fault = RowFault::Valid;
     RowRecord record;

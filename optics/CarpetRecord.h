@@ -79,6 +79,10 @@ bool isOwnTalbotRow(std::uint32_t index, const IntensityRow& row);
 // computed the set-up it shows: a grating of period 4 µm with slits 1 µm wide over 128 µm of screen, row n at n/300
 // of z_T = 58.2 µm (bit for bit, as isOwnTalbotRow). Such a file is the program's own earlier cache.
 bool isEarlierScaleTalbotRow(std::uint32_t index, const IntensityRow& row);
+// Whether a row is row `index` of the diffraction carpet as wavecarpet computed it at the earlier scale: a slit
+// 10 µm wide of 1024 sources, 800 samples over 80 µm, at 1e-5 · (1 + 19 index/600) m, in light of 550 nm (bit for
+// bit, as isOwnTalbotRow). Such a carpet shows a slit from 10 µm to 200 µm instead of from 1 m to 20 m.
+bool isEarlierScaleDiffractionRow(std::uint32_t index, const IntensityRow& row);
 
 // A new row from the next record of the stream, or none when the record is short or refused
 // (fault, when given, says why; a short record reports Valid).

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace wd {
 
@@ -196,6 +197,58 @@ void syncDirectory(const std::string& directory) {
 
 ReplacementResult result(Replaced outcome, int error = 0) { return ReplacementResult{outcome, error}; }
 
+KeptResult kept(Kept outcome, int error = 0) { return KeptResult{outcome, error}; }
+
+// Reads up to `size` bytes at `offset`, as many as the file holds there; -1 when the read failed.
+ssize_t readFully(int fd, unsigned char* into, std::size_t size, off_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, into + done, size - done, offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool writeFully(int fd, const unsigned char* from, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd, from, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        from += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Whether `other` is a regular file of its own name (never a link followed, nothing else opened) that holds the
+// same bytes as the file open as `fd`.
+bool holdsSameBytes(int fd, const std::string& other) {
+    struct stat mine {
+    }, theirs{};
+    if (::lstat(other.c_str(), &theirs) != 0 || !S_ISREG(theirs.st_mode) || ::fstat(fd, &mine) != 0) return false;
+    const int otherFd = ::open(other.c_str(), O_RDONLY | kOpenFlags);
+    if (otherFd < 0) return false;
+    bool same = ::fstat(otherFd, &theirs) == 0 && S_ISREG(theirs.st_mode) && theirs.st_size == mine.st_size;
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::vector<unsigned char> a(kChunk), b(kChunk);
+    for (off_t at = 0; same && at < mine.st_size; at += static_cast<off_t>(kChunk)) {
+        const ssize_t got = readFully(fd, a.data(), kChunk, at);
+        same = got > 0 && readFully(otherFd, b.data(), kChunk, at) == got &&
+               std::memcmp(a.data(), b.data(), static_cast<std::size_t>(got)) == 0;
+    }
+    ::close(otherFd);
+    return same;
+}
+
+// What link(2) says where the file system has no hard links, or refuses one to this file (another user's, under
+// the kernel's protection of hard links): a copy does instead.
+bool linksUnavailable(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
+}
+
 // The errno of the last failed call, or EIO when a failure set none.
 int lastError() { return errno ? errno : EIO; }
 
@@ -364,6 +417,74 @@ ReplacementResult FileReplacement::throughNamedFile(const std::function<bool(Reg
     }
     syncDirectory(directoryOf(found.path));
     return result(Replaced::Done);
+}
+
+KeptResult FileReplacement::keep(const std::string& name) {
+    if (!judged.exists || !unchanged()) return kept(Kept::Changed);
+    const std::string directory = directoryOf(found.path);
+    const std::string second = directory + "/" + name;
+    errno = EPERM;
+    if (!options.refuseLinks && ::link(found.path.c_str(), second.c_str()) == 0) {
+        // The new name holds what the target held at that moment: the file judged, unless another writer replaced
+        // it just then.
+        struct stat info {};
+        if (::lstat(second.c_str(), &info) != 0 || identityOf(info) != judged) {
+            ::unlink(second.c_str());
+            return kept(Kept::Changed);
+        }
+        syncDirectory(directory);
+        return kept(Kept::Done);
+    }
+    const int error = errno;
+    if (error == EEXIST) {
+        const int fd = ::open(found.path.c_str(), O_RDONLY | kOpenFlags);
+        struct stat info {};
+        const bool judgedFile = fd >= 0 && ::fstat(fd, &info) == 0 && identityOf(info) == judged;
+        const bool same = judgedFile && holdsSameBytes(fd, second);
+        if (fd >= 0) ::close(fd);
+        if (!judgedFile) return kept(Kept::Changed);
+        return kept(same ? Kept::Done : Kept::Taken);
+    }
+    if (linksUnavailable(error)) return keepCopy(second);
+    return kept(Kept::Failed, error);
+}
+
+KeptResult FileReplacement::keepCopy(const std::string& second) {
+    const int source = ::open(found.path.c_str(), O_RDONLY | kOpenFlags);
+    if (source < 0) return errno == ENOENT ? kept(Kept::Changed) : kept(Kept::Failed, errno);
+    struct stat info {};
+    if (::fstat(source, &info) != 0 || identityOf(info) != judged) {
+        ::close(source);
+        return kept(Kept::Changed);
+    }
+    const int copy = ::open(second.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0600);
+    if (copy < 0) {
+        const int error = errno;
+        const bool same = error == EEXIST && holdsSameBytes(source, second);
+        ::close(source);
+        if (error == EEXIST) return kept(same ? Kept::Done : Kept::Taken);
+        return kept(Kept::Failed, error);
+    }
+    errno = 0;
+    int error = takeOverPermissions(copy);
+    std::vector<unsigned char> chunk(64 * 1024);
+    for (off_t at = 0; !error;) {
+        const ssize_t got = readFully(source, chunk.data(), chunk.size(), at);
+        if (got < 0 || (got > 0 && !writeFully(copy, chunk.data(), static_cast<std::size_t>(got)))) error = lastError();
+        if (got <= 0) break;
+        at += got;
+    }
+    if (!error && ::fsync(copy) != 0) error = lastError();
+    if (::close(copy) != 0 && !error) error = lastError();
+    // A writer that takes no lock and wrote the file in place meanwhile: the copy may be of neither contents.
+    const bool same = ::fstat(source, &info) == 0 && identityOf(info) == judged;
+    ::close(source);
+    if (error || !same) {
+        ::unlink(second.c_str());
+        return error ? kept(Kept::Failed, error) : kept(Kept::Changed);
+    }
+    syncDirectory(directoryOf(found.path));
+    return kept(Kept::Done);
 }
 
 ReplacementResult FileReplacement::replace(const std::function<bool(RegularFile&)>& write) {

@@ -6,6 +6,8 @@
 //   3. openTarget() opens what the file holds now, for the caller to judge;
 //   4. replace(write) stages the new contents and puts them in the file's place in one step, unless the file
 //      is no longer the one judged.
+// Between steps 3 and 4, keep(name) may keep the file judged under a second name beside it, which step 4 then leaves
+// as it is.
 // The file is always either the old or the new whole contents; a refused, failed or killed replacement leaves
 // the old one as it was. A symbolic link is kept and the file it names replaced.
 //
@@ -18,7 +20,9 @@
 // RegularFile) that share reading, writing and deletion, a few tries of a move that another program's open refuses,
 // and its own way of telling a living writer's temporary and lock file from a killed one's (a file that is deleted
 // while held stays there until it is closed, so the POSIX scheme of comparing the held file with the name does not
-// carry over).
+// carry over). Keeping a file under a second name never replaces what that name holds: a POSIX hard link, or a copy
+// opened with O_EXCL where the file system has none; on Windows a hard link or a copy that fails where the name
+// exists.
 //
 // Threading: one object belongs to one thread; replacements of the same file from several threads or processes
 // exclude each other through the lock.
@@ -102,6 +106,21 @@ struct ReplacementResult {
     bool done() const { return outcome == Replaced::Done; }
 };
 
+// How keeping the file judged under a second name ended.
+enum class Kept {
+    Done,    // the name holds the file judged: a second link to it, or a copy of it with its permissions where the
+             // file system has no links; made now, or found there already with the same bytes
+    Taken,   // the name holds something else (another file, a folder, a link, a FIFO ...): left as it is, unopened
+             // unless it is a regular file
+    Changed, // the target is no longer the file judged (another writer changed it since openTarget): nothing kept
+    Failed,  // linking or copying failed (error), a copy begun removed: the folder takes no new file, say
+};
+
+struct KeptResult {
+    Kept outcome = Kept::Failed;
+    int error = 0;
+};
+
 // What a file was when it was judged: which file, how long, last written when. None for a missing file.
 struct FileIdentity {
     bool exists = false;
@@ -114,6 +133,8 @@ struct ReplacementOptions {
     Staging staging = Staging::Unnamed;
     // Tests: every lock is refused, as some FUSE and NFS mounts do.
     bool refuseLocks = false;
+    // Tests: every hard link is refused, as FAT and some FUSE mounts do.
+    bool refuseLinks = false;
     // Tests: runs once the new contents are staged, just before the target is looked at again and replaced.
     std::function<void()> beforeReplacing{};
 };
@@ -135,6 +156,10 @@ public:
     // takes as judged.
     RegularFile openTarget();
 
+    // After openTarget: keeps the file judged under `name` (a name without a folder) in the target's folder as well,
+    // never replacing anything there, so that replace() leaves it there as it was.
+    KeptResult keep(const std::string& name);
+
     // Stages the contents that `write` writes (false: it failed, with errno set) in a file of the target's
     // mode, and under the superuser of its owner and group too, and puts it in the target's place.
     ReplacementResult replace(const std::function<bool(RegularFile& staged)>& write);
@@ -147,6 +172,8 @@ private:
     bool unchanged() const;
     ReplacementResult throughUnnamedFile(const std::function<bool(RegularFile&)>& write, bool& unsupported);
     ReplacementResult throughNamedFile(const std::function<bool(RegularFile&)>& write);
+    // keep() where the file system has no hard links: a copy made under the name, which must not exist yet.
+    KeptResult keepCopy(const std::string& kept);
 
     std::string name;
     ReplacementOptions options;

@@ -28,15 +28,16 @@ CarpetStore::~CarpetStore() {
     if (saver.joinable()) saver.join();
 }
 
-void CarpetStore::load() {
+CarpetLoad CarpetStore::load() {
     std::lock_guard<std::mutex> guard(lock);
-    loadCarpet(fileName, kind, rowCount, *rows);
+    const CarpetLoad loaded = loadCarpet(fileName, kind, rowCount, *rows);
     // The file holds these rows already.
     std::lock_guard<std::mutex> saving(saveLock);
     rowsAsked = rowCount;
     rowsTried = rowCount;
     rowsSaved = rowCount;
     lastAsked = now();
+    return loaded;
 }
 
 bool CarpetStore::append(std::unique_ptr<IntensityRow> row, std::uint32_t index) {

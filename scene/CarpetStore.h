@@ -49,8 +49,8 @@ public:
     CarpetStore(const CarpetStore&) = delete;
     CarpetStore& operator=(const CarpetStore&) = delete;
 
-    // Main thread, once before any calculation: the rows its file holds.
-    void load();
+    // Main thread, once before any calculation: the rows its file holds, and how their load ended.
+    CarpetLoad load();
     // Worker thread, the only one that appends rows it computed: files row index if it is the row after those
     // present and there is room (a row taken over from the file meanwhile is not filed twice), and asks for a save
     // (saveSoon) when kSaveInterval has passed since the last one it asked for or since load, and when the carpet is

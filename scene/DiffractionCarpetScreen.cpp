@@ -7,6 +7,7 @@
 
 #include "scene/DiffractionCarpetScreen.h"
 
+#include "optics/DisplayScale.h"
 #include "scene/BlackScreen.h"
 #include "scene/ControlNames.h"
 #include "scene/ControlSetup.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace wd {
@@ -32,6 +34,10 @@ constexpr double fraunhoferLimit = static_cast<double>(0.3f);
 
 // The distances of the axis, 1 to 20 m, and the heights of their marks.
 constexpr std::array<double, 5> markedDistances{1, 5, 10, 15, 20};
+// A carpet of the earlier scale lies 100000 times closer to its slit, from 10 µm to 200 µm, and its axis says so.
+double axisScale(std::uint32_t count, const CarpetTable& rows) {
+    return count > 0 && isEarlierScaleDiffractionRow(0, *rows[0]) ? 1.0 / distanceDisplayScale : 1.0;
+}
 double markHeight(double distance) { return static_cast<float>(80.0 + 600.0 * (distance - 1.0) / 19.0); }
 // The same heights as fractions of the carpet, as single-precision numbers: 0, 4/19, 9/19, 14/19, 1.
 constexpr std::array<float, 5> markedFractions{0.0f, 4.0f / 19.0f, 9.0f / 19.0f, 14.0f / 19.0f, 1.0f};
@@ -167,7 +173,11 @@ void DiffractionCarpetScreen::initialize() {
     }
     setUpReadOut(*diffractionWavelengthValue, scene.mainFont(), texts.getText(TextId::Wavelength) + L":", 1, white);
     setUpReadOut(*diffractionSlitWidthValue, scene.mainFont(), texts.getText(TextId::SlitWidth) + L":", 1, white);
-    store.load();
+    if (store.load().earlierScale)
+        std::fprintf(stderr,
+                     "wavedemo: diffraction_carpet.dat holds the diffraction carpet of the program's earlier scale, "
+                     "a slit of 10 µm seen from 10 µm to 200 µm, and is shown at those lengths; wavecarpet "
+                     "diffraction diffraction_carpet.dat computes the carpet from 1 m to 20 m\n");
 }
 
 void DiffractionCarpetScreen::leave() { scene.calculator().stop(); }
@@ -315,6 +325,7 @@ void DiffractionCarpetScreen::draw() {
     struct FirstRow {
         double wavelength;
         double slitWidth;
+        double axisScale; // the carpet's distances to those of the axis from 1 to 20 m
     };
     std::optional<FirstRow> first;
     // The rows below the count never change, so they are drawn with no lock held.
@@ -327,7 +338,7 @@ void DiffractionCarpetScreen::draw() {
             zoneNumbers.push_back(fresnelZoneNumber(rows[i]->distance, rows[i]->slitWidth, rows[i]->wavelength));
         marks = findZoneMarks(zoneNumbers);
         if (count > 0) {
-            first = FirstRow{rows[0]->wavelength, rows[0]->grating.slitWidth};
+            first = FirstRow{rows[0]->wavelength, rows[0]->grating.slitWidth, axisScale(count, rows)};
             prepareOverlay(0.5 * (rows[0]->slitWidth / rows[0]->screenWidth));
         }
         // Row by row, each with the marks over it, so later rows lie over the marks where they meet: from the
@@ -370,7 +381,7 @@ void DiffractionCarpetScreen::draw() {
     if (first) {
         for (std::size_t i = 0; i < distanceTicks.size(); ++i) {
             distanceTicks[i]->setPosition(905, markHeight(markedDistances[i]));
-            distanceTicks[i]->value = markedDistances[i];
+            distanceTicks[i]->value = first->axisScale * markedDistances[i];
             distanceTicks[i]->draw();
         }
         diffractionWavelengthValue->value = first->wavelength;

@@ -70,7 +70,8 @@ private:
     std::array<std::unique_ptr<Label>, 2> fresnelRegionLabels;
     // Nothing computes here, so it stays empty.
     std::unique_ptr<ProgressBar> diffractionCarpetProgressBar;
-    // The distance axis: 1, 5, 10, 15 and 20 m.
+    // The distance axis: 1, 5, 10, 15 and 20 m; 10, 50, 100, 150 and 200 µm under a carpet of the earlier scale
+    // (isEarlierScaleDiffractionRow), whose rows lie 100000 times closer to their slit.
     std::array<std::unique_ptr<MeasuredValue>, 5> distanceTicks;
     std::unique_ptr<MeasuredValue> diffractionWavelengthValue;
     std::unique_ptr<MeasuredValue> diffractionSlitWidthValue;

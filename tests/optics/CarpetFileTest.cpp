@@ -36,6 +36,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace wd {
@@ -112,6 +113,10 @@ const char* stopName(CarpetStop stop) {
         return "Refused";
     case CarpetStop::Foreign:
         return "Foreign";
+    case CarpetStop::EarlierScale:
+        return "EarlierScale";
+    case CarpetStop::OtherScale:
+        return "OtherScale";
     }
     return "?";
 }
@@ -176,20 +181,8 @@ TEST(RowRecord, ARowOfAll1024SamplesIsAcceptedWithItsLastSample) {
     EXPECT_EQ(row->samples[1023], 1.0);
 }
 
-// Row n of the Talbot carpet as the program wrote it before it computed the set-up it shows, in the bits of its
-// files: 550 nm, 128 µm of screen, a period of 4 µm with slits of 1 µm, z = n/300 of 58.2 µm.
-IntensityRow earlierScaleTalbotRow(std::uint32_t index, double distance) {
-    IntensityRow row;
-    row.wavelength = 0x1.27476c8p-21;
-    row.distance = distance;
-    row.screenWidth = 0x1.0c6f7ap-13;
-    row.slitCount = 16;
-    row.sampleCount = 800;
-    row.slitWidth = 0x1.0c6f7ap-20;
-    row.grating = describeSlitGrating(16, 512, 0x1.0c6f7ap-18, 0x1.0c6f7ap-20);
-    for (std::uint32_t k = 0; k < row.sampleCount; ++k) row.samples[k] = std::fmod(0.29 * (k + index + 1), 1.0);
-    return row;
-}
+using test::earlierScaleDiffractionRow;
+using test::earlierScaleTalbotRow;
 
 struct EarlierRow {
     std::uint32_t index;
@@ -211,6 +204,7 @@ TEST(RowRecord, TheProgramsOwnTalbotRowIsTheSetUpShownAndTheEarlierScalesRowIsRe
 
         const IntensityRow earlier = earlierScaleTalbotRow(e.index, e.distance);
         EXPECT_TRUE(isEarlierScaleTalbotRow(e.index, earlier)) << "as stored before";
+        EXPECT_EQ(earlierScaleTalbotRow(e.index).distance, e.distance) << "the tests' earlier rows at their places";
         EXPECT_FALSE(isOwnTalbotRow(e.index, earlier)) << "no longer the program's own row";
         EXPECT_FALSE(isEarlierScaleTalbotRow(e.index + 1, earlier)) << "nor the next row of that carpet";
         EXPECT_EQ(checkIntensityRow(earlier, CarpetKind::Talbot), RowFault::Valid) << "still a carpet row";
@@ -222,6 +216,29 @@ TEST(RowRecord, TheProgramsOwnTalbotRowIsTheSetUpShownAndTheEarlierScalesRowIsRe
     IntensityRow own = ownTalbotRow(137);
     own.grating.slitWidth = std::nextafter(own.grating.slitWidth, 1.0);
     EXPECT_FALSE(isOwnTalbotRow(137, own));
+}
+
+// The diffraction carpet that wavecarpet wrote at the earlier scale: a slit of 10 µm from 10 µm to 200 µm, row n at
+// 1e-5 (1 + 19 n/600) m, in the bits of its files.
+TEST(RowRecord, TheEarlierScalesDiffractionRowIsRecognisedAtItsPlaceBitForBit) {
+    constexpr std::pair<std::uint32_t, double> kEarlierDistances[] = {{0, 0x1.4f8b588e368f1p-17},
+                                                                      {1, 0x1.5a2b7deb76948p-17},
+                                                                      {300, 0x1.b866e43aa79bcp-14},
+                                                                      {599, 0x1.a2c42c5bf0328p-13}};
+    for (const auto& [index, distance] : kEarlierDistances) {
+        SCOPED_TRACE("row " + std::to_string(index));
+        IntensityRow earlier = earlierScaleDiffractionRow(index);
+        EXPECT_EQ(earlier.distance, distance);
+        EXPECT_TRUE(isEarlierScaleDiffractionRow(index, earlier));
+        EXPECT_FALSE(isEarlierScaleDiffractionRow(index + 1, earlier)) << "nor the next row of that carpet";
+        EXPECT_EQ(checkIntensityRow(earlier, CarpetKind::Diffraction), RowFault::Valid) << "still a carpet row";
+        earlier.grating.period = 0;
+        EXPECT_FALSE(isEarlierScaleDiffractionRow(index, earlier)) << "every describing field is compared";
+    }
+    IntensityRow shown = earlierScaleDiffractionRow(0);
+    shown.distance = 1.0;
+    shown.slitWidth = shown.grating.slitWidth = 316.2277526855469 * shown.slitWidth;
+    EXPECT_FALSE(isEarlierScaleDiffractionRow(0, shown)) << "the carpet at the lengths shown";
 }
 
 // One line of the acceptance rule: a change to an acceptable row, and what each carpet makes of it.
@@ -943,6 +960,287 @@ TEST_F(CarpetFile, TwoSaversOfOneFileNeverLowerItsCountAndBothEndWithTheWholeCar
         EXPECT_TRUE(load.complete() && loaded == kRows) << loaded << " rows: " << carpetLoadText(load);
         EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
     }
+}
+
+// [The carpets of the earlier scale]
+
+// The program's Talbot carpet as it computed it at its earlier scale, before it showed the set-up it computes: none
+// of its rows loads now, and a save sets it aside once, beside it under a name no sweep of temporaries matches,
+// before the new carpet takes its place. A second link or, where the file system has none, a copy.
+struct EarlierCache {
+    const char* name;
+    StoredRows stored;
+    bool refuseLinks;
+    friend void PrintTo(const EarlierCache& c, std::ostream* os) { *os << c.name; }
+};
+
+class CarpetFileEarlierCache : public CarpetFile, public ::testing::WithParamInterface<EarlierCache> {};
+
+TEST_P(CarpetFileEarlierCache, IsSetAsideOnceUnderANameOfItsOwnAndTheNewCarpetIsSavedInItsPlace) {
+    const EarlierCache& c = GetParam();
+    const std::string target = path("talbot_carpet.dat");
+    const std::string aside = path("talbot_carpet.dat.earlier-scale");
+    const Bytes earlier = test::carpetFileOf(test::earlierScaleTalbotRows(3));
+    put(target, earlier);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const CarpetLoad load = loadCarpet(target, CarpetKind::Talbot, count, table);
+    EXPECT_EQ(count, 0u) << "no row of the earlier scale loads";
+    EXPECT_STREQ(stopName(load.stop), "EarlierScale");
+    EXPECT_TRUE(load.earlierScale);
+    EXPECT_EQ(carpetLoadText(load), "row 0 is this program's Talbot carpet row of its earlier scale");
+    EXPECT_TRUE(checkCarpetTarget(target, CarpetKind::Talbot).saved()) << "a save may replace it";
+
+    fill(3, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    const SaveRules rules{.stored = c.stored, .refuseLinks = c.refuseLinks};
+    ::testing::internal::CaptureStderr();
+    const CarpetSave first = saveCarpet(target, 2, table, rules);
+    const CarpetSave second = saveCarpet(target, 3, table, rules);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(first.saved()) << carpetSaveText(first);
+    EXPECT_EQ(first.setAside, aside);
+    EXPECT_TRUE(get(aside) == earlier) << "the earlier carpet set aside as it was";
+    EXPECT_EQ(fs::status(aside).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(second.saved()) << carpetSaveText(second);
+    EXPECT_EQ(second.setAside, "") << "set aside once";
+    EXPECT_TRUE(get(target) == recordsAfterCount(3, 3)) << "the new carpet in its place";
+    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat", "talbot_carpet.dat.earlier-scale"}));
+    const std::string says = "talbot_carpet.dat holds the Talbot carpet computed at the program's earlier scale, "
+                             "which no longer loads; set aside as " +
+                             aside + ", and the carpet is computed anew\n";
+    EXPECT_NE(said.find(says), std::string::npos) << said;
+    EXPECT_EQ(said.find(says), said.rfind(says)) << "said once: " << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, CarpetFileEarlierCache,
+                         ::testing::Values(EarlierCache{"KeepingTheStoredRows", StoredRows::Keep, false},
+                                           EarlierCache{"OverwritingThem", StoredRows::Overwrite, false},
+                                           EarlierCache{"WithoutHardLinks", StoredRows::Keep, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CarpetFile, AnEarlierCarpetWhoseNameIsTakenGoesUnderTheNextFreeOneAndLeavesWhatHeldTheNamesAlone) {
+    const std::string target = path("talbot_carpet.dat");
+    const Bytes earlier = test::carpetFileOf(test::earlierScaleTalbotRows(2));
+    fill(1, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    // Another earlier carpet set aside before, a folder and a link to the carpet itself.
+    const Bytes older = test::carpetFileOf(test::earlierScaleTalbotRows(1));
+    put(path("talbot_carpet.dat.earlier-scale"), older);
+    fs::create_directory(path("talbot_carpet.dat.earlier-scale-2"));
+    fs::create_symlink(target, path("talbot_carpet.dat.earlier-scale-3"));
+    put(target, earlier);
+    const CarpetSave save = saveCarpet(target, 1, table);
+    EXPECT_TRUE(save.saved()) << carpetSaveText(save);
+    EXPECT_EQ(save.setAside, path("talbot_carpet.dat.earlier-scale-4"));
+    EXPECT_TRUE(get(path("talbot_carpet.dat.earlier-scale-4")) == earlier);
+    EXPECT_TRUE(get(path("talbot_carpet.dat.earlier-scale")) == older) << "the carpet set aside before";
+    EXPECT_TRUE(fs::is_directory(path("talbot_carpet.dat.earlier-scale-2")));
+    EXPECT_EQ(fs::read_symlink(path("talbot_carpet.dat.earlier-scale-3")), target);
+    EXPECT_TRUE(get(target) == recordsAfterCount(1, 1));
+
+    // Every name taken: the carpet stays as it is, and the save is not worth making again.
+    put(target, earlier);
+    fs::remove(path("talbot_carpet.dat.earlier-scale-4"));
+    for (unsigned n = 4; n <= kEarlierScaleNames; ++n) put(path(earlierScaleName("talbot_carpet.dat", n).c_str()), {});
+    const CarpetSave taken = saveCarpet(target, 1, table);
+    EXPECT_EQ(taken.status, SaveStatus::Failed) << carpetSaveText(taken);
+    EXPECT_EQ(taken.error, EEXIST);
+    EXPECT_EQ(retryOf(taken), SaveRetry::Never);
+    EXPECT_TRUE(get(target) == earlier) << "left as it was";
+    EXPECT_EQ(entries().size(), 1 + kEarlierScaleNames) << "nothing but the carpet and the names taken";
+}
+
+// The program and wavecarpet meet the earlier carpet at the same moment: the second saver comes while the first
+// holds the lock, or, where the file system refuses locks, between the first's setting aside and its rename.
+TEST_F(CarpetFile, ASecondSaverMeetingTheEarlierCarpetAtOnceNeitherSetsItAsideTwiceNorLosesARow) {
+    const std::string target = path("talbot_carpet.dat");
+    const Bytes earlier = test::carpetFileOf(test::earlierScaleTalbotRows(4));
+    fill(3, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    for (const bool locks : {true, false}) {
+        SCOPED_TRACE(locks ? "under the lock" : "without locks");
+        for (const auto& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
+        put(target, earlier);
+        CarpetSave other;
+        ::testing::internal::CaptureStderr();
+        const CarpetSave first =
+            saveCarpet(target, 2, table, {.staging = Staging::Named, .refuseLocks = !locks, .beforeReplacing = [&] {
+                                              other = saveCarpet(target, 3, table, {.refuseLocks = !locks});
+                                          }});
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (locks) {
+            EXPECT_TRUE(first.saved()) << carpetSaveText(first);
+            EXPECT_EQ(other.status, SaveStatus::Busy) << "the lock held: " << carpetSaveText(other);
+            EXPECT_EQ(other.setAside, "");
+            EXPECT_EQ(said.find("set aside as"), said.rfind("set aside as")) << "set aside by one saver: " << said;
+        } else {
+            EXPECT_TRUE(other.saved()) << carpetSaveText(other);
+            EXPECT_EQ(other.setAside, path("talbot_carpet.dat.earlier-scale")) << "the same name, holding it already";
+            EXPECT_EQ(first.status, SaveStatus::Busy) << "the file changed under it: " << carpetSaveText(first);
+        }
+        // Each saver's next save finds the new carpet: the one with fewer rows takes the other's over.
+        const CarpetSave again = saveCarpet(target, 3, table, {.refuseLocks = !locks});
+        const CarpetSave fewer = saveCarpet(target, 2, table, {.refuseLocks = !locks});
+        EXPECT_TRUE(again.saved() && again.setAside.empty()) << carpetSaveText(again);
+        EXPECT_TRUE(fewer.saved() && fewer.setAside.empty()) << carpetSaveText(fewer);
+        EXPECT_EQ(fewer.adopted.size(), 1u) << "the third row taken over";
+        EXPECT_TRUE(get(target) == recordsAfterCount(3, 3));
+        EXPECT_TRUE(get(path("talbot_carpet.dat.earlier-scale")) == earlier);
+        EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat", "talbot_carpet.dat.earlier-scale"}));
+    }
+}
+
+// Root writes any file, so these run as an ordinary user who owns the folder.
+TEST_F(CarpetFile, AnEarlierCarpetInAWriteProtectedFileOrFolderIsLeftAsItIsAndNothingSetAside) {
+    const Bytes earlier = test::carpetFileOf(test::earlierScaleTalbotRows(2));
+    fs::create_directory(path("file"));
+    fs::create_directory(path("folder"));
+    const std::string protectedFile = path("file/talbot_carpet.dat");
+    const std::string inProtectedFolder = path("folder/talbot_carpet.dat");
+    put(protectedFile, earlier);
+    put(inProtectedFolder, earlier);
+    // A lock file left there, so that the save gets as far as setting the carpet aside.
+    put(path("folder/.talbot_carpet.dat.wavedemo-lock"), {});
+    fs::permissions(protectedFile, fs::perms::owner_read | fs::perms::group_read);
+    fill(1, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    const std::string lockedFolder = path("folder");
+    const std::optional<int> result = test::runAsOrdinaryUser(
+        [&] {
+            if (::chmod(lockedFolder.c_str(), 0555) != 0) return 1;
+            const CarpetSave file = saveCarpet(protectedFile, 1, table);
+            if (file.status != SaveStatus::WriteProtected || retryOf(file) != SaveRetry::Never) return 2;
+            const CarpetSave inFolder = saveCarpet(inProtectedFolder, 1, table);
+            if (inFolder.status != SaveStatus::Failed || inFolder.error != EACCES) return 3;
+            if (retryOf(inFolder) != SaveRetry::Never) return 4;
+            return ::chmod(lockedFolder.c_str(), 0755) == 0 ? 0 : 5;
+        },
+        folder.path());
+    if (!result) GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_EQ(*result, 0) << "1: chmod; 2: the write-protected file; 3, 4: the write-protected folder";
+    EXPECT_TRUE(get(protectedFile) == earlier);
+    EXPECT_TRUE(get(inProtectedFolder) == earlier);
+    const auto entriesOf = [](const std::string& folder) {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+        return names;
+    };
+    EXPECT_EQ(entriesOf(path("file")), (std::set<std::string>{"talbot_carpet.dat"}));
+    EXPECT_EQ(entriesOf(path("folder")),
+              (std::set<std::string>{"talbot_carpet.dat", ".talbot_carpet.dat.wavedemo-lock"}));
+}
+
+// Only a whole carpet file of the program's earlier rows is its earlier cache; anything else keeps the rules of
+// every other file.
+struct NearlyEarlier {
+    const char* name;
+    Bytes bytes;
+    SaveStatus status; // of a save over it
+    bool setAside;
+    friend void PrintTo(const NearlyEarlier& c, std::ostream* os) { *os << c.name; }
+};
+
+class CarpetFileNearlyEarlier : public CarpetFile, public ::testing::WithParamInterface<NearlyEarlier> {};
+
+TEST_P(CarpetFileNearlyEarlier, IsSetAsideOnlyWhenEveryRowItHoldsIsTheEarlierScalesAtItsPlace) {
+    const NearlyEarlier& c = GetParam();
+    const std::string target = path("talbot_carpet.dat");
+    put(target, c.bytes);
+    std::uint32_t loaded = 0;
+    EXPECT_EQ(loadCarpet(target, CarpetKind::Talbot, loaded, table).earlierScale, c.setAside);
+    fill(1, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
+    ::testing::internal::CaptureStderr();
+    const CarpetSave save = saveCarpet(target, 1, table);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(save.status, c.status) << carpetSaveText(save);
+    EXPECT_EQ(fs::exists(path("talbot_carpet.dat.earlier-scale")), c.setAside);
+    if (!save.saved()) {
+        EXPECT_TRUE(get(target) == c.bytes) << "left as it was";
+    }
+}
+
+Bytes earlierThen(std::vector<IntensityRow> rows, const std::function<void(Bytes&)>& change = {}) {
+    Bytes bytes = test::carpetFileOf(rows);
+    if (change) change(bytes);
+    return bytes;
+}
+
+std::vector<IntensityRow> earlierRowsWith(std::uint32_t n, std::uint32_t at, const IntensityRow& other) {
+    std::vector<IntensityRow> rows = test::earlierScaleTalbotRows(n);
+    rows[at] = other;
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CarpetFileNearlyEarlier,
+    ::testing::Values(
+        NearlyEarlier{"WholeEarlierCarpet", earlierThen(test::earlierScaleTalbotRows(600)), SaveStatus::Saved, true},
+        // What a writer of the earlier program killed in its last record left.
+        NearlyEarlier{"LastRecordCutShort",
+                      earlierThen(test::earlierScaleTalbotRows(3), [](Bytes& b) { b.resize(b.size() - 100); }),
+                      SaveStatus::Saved, true},
+        NearlyEarlier{"CountZero", earlierThen({}), SaveStatus::Saved, false},
+        NearlyEarlier{"ALaterRowNotOfTheEarlierScale", earlierThen(earlierRowsWith(3, 2, craftedRow(2))),
+                      SaveStatus::NotACarpet, false},
+        NearlyEarlier{"RowsOutOfPlace", earlierThen(earlierRowsWith(3, 1, earlierScaleTalbotRow(2))),
+                      SaveStatus::NotACarpet, false},
+        NearlyEarlier{"ADamagedSample",
+                      earlierThen(earlierRowsWith(3, 1,
+                                                  [] {
+                                                      IntensityRow r = earlierScaleTalbotRow(1);
+                                                      r.samples[5] = kNaN;
+                                                      return r;
+                                                  }())),
+                      SaveStatus::NotACarpet, false},
+        NearlyEarlier{"BytesAfterTheRows",
+                      earlierThen(test::earlierScaleTalbotRows(2), [](Bytes& b) { b.push_back(0); }),
+                      SaveStatus::NotACarpet, false},
+        NearlyEarlier{"CountAboveACarpet",
+                      earlierThen(test::earlierScaleTalbotRows(1), [](Bytes& b) { b[0] = 0x59, b[1] = 0x02; }),
+                      SaveStatus::NotACarpet, false},
+        NearlyEarlier{"TheEarlierDiffractionCarpet", earlierThen(test::earlierScaleDiffractionRows(3)),
+                      SaveStatus::NotACarpet, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The diffraction carpet wavecarpet wrote at the earlier scale loads whole, said to be of that scale so that the
+// screen shows it at its own lengths; a row of the other scale stops the load, so no carpet mixes the two.
+TEST_F(CarpetFile, TheEarlierDiffractionCarpetLoadsWholeAsOfItsScaleAndNoRowOfTheOtherScaleJoinsIt) {
+    struct Case {
+        const char* name;
+        std::vector<IntensityRow> rows;
+        bool earlierScale;
+        std::uint32_t loaded;
+        std::string stop;
+    };
+    IntensityRow shown = earlierScaleDiffractionRow(2);
+    shown.distance *= 1e5; // a row at the lengths shown among them
+    std::vector<IntensityRow> mixed = test::earlierScaleDiffractionRows(4);
+    mixed[2] = shown;
+    std::vector<IntensityRow> others = {craftedRow(0), craftedRow(1), earlierScaleDiffractionRow(2)};
+    const Case cases[] = {
+        {"the earlier carpet", test::earlierScaleDiffractionRows(600), true, 600, ""},
+        {"a row of the lengths shown in it", mixed, true, 2, "row 2 is not of the scale of row 0"},
+        {"a row of the earlier carpet after others", others, false, 2, "row 2 is not of the scale of row 0"},
+        {"rows of neither", {craftedRow(0), craftedRow(1)}, false, 2, ""},
+    };
+    for (const Case& c : cases) {
+        put(path("diffraction_carpet.dat"), test::carpetFileOf(c.rows));
+        const CarpetLoad load = loadCarpet(path("diffraction_carpet.dat"), CarpetKind::Diffraction, count, table);
+        EXPECT_EQ(load.earlierScale, c.earlierScale) << c.name;
+        EXPECT_EQ(count, c.loaded) << c.name;
+        EXPECT_EQ(carpetLoadText(load), c.stop) << c.name;
+    }
+    // wavecarpet replaces the earlier diffraction carpet as any other of its kind, setting nothing aside.
+    put(path("diffraction_carpet.dat"), test::carpetFileOf(test::earlierScaleDiffractionRows(3)));
+    fill(2, craftedRow);
+    const CarpetSave replaced = saveCarpet(path("diffraction_carpet.dat"), 2, table,
+                                           {.kind = CarpetKind::Diffraction, .stored = StoredRows::Overwrite});
+    EXPECT_TRUE(replaced.saved() && replaced.setAside.empty()) << carpetSaveText(replaced);
+    EXPECT_TRUE(get(path("diffraction_carpet.dat")) == fileOf(2, {craftedRow(0), craftedRow(1)}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"diffraction_carpet.dat"}));
+    // The earlier Talbot carpet passes as diffraction rows, yet is the program's Talbot carpet all the same.
+    put(path("diffraction_carpet.dat"), test::carpetFileOf(test::earlierScaleTalbotRows(2)));
+    const CarpetSave save = saveCarpet(path("diffraction_carpet.dat"), 2, table,
+                                       {.kind = CarpetKind::Diffraction, .stored = StoredRows::Overwrite});
+    EXPECT_EQ(save.status, SaveStatus::NotACarpet);
+    EXPECT_EQ(save.detail, "row 0 is this program's Talbot carpet row of its earlier scale");
 }
 
 } // namespace

@@ -450,5 +450,122 @@ TEST_F(FileReplacementTest, BySuperuserKeepsTheOwnerGroupAndModeAndLeavesAFileWi
     }
 }
 
+// Keeping the file judged under a second name beside it, before its replacement: the second name keeps the old
+// contents and permissions, as a second link or, where the file system has no links, as a copy, and the replacement
+// leaves it as it was.
+class FileReplacementKeeping : public FileReplacementTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool refuseLinks() const { return GetParam(); }
+    // Judges the target under the lock and keeps it under the name; the replacement goes on in `then`.
+    KeptResult keepThenReplace(const std::string& name, const std::function<void()>& before = {},
+                               const std::string& text = "the new carpet") {
+        FileReplacement replacement(path("carpet.dat"), {.refuseLinks = refuseLinks()});
+        EXPECT_EQ(replacement.lock().state, LockState::Held);
+        EXPECT_TRUE(replacement.openTarget().opened());
+        if (before) before();
+        const KeptResult kept = replacement.keep(name);
+        if (kept.outcome == Kept::Done || kept.outcome == Kept::Taken)
+            replaced =
+                replacement.replace([&](RegularFile& staged) { return staged.writeAll(text.data(), text.size()); })
+                    .outcome;
+        return kept;
+    }
+    std::optional<Replaced> replaced;
+};
+
+TEST_P(FileReplacementKeeping, KeepsTheFileJudgedUnderASecondNameThatTheReplacementLeavesAsItWas) {
+    put(path("carpet.dat"), "the earlier carpet");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(path("carpet.dat"), mode);
+    const KeptResult kept = keepThenReplace("carpet.dat.kept");
+    EXPECT_EQ(kept.outcome, Kept::Done) << std::strerror(kept.error);
+    EXPECT_TRUE(replaced == Replaced::Done);
+    EXPECT_EQ(get(path("carpet.dat")), "the new carpet");
+    EXPECT_EQ(get(path("carpet.dat.kept")), "the earlier carpet");
+    EXPECT_EQ(fs::status(path("carpet.dat.kept")).permissions(), mode);
+    EXPECT_EQ(fs::hard_link_count(path("carpet.dat.kept")), 1u);
+    EXPECT_EQ(entries(), (std::set<std::string>{"carpet.dat", "carpet.dat.kept"}));
+}
+
+// What may stand under the second name: only the same bytes count as kept, and nothing there is replaced, followed
+// or opened unless it is a regular file.
+struct SecondName {
+    const char* name;
+    std::function<void(const fs::path& second, const fs::path& target)> make;
+    Kept outcome;
+    friend void PrintTo(const SecondName& s, std::ostream* os) { *os << s.name; }
+};
+
+class FileReplacementKeepingBeside : public FileReplacementTest,
+                                     public ::testing::WithParamInterface<std::tuple<SecondName, bool>> {};
+
+TEST_P(FileReplacementKeepingBeside, NeverReplacesWhatTheNameHoldsAndCountsOnlyTheSameBytesAsKept) {
+    const auto& [second, refuseLinks] = GetParam();
+    put(path("carpet.dat"), "the earlier carpet");
+    second.make(path("carpet.dat.kept"), path("carpet.dat"));
+    const auto before = fs::symlink_status(path("carpet.dat.kept"));
+    const std::string held = fs::is_regular_file(before) ? get(path("carpet.dat.kept")) : "";
+    FileReplacement replacement(path("carpet.dat"), {.refuseLinks = refuseLinks});
+    ASSERT_EQ(replacement.lock().state, LockState::Held);
+    ASSERT_TRUE(replacement.openTarget().opened());
+    EXPECT_EQ(replacement.keep("carpet.dat.kept").outcome, second.outcome);
+    EXPECT_EQ(fs::symlink_status(path("carpet.dat.kept")).type(), before.type());
+    if (fs::is_regular_file(before)) {
+        EXPECT_EQ(get(path("carpet.dat.kept")), held);
+    }
+    EXPECT_EQ(get(path("carpet.dat")), "the earlier carpet");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Occupants, FileReplacementKeepingBeside,
+    ::testing::Combine(
+        ::testing::Values(
+            SecondName{"TheSameBytes", [](const fs::path& s, const fs::path&) { put(s, "the earlier carpet"); },
+                       Kept::Done},
+            SecondName{"AnotherFile", [](const fs::path& s, const fs::path&) { put(s, "My lecture plan\n"); },
+                       Kept::Taken},
+            SecondName{"ALinkToTheFileItself", [](const fs::path& s, const fs::path& t) { fs::create_symlink(t, s); },
+                       Kept::Taken},
+            SecondName{"AFolder", [](const fs::path& s, const fs::path&) { fs::create_directory(s); }, Kept::Taken},
+            SecondName{"AFifo", [](const fs::path& s, const fs::path&) { ::mkfifo(s.c_str(), 0644); }, Kept::Taken}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "WithoutLinks" : "");
+    });
+
+TEST_P(FileReplacementKeeping, KeepsNothingOfAFileAnotherWriterChangedSinceItWasJudged) {
+    put(path("carpet.dat"), "the earlier carpet");
+    const KeptResult kept = keepThenReplace("carpet.dat.kept", [&] { put(path("carpet.dat"), "a backup, copied in"); });
+    EXPECT_EQ(kept.outcome, Kept::Changed);
+    EXPECT_FALSE(replaced.has_value()) << "no replacement after it";
+    EXPECT_EQ(get(path("carpet.dat")), "a backup, copied in");
+    EXPECT_EQ(entries(), (std::set<std::string>{"carpet.dat"}));
+}
+
+// Root writes any folder, so this runs as an ordinary user who owns it; a lock file left there beforehand lets the
+// replacement get as far.
+TEST_P(FileReplacementKeeping, InAFolderThatTakesNoNewFileFailsAndMakesNothing) {
+    fs::create_directory(path("lab"));
+    put(path("lab/carpet.dat"), "the earlier carpet");
+    put(path("lab/.carpet.dat.wavedemo-lock"), "");
+    const std::string lab = path("lab");
+    const bool withoutLinks = refuseLinks();
+    const std::optional<int> result = test::runAsOrdinaryUser(
+        [&] {
+            if (::chmod(lab.c_str(), 0555) != 0) return 1;
+            FileReplacement replacement(lab + "/carpet.dat", {.refuseLinks = withoutLinks});
+            if (replacement.lock().state != LockState::Held || !replacement.openTarget().opened()) return 2;
+            const KeptResult kept = replacement.keep("carpet.dat.kept");
+            if (kept.outcome != Kept::Failed) return 10 + static_cast<int>(kept.outcome);
+            return kept.error == EACCES && ::chmod(lab.c_str(), 0755) == 0 ? 0 : 3;
+        },
+        folder.path());
+    if (!result) GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_EQ(*result, 0) << "1: chmod; 2: the lock or the judgement; 3: another error; 10 + the outcome";
+    EXPECT_EQ(entriesOf(path("lab")), (std::set<std::string>{"carpet.dat"})) << "the lock file gone with its holder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FileReplacementKeeping, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AsACopy" : "AsASecondLink"; });
 } // namespace
 } // namespace wd

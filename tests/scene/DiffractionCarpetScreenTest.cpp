@@ -1,6 +1,7 @@
 #include "scene/DiffractionCarpetScreen.h"
 
 #include "scene/ControlNames.h"
+#include "tests/support/CarpetRows.h"
 #include "tests/support/ControlInk.h"
 #include "tests/support/SceneFixture.h"
 
@@ -8,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace wd {
 namespace {
@@ -251,6 +255,62 @@ TEST_F(DiffractionCarpetScreenTest, MarksTheFiveDistancesAndShowsTheCarpetsOwnVa
         frame.extent(test::whiteText, {x - 2, 300, x + 2, 300}, &edge);
         EXPECT_EQ(edge, 2) << "the white edge at " << x;
     }
+}
+
+// The diffraction carpet of the program's earlier scale in the run folder, as wavecarpet wrote it then: its rows lie
+// 100000 times closer to the slit than those of the carpet shown from 1 m to 20 m.
+class DiffractionCarpetScreenOfTheEarlierScale : public DiffractionCarpetScreenTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.made());
+        const std::vector<unsigned char> file = test::carpetFileOf(test::earlierScaleDiffractionRows(600));
+        std::ofstream((folder.path() / "diffraction_carpet.dat").string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        ::testing::internal::CaptureStderr();
+        DiffractionCarpetScreenTest::SetUp();
+        said = ::testing::internal::GetCapturedStderr();
+    }
+    // Pixels where the frame's first tick, at the carpet's foot, differs from one holding the value, drawn alone with
+    // the axis's caption right below it.
+    int firstTickMismatches(const PixelFrame& frame, double value) {
+        MeasuredValue expected = *screen().distanceTicks[0];
+        expected.value = value;
+        expected.setPosition(905, 80);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        expected.draw();
+        screen().diffractionCarpetAxisLabel->draw();
+        const PixelFrame alone;
+        const test::PixelRegion n = test::around(expected.valueBox.bounds(), 2);
+        const test::PixelRegion u = test::around(expected.unitLabel.bounds(), 2);
+        return test::mismatches(
+            frame, alone, {std::min(n.x0, u.x0), std::min(n.y0, u.y0), std::max(n.x1, u.x1), std::max(n.y1, u.y1)},
+            test::whiteText);
+    }
+    std::string said;
+};
+
+TEST_F(DiffractionCarpetScreenOfTheEarlierScale, IsShownWithTheDistancesAndSlitWidthOfItsOwnRowsAndSaysSo) {
+    ASSERT_EQ(diffractionCarpet().count(), 600u) << "every row loads";
+    show();
+    const PixelFrame frame;
+    const double heights[] = {80, 206.3157958984375, 364.2105407714844, 522.105224609375, 680};
+    const double distances[] = {10e-6, 50e-6, 100e-6, 150e-6, 200e-6};
+    // The first tick's unit reaches down to the axis's caption below it: the two are drawn alone together.
+    EXPECT_EQ(firstTickMismatches(frame, distances[0]), 0) << "10 um at the carpet's foot";
+    EXPECT_NE(firstTickMismatches(frame, 1.0), 0) << "1 m would read as it does";
+    for (std::size_t i = 1; i < 5; ++i)
+        EXPECT_EQ(
+            test::readOutMismatches(frame, *screen().distanceTicks[i], distances[i], std::pair{905.0, heights[i]}), 0)
+            << distances[i] * 1e6 << " um at height " << heights[i];
+    EXPECT_EQ(test::readOutMismatches(frame, *screen().diffractionSlitWidthValue, 10e-6), 0) << "10.0 um";
+    EXPECT_EQ(test::readOutMismatches(frame, *screen().diffractionWavelengthValue, 550e-9), 0) << "550.0 nm";
+    EXPECT_NE(said.find("wavedemo: diffraction_carpet.dat holds the diffraction carpet of the program's earlier "
+                        "scale, a slit of 10 µm seen from 10 µm to 200 µm, and is shown at those lengths"),
+              std::string::npos)
+        << said;
 }
 
 // A carpet of rows of the staged kind at the given zone numbers, each row's samples differing from the next; every

@@ -18,7 +18,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace wd {
 namespace {
@@ -68,12 +73,17 @@ protected:
         auto table = std::make_unique<CarpetTable>();
         for (std::uint32_t i = 0; i < rows; ++i) (*table)[i] = computedRow(i);
         ASSERT_TRUE(saveCarpet("talbot_carpet.dat", rows, *table).saved());
+        startScene();
+        ASSERT_EQ(carpet().count(), rows) << "rows loaded from the file";
+    }
+
+    // Starts the scene on what the folder holds.
+    void startScene() {
         calculation.started = [this](const std::vector<CalculationJob>& chain) {
             for (const CalculationJob& job : chain) startedRows.push_back(rowAt(job.distance));
         };
         scene = std::make_unique<BlackScreen>(std::make_unique<test::RecordingCalculator>(calculation));
         scene->initialize();
-        ASSERT_EQ(carpet().count(), rows) << "rows loaded from the file";
     }
 
     void enterTheCarpetScreen() {
@@ -94,6 +104,52 @@ protected:
         ASSERT_EQ(scene->mode(), Menu);
     }
 };
+
+std::vector<unsigned char> bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The carpet of the program's earlier scale, left by an earlier version in the folder: no row of it loads, the
+// carpet grows anew from its first row, and the first save sets the earlier one aside beside it, once.
+TEST_F(TalbotCarpetScreenResumeTest, SetsTheEarlierScalesCarpetAsideOnceAndGrowsTheCarpetAnewFromItsFirstRow) {
+    const std::vector<unsigned char> earlier = test::carpetFileOf(test::earlierScaleTalbotRows(5));
+    std::ofstream("talbot_carpet.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(earlier.data()), static_cast<std::streamsize>(earlier.size()));
+    ::testing::internal::CaptureStderr();
+    startScene();
+    ASSERT_EQ(carpet().count(), 0u) << "no row of the earlier scale loads";
+    enterTheCarpetScreen();
+    ASSERT_EQ(startedRows.size(), 600u);
+    EXPECT_EQ(startedRows.front(), 0.0) << "the chain starts at the carpet's first row";
+    ASSERT_TRUE(calculation.deliver(computedRow(0), 0));
+    ASSERT_TRUE(calculation.deliver(computedRow(1), 1));
+    leaveTheCarpetScreen();
+    carpet().waitForSaves();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(bytesOf("talbot_carpet.dat.earlier-scale") == earlier) << "the earlier carpet, set aside as it was";
+    auto table = std::make_unique<CarpetTable>();
+    std::uint32_t count = 0;
+    EXPECT_TRUE(loadCarpet("talbot_carpet.dat", CarpetKind::Talbot, count, *table).complete());
+    EXPECT_EQ(count, 2u) << "the new carpet in its place";
+    EXPECT_NE(said.find("talbot_carpet.dat holds the Talbot carpet computed at the program's earlier scale, which no "
+                        "longer loads; set aside as talbot_carpet.dat.earlier-scale, and the carpet is computed anew"),
+              std::string::npos)
+        << said;
+
+    // The carpet goes on growing in its file; nothing more is set aside.
+    startedRows.clear();
+    enterTheCarpetScreen();
+    ASSERT_TRUE(calculation.deliver(computedRow(2), 0));
+    leaveTheCarpetScreen();
+    carpet().waitForSaves();
+    EXPECT_EQ(fs::file_size("talbot_carpet.dat"), carpetFileBytes(3));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names.count("talbot_carpet.dat.earlier-scale"), 1u);
+    EXPECT_EQ(names.count("talbot_carpet.dat.earlier-scale-2"), 0u) << "set aside a second time";
+}
 
 struct Resume {
     std::uint32_t rowsInFile;

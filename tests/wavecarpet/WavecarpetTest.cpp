@@ -233,6 +233,80 @@ TEST_F(Wavecarpet, LeavesAWriteProtectedTalbotFileAsItIs) {
     EXPECT_TRUE(textOf(file) == before) << "the protected file changed";
 }
 
+// The program's Talbot carpet of its earlier scale, which an earlier version left: info says what it is and what
+// becomes of it, and talbot computes the carpet anew, setting the earlier one aside once at its first save.
+TEST_F(Wavecarpet, SetsTheProgramsEarlierTalbotCarpetAsideOnceAndComputesTheCarpetAnew) {
+    const std::string file = path("talbot_carpet.dat");
+    const std::vector<unsigned char> earlier = test::carpetFileOf(test::earlierScaleTalbotRows(5));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(earlier.data()), static_cast<std::streamsize>(earlier.size()));
+    EXPECT_EQ(runTool("info " + file, path("info.txt")), 1) << "no row loads";
+    const std::string info = textOf(path("info.txt"));
+    EXPECT_NE(info.find("\nrefused: row 0 is this program's Talbot carpet row of its earlier scale; "),
+              std::string::npos)
+        << info;
+    EXPECT_NE(info.find("\nearlier scale: every row is the program's own Talbot carpet row of its earlier scale, "
+                        "which no longer loads; the next save of the program or of wavecarpet talbot sets the file "
+                        "aside as " +
+                        file + ".earlier-scale (or as the first free of " + file +
+                        ".earlier-scale-2, -3 …) and computes the carpet anew\n"),
+              std::string::npos)
+        << info;
+
+    ASSERT_EQ(runTool("talbot " + file + " --rows 2 --threads 2", path("talbot.txt")), 0) << textOf(path("talbot.txt"));
+    const std::string said = textOf(path("talbot.txt"));
+    EXPECT_NE(said.find(file +
+                        " holds the Talbot carpet computed at the program's earlier scale, which no longer "
+                        "loads; set aside as " +
+                        file + ".earlier-scale, and the carpet is computed anew\n"),
+              std::string::npos)
+        << said;
+    std::ifstream in(file + ".earlier-scale", std::ios::binary);
+    EXPECT_TRUE(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}) == earlier)
+        << "the earlier carpet set aside as it was";
+    auto table = std::make_unique<CarpetTable>();
+    std::uint32_t count = 0;
+    EXPECT_TRUE(loadCarpet(file, CarpetKind::Talbot, count, *table).complete());
+    EXPECT_EQ(count, 2u) << "the new carpet from its first row";
+
+    ASSERT_EQ(runTool("talbot " + file + " --rows 3 --threads 2", path("again.txt")), 0) << textOf(path("again.txt"));
+    EXPECT_EQ(textOf(path("again.txt")).find("set aside"), std::string::npos) << "set aside once";
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"talbot_carpet.dat", "talbot_carpet.dat.earlier-scale", "info.txt",
+                                            "talbot.txt", "again.txt"}));
+}
+
+// The diffraction carpet wavecarpet wrote at the earlier scale: info names its set-up at its own lengths, each row
+// of that plan and what computes the carpet shown; diffraction replaces it as any carpet of its kind.
+TEST_F(Wavecarpet, NamesTheEarlierDiffractionCarpetAtItsOwnLengthsAndReplacesIt) {
+    const std::string file = path("diffraction_carpet.dat");
+    const std::vector<unsigned char> earlier = test::carpetFileOf(test::earlierScaleDiffractionRows(600));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(earlier.data()), static_cast<std::streamsize>(earlier.size()));
+    EXPECT_EQ(runTool("info " + file, path("info.txt")), 0) << "every row loads";
+    const std::string info = textOf(path("info.txt"));
+    EXPECT_NE(info.find("\nset-up: 1 slit 10 µm wide, wavelength 550 nm, distances 10 µm to 199.7 µm\n"),
+              std::string::npos)
+        << info;
+    EXPECT_NE(info.find(" 1.000000 earlier\n"), std::string::npos) << "the plan column names the earlier plan";
+    EXPECT_NE(info.find("\nearlier scale: the program's diffraction carpet of its earlier scale, shown at the "
+                        "lengths above; wavecarpet diffraction " +
+                        file + " computes the carpet from 1 m to 20 m\n"),
+              std::string::npos)
+        << info;
+
+    ASSERT_EQ(runTool("diffraction " + file + " --threads 2", path("diffraction.txt")), 0)
+        << textOf(path("diffraction.txt"));
+    EXPECT_EQ(runTool("info " + file, path("info.txt")), 0);
+    const std::string after = textOf(path("info.txt"));
+    EXPECT_NE(after.find("\nset-up: 1 slit 3.162 mm wide, wavelength 550 nm, distances 1 m to 19.97 m\n"),
+              std::string::npos)
+        << after;
+    EXPECT_EQ(after.find("earlier"), std::string::npos) << after;
+    EXPECT_FALSE(fs::exists(file + ".earlier-scale")) << "nothing set aside";
+}
+
 // A file that is not a carpet of the command's kind, or a typo naming another file, is never replaced:
 // both writing commands refuse it before computing, naming the file and why.
 struct NotACarpet {

@@ -205,10 +205,21 @@ int talbot(const std::string& file, const Options& options) {
     case CarpetStop::Unreadable:
         reportFailure(file, "read", carpetLoadText(load));
         return kFailure;
+    case CarpetStop::EarlierScale:
+        if (load.earlierScale) {
+            // The program's own earlier cache: the first save sets it aside, and the carpet starts anew.
+            std::fprintf(stderr,
+                         "wavecarpet: %s holds the Talbot carpet of the program's earlier scale, which no longer "
+                         "loads: computing the carpet anew, and the first save sets that file aside\n",
+                         file.c_str());
+            break;
+        }
+        [[fallthrough]];
     case CarpetStop::Foreign:
     case CarpetStop::CutInCount:
     case CarpetStop::CutInRow:
     case CarpetStop::Refused:
+    case CarpetStop::OtherScale:
         // Only a carpet whose last record a killed writer cut short is extended; anything else is not ours.
         if (!mayReplace(file, CarpetKind::Talbot)) return kFailure;
         std::fprintf(stderr, "wavecarpet: %s: keeping the first %u rows; %s\n", file.c_str(), count,
@@ -308,6 +319,7 @@ int info(const std::string& file, const Options& options) {
         const double largest = *std::max_element(r.samples.begin(), r.samples.begin() + r.sampleCount);
         const char* plan = rowMatchesPlan(CarpetKind::Talbot, i, r)        ? "talbot"
                            : rowMatchesPlan(CarpetKind::Diffraction, i, r) ? "diffr"
+                           : isEarlierScaleDiffractionRow(i, r)            ? "earlier"
                                                                            : "-";
         std::printf("%5u %13.6e %13.6e %12.5e %5u %5u %5ux%-5u %12.5e %12.5e %9.6f %6s\n", i, r.distance, r.wavelength,
                     r.screenWidth, r.sampleCount, r.slitCount, r.grating.slitCount, r.grating.pointsPerSlit,
@@ -315,6 +327,15 @@ int info(const std::string& file, const Options& options) {
     }
     if (!load.complete())
         std::printf("refused: %s; it and all later rows are not loaded\n", carpetLoadText(load).c_str());
+    if (load.earlierScale && kind == CarpetKind::Talbot)
+        std::printf("earlier scale: every row is the program's own Talbot carpet row of its earlier scale, which no "
+                    "longer loads; the next save of the program or of wavecarpet talbot sets the file aside as %s (or "
+                    "as the first free of %s, -3 …) and computes the carpet anew\n",
+                    earlierScaleName(file, 1).c_str(), earlierScaleName(file, 2).c_str());
+    if (load.earlierScale && kind == CarpetKind::Diffraction)
+        std::printf("earlier scale: the program's diffraction carpet of its earlier scale, shown at the lengths above; "
+                    "wavecarpet diffraction %s computes the carpet from 1 m to 20 m\n",
+                    file.c_str());
     const std::uint64_t used = carpetFileBytes(std::min<std::uint64_t>(load.announced, kCarpetCapacity));
     if (load.complete() && load.fileSize > used)
         std::printf("ignored: %llu bytes after the counted rows\n",
