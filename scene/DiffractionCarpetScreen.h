@@ -41,7 +41,7 @@ inline constexpr std::uint32_t kMarksConverge = 17;
 
 class DiffractionCarpetScreen final : public Screen {
 public:
-    static constexpr ScreenMode kMode = DiffractionCarpet;
+    static constexpr ScreenMode kMode = ScreenMode::DiffractionCarpet;
     explicit DiffractionCarpetScreen(BlackScreen& scene);
 
     // The controls' texts, then the carpet its file holds.

@@ -40,7 +40,7 @@ inline constexpr double readOutLine = 18.0;
 
 class TalbotCarpetScreen final : public Screen, private CalculationProcessor {
 public:
-    static constexpr ScreenMode kMode = TalbotCarpet;
+    static constexpr ScreenMode kMode = ScreenMode::TalbotCarpet;
     explicit TalbotCarpetScreen(BlackScreen& scene);
 
     // The controls' texts, then the carpet its file holds.

@@ -85,12 +85,12 @@ protected:
     void SetUp() override { ASSERT_TRUE(run.waitForMenu()) << run.programOutput(); }
 
     void enterSingleSlit() {
-        run.click(512, 380);
+        clickOn(run, menuButton(ScreenMode::SingleSlit));
         shot = run.waitForScreen(singleSlit::bandShown);
         ASSERT_TRUE(singleSlit::bandShown(shot)) << "no band after entering the single-slit screen";
     }
     void enterTalbot() {
-        run.click(512, 310);
+        clickOn(run, menuButton(ScreenMode::TalbotEffect));
         shot = run.waitForScreen(talbotNearField);
         ASSERT_TRUE(talbotNearField(shot)) << "no grating image after entering the Talbot screen";
     }
@@ -144,7 +144,7 @@ TEST_P(TypingInEachEdition, ClickTypeAndEnterGiveTheTypedNumberInEveryBoxOfBothS
         expectShown(t.shown, valueArea(frame), t.what);
     }
 
-    run.click(1000, 18); // "Main menu"
+    clickOn(run, menuOnButton);
     ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu)));
     enterTalbot();
     // A period of 2 mm shown and 600 nm make z_T 13.3 m shown; 2 z_T are 26.7 m.
@@ -184,7 +184,7 @@ TEST_P(TypingInEachEdition, TheFarFieldAnswersClicksRightAfterTypingAsItShowedTh
     auto captionShown = [&](const std::wstring& caption) {
         return [=](const Screenshot& s) { return findText(s, caption, 18, 18, 800, 64, Ink::Dark).score >= 0.9; };
     };
-    run.click(200, 40);
+    clickOn(run, gratingDiffractionButton);
     shot = run.waitForScreen(talbotFarField);
     ASSERT_TRUE(talbotFarField(shot)) << "the far field after the button";
     const Area distance = frameOf(600, 1, 2);
@@ -206,7 +206,7 @@ TEST_P(TypingInEachEdition, TheFarFieldAnswersClicksRightAfterTypingAsItShowedTh
     // the button changes nothing more.
     run.click(middleX(distance), middleY(distance));
     run.keys({"1", "0"});
-    run.click(200, 40);
+    clickOn(run, gratingDiffractionButton);
     shot = run.waitForScreen([&](const Screenshot& s) {
         return talbot::gratingLines(s).size() == 8 && captionShown(GetParam().toFraunhofer)(s);
     });

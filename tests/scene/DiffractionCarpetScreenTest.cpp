@@ -13,6 +13,8 @@
 namespace wd {
 namespace {
 
+using enum ScreenMode;
+
 using test::Pixel;
 using test::PixelFrame;
 using ::testing::ElementsAre;
@@ -74,6 +76,14 @@ TEST_F(DiffractionCarpetScreenTest, ComputesNothingAndChangesNeitherCarpetWhileS
     EXPECT_EQ(talbotCarpet().count(), talbotRows);
     EXPECT_EQ(diffractionCarpet().count(), diffractionRows);
     EXPECT_EQ(screen().diffractionCarpetProgressBar->value, 0.0) << "no progress is shown here";
+}
+
+TEST_F(DiffractionCarpetScreenTest, LeavingForTheMenuStopsTheCalculationAsEveryDemonstrationDoes) {
+    clickOn(named(controlName::DiffractionCarpetOn));
+    clickOn(named(controlName::MenuOn));
+    EXPECT_EQ(scene->mode(), Menu);
+    EXPECT_THAT(calculationCalls, ElementsAre("stop"));
+    EXPECT_THAT(modeAtCall, ElementsAre(Menu)) << "the menu is shown before the worker is stopped";
 }
 
 TEST(DiffractionCarpetScreenFresnelZoneNumber, CountsTheHalfWaveZonesOverHalfTheSlit) {

@@ -23,6 +23,8 @@
 namespace wd {
 namespace {
 
+using enum ScreenMode;
+
 namespace fs = std::filesystem;
 
 // The scene initialised in a folder with a Talbot carpet file of a given number of rows; the worker

@@ -15,6 +15,8 @@
 namespace wd {
 namespace {
 
+using enum ScreenMode;
+
 using test::Pixel;
 using test::PixelFrame;
 using test::PixelRegion;
