@@ -24,7 +24,7 @@ namespace wd {
 class BlackScreen : public Scene, public ControlProcessor {
 public:
     // Calculates on its own worker thread, which wakes the installed window system's main loop after every row
-    // and progress step.
+    // and every progress step a screen shows.
     BlackScreen();
     // Calculates with the given calculator; none: the worker thread.
     explicit BlackScreen(std::unique_ptr<Calculator> calculator);
@@ -52,8 +52,8 @@ public:
     void keyReleased(int pressed, std::uint32_t keyCode) override;
     // Character by character to the controls that receive key releases.
     void textTyped(const std::wstring& text) override;
-    // False: no screen changes by itself. Input changes a screen, and so do a delivered row, a progress step and
-    // the follow-up a row makes due, after each of which the worker wakes the main loop.
+    // False: no screen changes by itself. Input changes a screen, and so do a delivered row, a progress step it
+    // shows and the follow-up a row makes due, after each of which the worker wakes the main loop.
     bool changesWithoutInput() override { return false; }
 
     // ControlProcessor: handed by name to the screen shown; then "Main menu" takes every screen but the menu

@@ -323,7 +323,9 @@ TEST_P(BlackScreenDirectSwitch, NoRowNorProgressOfTheScreenLeftReachesTheScreenE
     };
     bool delivered = false;
     whileStopping = [&] {
-        delivered = calculation.deliverOf(0, oldRow()) && calculation.progressOf(0, 0.7);
+        // The carpet shows no row's progress and hears none.
+        delivered = calculation.deliverOf(0, oldRow()) &&
+                    (calculation.progressOf(0, 0.7) || !calculation.chains[0].receiver->showsProgress());
         whileStopping = nullptr;
     };
     scene->switchTo(to);

@@ -54,11 +54,11 @@ struct CalculationRecord {
         c.receiver->rowComputed(std::move(row), rowIndex);
         return true;
     }
-    // The same for a progress step.
+    // The same for a progress step, which a receiver that shows no progress does not hear either.
     bool progress(double fraction) { return chains.empty() ? false : progressOf(chains.size() - 1, fraction); }
     bool progressOf(std::size_t chain, double fraction) {
         Chain& c = chains.at(chain);
-        if (c.over || stopUnderWay || !c.receiver) return false;
+        if (c.over || stopUnderWay || !c.receiver || !c.receiver->showsProgress()) return false;
         c.receiver->progressChanged(fraction);
         return true;
     }
