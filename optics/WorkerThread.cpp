@@ -40,18 +40,22 @@ bool WorkerThread::deliver(Deliver&& delivery) {
     return true;
 }
 
-// Hands each sample's progress to the chain's receiver, and abandons the row once a stop has been asked for.
+// Hands each sample's progress to the chain's receiver where it shows progress, and abandons the row once a stop has
+// been asked for.
 class WorkerThread::Observer final : public SampleObserver {
 public:
-    Observer(WorkerThread& worker, CalculationProcessor& receiver) : worker(worker), receiver(receiver) {}
+    Observer(WorkerThread& worker, CalculationProcessor& receiver)
+        : worker(worker), receiver(receiver), progressShown(receiver.showsProgress()) {}
 
     bool sampleDone(double progress) override {
+        if (!progressShown) return !worker.stopRequested();
         return worker.deliver([&] { receiver.progressChanged(progress); });
     }
 
 private:
     WorkerThread& worker;
     CalculationProcessor& receiver;
+    const bool progressShown;
 };
 
 WorkerThread::WorkerThread(std::function<void()> wake) : wake(std::move(wake)) {}

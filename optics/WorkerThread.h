@@ -13,9 +13,10 @@
 
 namespace wd {
 
-// Owns its thread and the flags the two threads coordinate through. The receiver of a chain hears rowComputed and
-// progressChanged on the worker thread; after each of them the worker calls wake, if given, so that a main loop waiting
-// for messages can be woken (wake must be safe to call from any thread; it is called with no lock held). A thread that
+// Owns its thread and the flags the two threads coordinate through. The receiver of a chain hears rowComputed and, if
+// it shows progress, progressChanged on the worker thread; after each of them the worker calls wake, if given, so that
+// a main loop waiting for messages can be woken (wake must be safe to call from any thread; it is called with no lock
+// held). The progress of a receiver that shows none is neither delivered nor woken for. A thread that
 // cannot be created delivers nothing and leaves the worker idle; the first such failure of the process is reported on
 // standard error. Destroying the worker stops and joins its thread.
 class WorkerThread final : public Calculator {

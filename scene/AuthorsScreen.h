@@ -14,7 +14,7 @@ class BlackScreen;
 
 class AuthorsScreen final : public Screen {
 public:
-    static constexpr ScreenMode kMode = Authors;
+    static constexpr ScreenMode kMode = ScreenMode::Authors;
     explicit AuthorsScreen(BlackScreen& scene);
 
     // The texts, then the two pictures of the authors.

@@ -1,5 +1,4 @@
 // Index of this file:
-// [SECTION] Screen table
 // [SECTION] Lifecycle: construction, initialisation, shutdown, resize
 // [SECTION] Input: routes, releases, control reports, switching screens
 // [SECTION] Rows of earlier calculations
@@ -9,14 +8,9 @@
 
 #include "optics/WorkerThread.h"
 #include "platform/WindowSystem.h"
-#include "scene/AuthorsScreen.h"
 #include "scene/ControlNames.h"
 #include "scene/ControlSetup.h"
-#include "scene/DiffractionCarpetScreen.h"
-#include "scene/MenuScreen.h"
-#include "scene/SingleSlitScreen.h"
-#include "scene/TalbotCarpetScreen.h"
-#include "scene/TalbotEffectScreen.h"
+#include "scene/ScreenTable.h"
 #include "widgets/Fonts.h"
 
 #include <GL/gl.h>
@@ -28,40 +22,6 @@
 namespace wd {
 
 //-----------------------------------------------------------------------------
-// [SECTION] Screen table
-//-----------------------------------------------------------------------------
-
-namespace {
-
-// The screen table: one line per mode, in the order of the modes, Menu to the last before ScreenCount.
-using ScreenFactory = std::unique_ptr<Screen> (*)(BlackScreen&);
-struct ScreenEntry {
-    ScreenMode mode;
-    ScreenFactory make;
-};
-template <typename S>
-std::unique_ptr<Screen> make(BlackScreen& scene) {
-    return std::make_unique<S>(scene);
-}
-constexpr auto screenTable = std::to_array<ScreenEntry>({
-    {MenuScreen::kMode, make<MenuScreen>},
-    {SingleSlitScreen::kMode, make<SingleSlitScreen>},
-    {TalbotEffectScreen::kMode, make<TalbotEffectScreen>},
-    {TalbotCarpetScreen::kMode, make<TalbotCarpetScreen>},
-    {DiffractionCarpetScreen::kMode, make<DiffractionCarpetScreen>},
-    {AuthorsScreen::kMode, make<AuthorsScreen>},
-});
-static_assert(screenTable.size() == ScreenCount, "every mode before ScreenCount has one line in the screen table");
-constexpr bool inModeOrder() {
-    for (std::size_t i = 0; i < screenTable.size(); ++i)
-        if (screenTable[i].mode != static_cast<ScreenMode>(i)) return false;
-    return true;
-}
-static_assert(inModeOrder(), "the screen table lists every mode once, in order");
-
-} // namespace
-
-//-----------------------------------------------------------------------------
 // [SECTION] Lifecycle: construction, initialisation, shutdown, resize
 //-----------------------------------------------------------------------------
 
@@ -69,10 +29,10 @@ BlackScreen::BlackScreen() : BlackScreen(nullptr) {}
 
 BlackScreen::BlackScreen(std::unique_ptr<Calculator> calculator)
     : designView(fitDesign(1024, 768, kDesignWidth, kDesignHeight)) {
-    mainMenuButton = place<Button>(kDesignWidth, 0, Anchor::Right, Anchor::Bottom);
+    menuOn = place<Button>(kDesignWidth, 0, Anchor::Right, Anchor::Bottom);
     sharedLetterhead = std::make_unique<Letterhead>(kDesignWidth, kDesignHeight);
-    for (const ScreenEntry& entry : screenTable) screens[entry.mode] = entry.make(*this);
-    shownMode = Menu;
+    for (const ScreenLine& line : screenTable()) screens[indexOf(line.mode)] = line.make(*this);
+    shownMode = ScreenMode::Menu;
     calculation = calculator ? std::move(calculator) : std::make_unique<WorkerThread>(wakeInstalledMainLoop);
 }
 
@@ -92,9 +52,9 @@ void BlackScreen::initialize() {
     // The letterhead and the menu, then the button the other screens share, then the rest in the order of
     // their modes.
     sharedLetterhead->initialize(fonts.main);
-    screens[Menu]->initialize();
-    setUpButton(*mainMenuButton, fonts.main, TextId::MainMenuButton, controlName::MenuOn, *this);
-    for (std::size_t mode = Menu + 1; mode < screens.size(); ++mode) screens[mode]->initialize();
+    screens[indexOf(ScreenMode::Menu)]->initialize();
+    setUpButton(menuOnButton(), fonts.main, TextId::MainMenuButton, controlName::MenuOn, *this);
+    for (std::size_t mode = indexOf(ScreenMode::Menu) + 1; mode < screens.size(); ++mode) screens[mode]->initialize();
 
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -151,21 +111,21 @@ void BlackScreen::resize(std::uint32_t width, std::uint32_t height) {
 // [SECTION] Input: routes, releases, control reports, switching screens
 //-----------------------------------------------------------------------------
 
-Screen* BlackScreen::screenOf(std::int32_t screen) const {
-    if (screen < 0 || screen >= static_cast<std::int32_t>(screens.size())) return nullptr;
-    return screens[static_cast<std::size_t>(screen)].get();
+Screen* BlackScreen::screenOf(ScreenMode screen) const {
+    const std::size_t index = indexOf(screen);
+    return index < screens.size() ? screens[index].get() : nullptr;
 }
 
-std::vector<Control*> BlackScreen::mouseRoute(std::int32_t screen) {
+std::vector<Control*> BlackScreen::mouseRoute(ScreenMode screen) {
     Screen* shown = screenOf(screen);
     if (!shown) return {};
     std::vector<Control*> route;
-    if (screen != Menu) route.push_back(mainMenuButton.get());
+    if (screen != ScreenMode::Menu) route.push_back(&menuOnButton());
     route.insert(route.end(), shown->mouseRoute().begin(), shown->mouseRoute().end());
     return route;
 }
 
-std::vector<Control*> BlackScreen::keyRoute(std::int32_t screen) {
+std::vector<Control*> BlackScreen::keyRoute(ScreenMode screen) {
     Screen* shown = screenOf(screen);
     return shown ? shown->keyRoute() : std::vector<Control*>{};
 }
@@ -200,7 +160,7 @@ void BlackScreen::controlChanged(Control& sender) {
     // Heard by the screen first, as every report is, so a screen that sets its job up on every report does
     // so before it is left.
     shown->controlChanged(sender.name);
-    if (&sender == mainMenuButton.get() && mode() != Menu) switchTo(Menu);
+    if (&sender == &menuOnButton() && mode() != ScreenMode::Menu) switchTo(ScreenMode::Menu);
 }
 
 void BlackScreen::switchTo(ScreenMode next) {
@@ -251,7 +211,7 @@ void BlackScreen::drawFrame() {
     if (shown->showsLetterhead()) sharedLetterhead->draw();
     shown->draw();
     shown->drawControls();
-    if (mode() != Menu) mainMenuButton->draw();
+    if (mode() != ScreenMode::Menu) menuOnButton().draw();
 }
 
 } // namespace wd

@@ -1,4 +1,4 @@
-// The one scene of the demonstration: what its screens share, and the forwarding to the screen shown.
+// The scene that owns the screens: what they share, and the forwarding to the screen shown.
 #pragma once
 
 #include "optics/Calculator.h"
@@ -17,13 +17,14 @@
 
 namespace wd {
 
-// Keeps the fonts, the view, the mode, the screen table, the calculator, the letterhead and the "Main menu" button,
-// and hands input, control events, follow-ups and drawing to the screen of the current mode. The worker delivers a
+// Keeps the fonts, the view, the mode, the screens made from the screen table (scene/ScreenTable.h), the calculator,
+// the letterhead and the "Main menu" button, and hands input, control events, follow-ups and drawing to the screen of
+// the current mode. The worker delivers a
 // chain's rows to the screen that started it, not through the scene (see scene/Screen.h for what runs on which thread).
 class BlackScreen : public Scene, public ControlProcessor {
 public:
     // Calculates on its own worker thread, which wakes the installed window system's main loop after every row
-    // and progress step.
+    // and every progress step a screen shows.
     BlackScreen();
     // Calculates with the given calculator; none: the worker thread.
     explicit BlackScreen(std::unique_ptr<Calculator> calculator);
@@ -51,8 +52,8 @@ public:
     void keyReleased(int pressed, std::uint32_t keyCode) override;
     // Character by character to the controls that receive key releases.
     void textTyped(const std::wstring& text) override;
-    // False: no screen changes by itself. Input changes a screen, and so do a delivered row, a progress step and
-    // the follow-up a row makes due, after each of which the worker wakes the main loop.
+    // False: no screen changes by itself. Input changes a screen, and so do a delivered row, a progress step it
+    // shows and the follow-up a row makes due, after each of which the worker wakes the main loop.
     bool changesWithoutInput() override { return false; }
 
     // ControlProcessor: handed by name to the screen shown; then "Main menu" takes every screen but the menu
@@ -60,23 +61,23 @@ public:
     void controlChanged(Control& sender) override;
 
     // The screen of a mode, or none for a value outside the table.
-    Screen* screenOf(std::int32_t screen) const;
+    Screen* screenOf(ScreenMode screen) const;
     // The screen of its class's mode, for tests and benchmarks; a class whose mode lies past the table does
     // not compile.
     template <typename S>
     S& screen() {
-        static_assert(S::kMode >= 0 && S::kMode < ScreenCount, "the screen's mode lies outside the screen table");
-        return static_cast<S&>(*screens[S::kMode]);
+        static_assert(indexOf(S::kMode) < kScreenCount, "the screen's mode lies outside the screen table");
+        return static_cast<S&>(*screens[indexOf(S::kMode)]);
     }
     // The controls that receive the mouse and key releases of a screen, in call order: on every screen but
     // the menu "Main menu" first.
-    std::vector<Control*> mouseRoute(std::int32_t screen);
-    std::vector<Control*> keyRoute(std::int32_t screen);
+    std::vector<Control*> mouseRoute(ScreenMode screen);
+    std::vector<Control*> keyRoute(ScreenMode screen);
 
     // The screen shown.
-    std::int32_t mode() const { return shownMode; }
+    ScreenMode mode() const { return shownMode; }
     // Sets the mode without leaving or entering a screen (tests and benchmarks).
-    void setMode(std::int32_t next) { shownMode = next; }
+    void setMode(ScreenMode next) { shownMode = next; }
 
     // What the screens share: the fonts, the design size, the calculator, the "Main menu" button and the letterhead;
     // main thread.
@@ -90,7 +91,7 @@ public:
     const DesignView& view() const { return designView; }
     // How the scene starts, stops and waits for the calculation and asks whether a stop is under way.
     Calculator& calculator() { return *calculation; }
-    Button& menuOnButton() { return *mainMenuButton; }
+    Button& menuOnButton() { return *menuOn; }
     Letterhead& letterhead() { return *sharedLetterhead; }
 
     // Main thread, from a screen's event handling: mode becomes next first, then the screen left
@@ -114,12 +115,12 @@ private:
     } fonts;
     DesignView designView;
     // Main thread only.
-    std::int32_t shownMode = Menu;
-    // Every screen but the menu.
-    std::unique_ptr<Button> mainMenuButton;
+    ScreenMode shownMode = ScreenMode::Menu;
+    // "Main menu", shown on every screen but the menu (menuOnButton).
+    std::unique_ptr<Button> menuOn;
     std::unique_ptr<Letterhead> sharedLetterhead;
     // The screen of each mode, made from the screen table; set by the constructor, never changed.
-    std::array<std::unique_ptr<Screen>, ScreenCount> screens;
+    std::array<std::unique_ptr<Screen>, kScreenCount> screens;
 
     // Last, so that it is destroyed first: its worker, joined then, delivers to the screens.
     std::unique_ptr<Calculator> calculation;

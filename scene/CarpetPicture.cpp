@@ -12,18 +12,6 @@ namespace wd {
 
 namespace {
 
-std::uint32_t samplesOf(const IntensityRow& row) { return std::min(row.sampleCount, kMaxSampleCount); }
-
-// The colour of sample k: the light of the row's wavelength scaled by the sample, in single precision as the
-// driver takes it.
-struct PointColour {
-    float r, g, b;
-};
-PointColour pointColour(const Colour& light, double sample) {
-    return {static_cast<float>(light.r * sample), static_cast<float>(light.g * sample),
-            static_cast<float>(light.b * sample)};
-}
-
 using Matrix = std::array<GLdouble, 16>; // column-major, as OpenGL keeps it
 
 // a · b
@@ -39,48 +27,10 @@ Matrix product(const Matrix& a, const Matrix& b) {
 
 void CarpetPicture::release() { releaseTexture(texture); }
 
-CarpetPoint carpetPoint(const Box& box, std::uint32_t row, std::uint32_t sample, std::uint32_t sampleCount) {
-    const double u = static_cast<double>(sample) / sampleCount;
-    const double v = static_cast<double>(row) / static_cast<double>(kCarpetCapacity);
-    return {static_cast<float>(box.x + box.width * u), static_cast<float>(box.y + box.height * v)};
-}
-
-std::optional<int> pointPixel(double w, int subpixelBits) {
-    // A coordinate near 1024 is rounded to 2^-13 of a pixel; a few such roundings on the way to the window stay
-    // within this margin of the exact value.
-    const double margin = std::ldexp(1.0, -11);
-    const double step = std::ldexp(1.0, -subpixelBits);
-    // A grid whose half step lies within that margin leaves every point near a pixel edge to the driver's arithmetic.
-    if (subpixelBits < 1 || step / 2 <= margin || !std::isfinite(w)) return std::nullopt;
-    const double edge = std::round(w);
-    if (std::abs(w - (edge - step / 2)) < margin) return std::nullopt;
-    return static_cast<int>(std::floor(std::nearbyint(w / step) * step));
-}
-
-double rowDepth(std::uint32_t row) { return 1.0 - (row + 1.0) / 2048.0; }
-
-double reachDepth(std::uint32_t row) { return rowDepth(row) - 1.0 / 4096.0; }
-
 void CarpetPicture::findLayout() {
     GLint bits = 0;
     glGetIntegerv(GL_SUBPIXEL_BITS, &bits);
-    Layout found;
-    found.subpixelBits = bits;
-    const CarpetPoint corner = carpetPoint(area, 0, 0, 1);
-    const std::optional<int> left = pointPixel(corner.x, bits);
-    const std::optional<int> right = pointPixel(static_cast<float>(area.x + area.width), bits);
-    const std::optional<int> bottom = pointPixel(corner.y, bits);
-    found.usable = left && right && bottom && *right >= *left;
-    if (found.usable) {
-        found.left = *left;
-        found.bottom = *bottom;
-        found.width = *right - *left + 1;
-    }
-    for (std::uint32_t i = 0; i < kCarpetCapacity && found.usable; ++i) {
-        const std::optional<int> y = pointPixel(carpetPoint(area, i, 0, 1).y, bits);
-        found.usable = y && *y == found.bottom + static_cast<int>(i);
-    }
-    layout = found;
+    layout = rasterLayout(area, bits);
     if (layout->usable) makeTexture();
 }
 
@@ -130,36 +80,15 @@ void CarpetPicture::update(const CarpetTable& rows, std::uint32_t count) {
 
 void CarpetPicture::append(const IntensityRow& row) {
     const auto i = static_cast<std::uint32_t>(held.size() - 1);
-    const std::uint32_t n = samplesOf(row);
-    const Colour light = wavelengthToColour(row.wavelength);
     const auto width = static_cast<std::size_t>(layout->width);
     if (image.capacity() == 0) {
         image.reserve(kCarpetCapacity * 4 * width);
         depths.reserve(kCarpetCapacity * width);
     }
-    // Every pixel left out (alpha 0, far) until a point covers it.
-    image.resize(held.size() * 4 * width, 0.0f);
-    depths.resize(held.size() * width, 1.0f);
+    image.resize(held.size() * 4 * width);
+    depths.resize(held.size() * width);
     float* const pixels = image.data() + i * 4 * width;
-    float* const depth = depths.data() + i * width;
-    bool placed = layout->usable;
-    for (std::uint32_t k = 0; k < n && placed; ++k) {
-        const std::optional<int> column = pointPixel(carpetPoint(area, i, k, n).x, layout->subpixelBits);
-        placed = column && *column >= layout->left && *column - layout->left < layout->width;
-        if (!placed) break;
-        const auto x = static_cast<std::size_t>(*column - layout->left);
-        const PointColour c = pointColour(light, row.samples[k]);
-        float* const p = pixels + 4 * x;
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
-        p[3] = 1.0f;
-        depth[x] = static_cast<float>(rowDepth(i));
-    }
-    if (!placed) {
-        std::fill(pixels, pixels + 4 * width, 0.0f);
-        std::fill(depth, depth + width, 1.0f);
-    }
+    const bool placed = rasterRow(area, *layout, i, row, pixels, depths.data() + i * width);
     exact.push_back(placed);
     if (texture != 0) {
         glPushAttrib(GL_TEXTURE_BIT);
@@ -222,7 +151,7 @@ void CarpetPicture::drawPoints(const CarpetTable& rows, std::uint32_t first, std
         if (atRowDepths) glDepthRange(rowDepth(i), rowDepth(i));
         glBegin(GL_POINTS);
         const IntensityRow& row = *rows[i];
-        const std::uint32_t n = samplesOf(row);
+        const std::uint32_t n = drawnSamples(row);
         const Colour light = wavelengthToColour(row.wavelength);
         for (std::uint32_t k = 0; k < n; ++k) {
             const PointColour c = pointColour(light, row.samples[k]);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "optics/CarpetFile.h"
+#include "scene/CarpetRaster.h"
 #include "scene/Drawing.h"
 
 #include <cstddef>
@@ -22,28 +23,6 @@ enum class PointSubmission {
     // Immediate mode straight from the rows: one colour and one vertex call per point, every frame.
     OneByOne,
 };
-
-// Where point k of carpet row i lies: at u = k/N across and v = i/600 up the box (N the row's sample count),
-// so a box 600 pixels tall gives every carpet row one pixel row, the first at the bottom.
-struct CarpetPoint {
-    float x, y;
-};
-CarpetPoint carpetPoint(const Box& box, std::uint32_t row, std::uint32_t sample, std::uint32_t sampleCount);
-
-// The pixel column (or row) that a point one pixel in size covers at window coordinate w: the rasteriser snaps w
-// to the nearest step of its grid of 2^-subpixelBits of a pixel, and the point covers pixel floor(snapped w).
-// Empty where w lies so near the rounding tie just below a pixel edge (within 2^-11 of a pixel, a few roundings of
-// a single-precision coordinate) that the driver's own arithmetic decides between the two pixels, and for a grid
-// finer than that margin.
-std::optional<int> pointPixel(double w, int subpixelBits);
-
-// Carpet rows told apart by depth, for marks drawn over some rows and not others: the pixels of row i lie at
-// rowDepth(i) = 1 − (i + 1)/2048, nearer for later rows and all beyond the middle of the depth range, where the
-// frame draws everything else, so later drawings pass the (less or equal) depth test over them as over the rest.
-// A drawing at reachDepth(i), halfway to the next row's depth, passes it over rows 0 to i and the far depth (1),
-// and fails over every later row.
-double rowDepth(std::uint32_t row);
-double reachDepth(std::uint32_t row);
 
 // The picture of one carpet table in one box, each point in its row's light colour times the sample, alpha 1.
 // Main thread only, with the rendering context current. update and draw read only the rows below the count the caller
@@ -91,18 +70,14 @@ public:
     bool fromTexture = true;
 
 private:
-    // The pixels of the image: the column of the box's left edge, the pixel row of carpet row 0, the width.
-    struct Layout {
-        int left = 0, bottom = 0, width = 0;
-        int subpixelBits = 0;
-        bool usable = false; // every carpet row on its own pixel row, bottom + i
-    };
+    // The image's layout on the grid of the rasteriser of the context current (scene/CarpetRaster.h).
     void findLayout();
     // The texture of the image where the frame and the driver allow it; none (0) otherwise.
     void makeTexture();
     // The quads of the rows [first, last) over the image's pixels, textured with their image rows; with
     // rowDepths, each row's quad at window depth rowDepth(i), else at depth 0 of the current matrices.
     void drawQuads(std::uint32_t first, std::uint32_t last, bool rowDepths) const;
+    // Takes in the next row: its image row (rasterRow), and the texture's row where there is a texture.
     void append(const IntensityRow& row);
     // In the Image form, runs of rows from the image and the others point by point, each at its row's depth when
     // atRowDepths.
@@ -113,7 +88,7 @@ private:
     bool drawImage(std::uint32_t first, std::uint32_t last, bool depths) const;
 
     Box area;
-    std::optional<Layout> layout;
+    std::optional<RasterLayout> layout;
     std::vector<const IntensityRow*> held;
     std::vector<bool> exact;   // per held row: its image row is what its points give
     std::vector<float> image;  // red, green, blue, alpha of every pixel, layout width per row, row 0 first

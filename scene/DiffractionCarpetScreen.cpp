@@ -1,6 +1,5 @@
 // Index of this file:
 // [SECTION] Constants and line helpers
-// [SECTION] Zone marks and the drawings of the marks kept
 // [SECTION] Set-up and events
 // [SECTION] The overlay of marks
 // [SECTION] Frames
@@ -29,9 +28,6 @@ namespace wd {
 
 namespace {
 
-// Below this zone number the slit is seen in Fraunhofer diffraction (0.3 in single precision).
-constexpr double fraunhoferLimit = static_cast<double>(0.3f);
-
 // The distances of the axis, 1 to 20 m, and the heights of their marks.
 constexpr std::array<double, 5> markedDistances{1, 5, 10, 15, 20};
 // A carpet of the earlier scale lies 100000 times closer to its slit, from 10 µm to 200 µm, and its axis says so.
@@ -39,8 +35,6 @@ double axisScale(std::uint32_t count, const CarpetTable& rows) {
     return count > 0 && isEarlierScaleDiffractionRow(0, *rows[0]) ? 1.0 / distanceDisplayScale : 1.0;
 }
 double markHeight(double distance) { return static_cast<float>(80.0 + 600.0 * (distance - 1.0) / 19.0); }
-// The same heights as fractions of the carpet, as single-precision numbers: 0, 4/19, 9/19, 14/19, 1.
-constexpr std::array<float, 5> markedFractions{0.0f, 4.0f / 19.0f, 9.0f / 19.0f, 14.0f / 19.0f, 1.0f};
 
 // The pixel height of a carpet row.
 double heightOf(std::uint32_t row) { return row + 80.0; }
@@ -68,66 +62,9 @@ void drawColouredLineArray(const std::vector<float>& ends, const std::vector<flo
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void appendColours(std::vector<float>& colours, std::size_t ends, const Colour& c, float alpha) {
-    for (std::size_t i = 0; i < ends; ++i)
-        colours.insert(colours.end(),
-                       {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), alpha});
-}
-
-void appendSegment(std::vector<float>& ends, double x1, double y1, double x2, double y2) {
-    ends.insert(ends.end(),
-                {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2)});
-}
+void setInk(const MarkInk& ink) { setColour(ink.colour, ink.alpha); }
 
 } // namespace
-
-//-----------------------------------------------------------------------------
-// [SECTION] Zone marks and the drawings of the marks kept
-//-----------------------------------------------------------------------------
-
-ZoneMarks findZoneMarks(const std::vector<double>& zoneNumbers) {
-    ZoneMarks marks;
-    for (std::uint32_t i = 0; i < zoneNumbers.size(); ++i) {
-        const double f = zoneNumbers[i];
-        for (std::size_t m = 1; m <= marks.zoneRow.size(); ++m)
-            if (!marks.zoneRow[m - 1] && f <= static_cast<double>(m)) marks.zoneRow[m - 1] = i;
-        if (!marks.fraunhoferRow && f <= fraunhoferLimit) marks.fraunhoferRow = i;
-    }
-    return marks;
-}
-
-// Why K = kMarksConverge drawings of the same marks are as good as any more. Over one pixel, the marks map each
-// 8-bit channel d through the lines covering it, in order, each blending its colour c with its alpha a into
-// c·a + d·(1 − a), rounded to a level. Opaque lines (a = 1) set the pixel outright; the others have a ≥ 0.5. So one
-// drawing is a map F that never lowers its result when d rises (each blend is monotone), within 2 levels of an
-// affine map with slope at most 1/2 (each rounding is off by less than a level, and every later blend at least
-// halves an earlier error: 1 + 1/2 + 1/4 + ... < 2). With d* the affine map's fixed point,
-// |d(n+1) − d*| ≤ |d(n) − d*| / 2 + 2, so from any start (|d(0) − d*| ≤ 255) |d(8) − d*| < 255/256 + 4 < 5: from the
-// 8th drawing on the value stays among at most 10 levels. F being monotone, the values d(n) move in one direction
-// only, so they change at most 9 times more: d(17) is a fixed point of F, which every further drawing keeps.
-//
-// Why the drawings kept give the pixels of the marks drawn after every row. A pixel ends as its last writing (a
-// point of row j, which replaces whatever lies under it, its alpha being 1; or none) followed by the marks drawn
-// after rows j, j + 1, ... in order. Told apart by depth, the rows can all be written first: each drawing kept
-// reaches exactly the pixels that the marks after its row reach, row by row. Of a run of plain marks (without zone
-// lines) a pixel then sees the last min(L, K) of the L it sees row by row: the same number when L < K, at least K
-// when L ≥ K, and by the above K are as good as L.
-std::vector<std::uint32_t> marksDrawnAfter(std::uint32_t count, const ZoneMarks& marks) {
-    constexpr std::uint32_t K = kMarksConverge;
-    std::vector<bool> zoneRow(count, false);
-    for (const auto& row : marks.zoneRow)
-        if (row && *row < count) zoneRow[*row] = true;
-    std::vector<std::uint32_t> after;
-    std::uint32_t runStart = 0;
-    for (std::uint32_t i = 0; i <= count; ++i) {
-        if (i < count && !zoneRow[i]) continue;
-        // The run of plain rows [runStart, i) ends here.
-        for (std::uint32_t j = std::max(runStart, i > K ? i - K : 0); j < i; ++j) after.push_back(j);
-        if (i < count) after.push_back(i);
-        runStart = i + 1;
-    }
-    return after;
-}
 
 //-----------------------------------------------------------------------------
 // [SECTION] Set-up and events
@@ -191,56 +128,32 @@ void DiffractionCarpetScreen::end() {
 // [SECTION] The overlay of marks
 //-----------------------------------------------------------------------------
 
-void DiffractionCarpetScreen::prepareOverlay(double h) {
-    const Box& box = picture.box();
-    auto x = [&](double u) { return box.x + box.width * u; };
-    auto y = [&](double v) { return box.y + box.height * v; };
-    slitEdges.clear();
-    rightEdge.clear();
-    axis.clear();
-    distanceLines.clear();
-    for (double u : {0.5 - h, 0.5 + h}) appendSegment(slitEdges, x(u), y(0), x(u), y(1));
-    appendSegment(rightEdge, x(1), y(0), x(1), y(1));
-    appendDashedLine(axis, x(0.5), y(0), x(0.5), y(1));
-    for (float v : markedFractions) appendDashedLine(distanceLines, x(0), y(v), x(1), y(v));
-
-    // The same lines in two calls: of the lines drawn between them nothing overlaps the slit edges or the axis,
-    // so those two go together, in their colours; so do the right edge and the distance lines, in one grey.
-    edgesAndAxis = slitEdges;
-    edgesAndAxis.insert(edgesAndAxis.end(), axis.begin(), axis.end());
-    edgesAndAxisColours.clear();
-    appendColours(edgesAndAxisColours, slitEdges.size() / 2, white, 1.0f);
-    appendColours(edgesAndAxisColours, axis.size() / 2, axisRed, 0.7f);
-    rightEdgeAndDistances = rightEdge;
-    rightEdgeAndDistances.insert(rightEdgeAndDistances.end(), distanceLines.begin(), distanceLines.end());
-}
-
 void DiffractionCarpetScreen::drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const {
     const bool zoneRow = std::find(marks.zoneRow.begin(), marks.zoneRow.end(), row) != marks.zoneRow.end();
     if (picture.submission != PointSubmission::OneByOne && !zoneRow) {
         setLineWidth(2);
-        drawColouredLineArray(edgesAndAxis, edgesAndAxisColours);
+        drawColouredLineArray(lines.edgesAndAxis, lines.edgesAndAxisColours);
         setLineWidth(1);
-        setColour(overlayGrey, 0.5f);
-        drawLineArray(rightEdgeAndDistances);
+        setInk(kGreyLineInk);
+        drawLineArray(lines.rightEdgeAndDistances);
         return;
     }
     // The slit edges, the lines of the zones reached at this row, then the right edge, the axis and the
     // distances.
     setLineWidth(2);
-    setColour(white, 1.0f);
-    drawLines(slitEdges, picture.submission);
+    setInk(kSlitEdgeInk);
+    drawLines(lines.slitEdges, picture.submission);
     for (const auto& zoneRow : marks.zoneRow)
         if (zoneRow == row) drawZoneLine(row);
     setLineWidth(1);
-    setColour(overlayGrey, 0.5f);
-    drawLines(rightEdge, picture.submission);
+    setInk(kGreyLineInk);
+    drawLines(lines.rightEdge, picture.submission);
     setLineWidth(2);
-    setColour(axisRed, 0.7f);
-    drawLines(axis, picture.submission);
+    setInk(kAxisInk);
+    drawLines(lines.axis, picture.submission);
     setLineWidth(1);
-    setColour(overlayGrey, 0.5f);
-    drawLines(distanceLines, picture.submission);
+    setInk(kGreyLineInk);
+    drawLines(lines.distanceLines, picture.submission);
 }
 
 void DiffractionCarpetScreen::drawCarpetAndMarks(const CarpetTable& rows, std::uint32_t count,
@@ -291,7 +204,7 @@ void DiffractionCarpetScreen::drawZoneLine(std::uint32_t row) const {
     const Box& box = picture.box();
     const double y = box.y + box.height * row / static_cast<double>(kCarpetCapacity);
     setLineWidth(10);
-    setColour(zoneRed, 0.5f);
+    setInk(kZoneLineInk);
     drawDashedLine(box.x, y, box.x + box.width, y);
 }
 
@@ -339,7 +252,7 @@ void DiffractionCarpetScreen::draw() {
         marks = findZoneMarks(zoneNumbers);
         if (count > 0) {
             first = FirstRow{rows[0]->wavelength, rows[0]->grating.slitWidth, axisScale(count, rows)};
-            prepareOverlay(0.5 * (rows[0]->slitWidth / rows[0]->screenWidth));
+            lines = markLines(picture.box(), 0.5 * (rows[0]->slitWidth / rows[0]->screenWidth));
         }
         // Row by row, each with the marks over it, so later rows lie over the marks where they meet: from the
         // image with the rows told apart by depth where the frame's depth buffer is fine enough for that.

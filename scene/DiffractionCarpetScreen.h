@@ -7,6 +7,7 @@
 #include "scene/KeptPixels.h"
 #include "scene/Screen.h"
 #include "scene/ScreenMode.h"
+#include "scene/ZoneMarks.h"
 #include "widgets/Label.h"
 #include "widgets/MeasuredValue.h"
 #include "widgets/ProgressBar.h"
@@ -21,27 +22,9 @@ namespace wd {
 
 class BlackScreen;
 
-// The rows at which the carpet is marked, found from the rows' zone numbers in drawing order: for m = 1, 2
-// and 3 the first row whose number is at most m, and the first at most 0.3, where Fraunhofer diffraction
-// begins. A later row whose number rises above a mark again moves nothing; a mark that no row reaches is
-// absent.
-struct ZoneMarks {
-    std::array<std::optional<std::uint32_t>, 3> zoneRow; // index m − 1
-    std::optional<std::uint32_t> fraunhoferRow;
-};
-ZoneMarks findZoneMarks(const std::vector<double>& zoneNumbers);
-
-// The rows after which the marks are drawn over a carpet whose rows are told apart by depth (rowDepth in
-// CarpetPicture.h), each drawing reaching that row, the rows before it and every pixel that no row covers: the
-// same pixels as the marks drawn again after every row. Every zone row keeps its drawing, with its zone lines; of
-// each run of rows between zone rows only the last kMarksConverge keep theirs, in order.
-std::vector<std::uint32_t> marksDrawnAfter(std::uint32_t count, const ZoneMarks& marks);
-// After this many drawings of the same marks over a pixel, a further one changes none of its levels.
-inline constexpr std::uint32_t kMarksConverge = 17;
-
 class DiffractionCarpetScreen final : public Screen {
 public:
-    static constexpr ScreenMode kMode = DiffractionCarpet;
+    static constexpr ScreenMode kMode = ScreenMode::DiffractionCarpet;
     explicit DiffractionCarpetScreen(BlackScreen& scene);
 
     // The controls' texts, then the carpet its file holds.
@@ -89,8 +72,6 @@ private:
     };
     KeptCarpetSource keptCarpetSource;
 
-    // The marks drawn over the carpet after every row, from the slit edges of row 0 (half-width h of the box).
-    void prepareOverlay(double h);
     void drawMarksOverRow(std::uint32_t row, const ZoneMarks& marks) const;
     // The carpet with its marks, from the pixels kept of the last frame that drew it where neither its rows nor
     // the view changed since, else drawn and kept anew.
@@ -104,15 +85,8 @@ private:
     BlackScreen& scene;
     CarpetStore store{"diffraction_carpet.dat", CarpetKind::Diffraction};
 
-    // The overlay as line ends, in drawing order: the slit edges; the right edge; the axis; the distances.
-    std::vector<float> slitEdges;
-    std::vector<float> rightEdge;
-    std::vector<float> axis;
-    std::vector<float> distanceLines;
-    // The same lines in two calls, in drawing order.
-    std::vector<float> edgesAndAxis;
-    std::vector<float> edgesAndAxisColours;
-    std::vector<float> rightEdgeAndDistances;
+    // The marks drawn over the carpet after every row, from the slit edges of row 0.
+    MarkLines lines;
 };
 
 } // namespace wd

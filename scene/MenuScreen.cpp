@@ -4,8 +4,18 @@
 #include "scene/BlackScreen.h"
 #include "scene/ControlNames.h"
 #include "scene/ControlSetup.h"
+#include "scene/ScreenTable.h"
 
 namespace wd {
+
+namespace {
+
+std::unique_ptr<Button> placeButton(MenuPlace place, double W, double H) {
+    const MenuAnchor at = menuAnchor(place, W, H);
+    return wd::place<Button>(at.x, at.y, at.horizontal, at.vertical);
+}
+
+} // namespace
 
 MenuScreen::MenuScreen(BlackScreen& scene) : scene(scene) {
     const double W = scene.designWidth();
@@ -14,13 +24,9 @@ MenuScreen::MenuScreen(BlackScreen& scene) : scene(scene) {
 
     titleLabel = add(place<Label>(W / 2, H / 2 + 100, A::Centre, A::Centre), Drawn);
     const unsigned button = Drawn | MouseRoute;
-    fresnelOnButton = add(place<Button>(W / 2, H - 370, A::Centre, A::Top), button);
-    talbotEffectOnButton = add(place<Button>(W / 2, H - 440, A::Centre, A::Top), button);
-    // The two carpet buttons share a row, 20 apart about the centre line.
-    talbotCarpetOnButton = add(place<Button>(W / 2 - 10, H - 510, A::Right, A::Top), button);
-    diffractionCarpetOnButton = add(place<Button>(W / 2 + 10, H - 510, A::Left, A::Top), button);
-    authorsButton = add(place<Button>(W / 2, H - 580, A::Centre, A::Top), button);
-    exitButton = add(place<Button>(W / 2, H - 650, A::Centre, A::Top), button);
+    for (const ScreenLine& line : screenTable())
+        if (line.button) screenButtons.push_back({line.mode, add(placeButton(line.button->place, W, H), button)});
+    exitButton = add(placeButton(kClosePlace, W, H), button);
     yearLabel = add(place<Label>(W / 2, H - 740, A::Centre, A::Top), Drawn);
 }
 
@@ -29,21 +35,16 @@ void MenuScreen::initialize() {
     setLabel(*yearLabel, scene.mainFont(), TextId::Year, black);
 
     FontCell& font = scene.mainFont();
-    setUpButton(*fresnelOnButton, font, TextId::SingleSlitTitle, controlName::FresnelOn, scene);
-    setUpButton(*talbotEffectOnButton, font, TextId::TalbotEffectTitle, controlName::TalbotEffectOn, scene);
-    setUpButton(*talbotCarpetOnButton, font, TextId::TalbotCarpetButton, controlName::TalbotCarpetOn, scene);
-    setUpButton(*diffractionCarpetOnButton, font, TextId::DiffractionCarpetButton, controlName::DiffractionCarpetOn,
-                scene);
-    setUpButton(*authorsButton, font, TextId::AuthorsTitle, controlName::Authors, scene);
+    for (const ScreenButton& b : screenButtons) {
+        const MenuButton& opening = *screenLine(b.opens)->button;
+        setUpButton(*b.button, font, opening.caption, opening.controlName, scene);
+    }
     setUpButton(*exitButton, font, TextId::CloseButton, controlName::Exit, scene);
 }
 
 void MenuScreen::controlChanged(const std::wstring& name) {
-    if (name == controlName::FresnelOn) scene.switchTo(SingleSlit);
-    if (name == controlName::TalbotEffectOn) scene.switchTo(TalbotEffect);
-    if (name == controlName::TalbotCarpetOn) scene.switchTo(TalbotCarpet);
-    if (name == controlName::DiffractionCarpetOn) scene.switchTo(DiffractionCarpet);
-    if (name == controlName::Authors) scene.switchTo(Authors);
+    for (const ScreenButton& b : screenButtons)
+        if (name == b.button->name) scene.switchTo(b.opens);
     if (name == controlName::Exit) windowSystem().sendCloseRequest();
 }
 

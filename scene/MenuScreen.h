@@ -7,6 +7,7 @@
 #include "widgets/Label.h"
 
 #include <memory>
+#include <vector>
 
 namespace wd {
 
@@ -14,10 +15,11 @@ class BlackScreen;
 
 class MenuScreen final : public Screen {
 public:
-    static constexpr ScreenMode kMode = Menu;
+    static constexpr ScreenMode kMode = ScreenMode::Menu;
+    // A button for every screen of the screen table that the menu opens, at its place, then "Close".
     explicit MenuScreen(BlackScreen& scene);
 
-    // The texts, then the six buttons.
+    // The texts, then the buttons in the order of the table, "Close" last.
     void initialize() override;
     void enter() override {}
     // Each button opens its screen; "Exit" asks the window to close.
@@ -28,14 +30,17 @@ public:
 private:
     friend struct ScreenView<MenuScreen>;
 
+    // A button that opens a screen, and the screen it opens.
+    struct ScreenButton {
+        ScreenMode opens;
+        std::unique_ptr<Button> button;
+    };
+
     std::unique_ptr<Label> titleLabel;
     std::unique_ptr<Label> yearLabel;
-    std::unique_ptr<Button> fresnelOnButton;
-    std::unique_ptr<Button> talbotEffectOnButton;
-    std::unique_ptr<Button> talbotCarpetOnButton;
-    std::unique_ptr<Button> diffractionCarpetOnButton;
+    // In the order of the screen table.
+    std::vector<ScreenButton> screenButtons;
     std::unique_ptr<Button> exitButton;
-    std::unique_ptr<Button> authorsButton;
 
     BlackScreen& scene;
 };

@@ -16,11 +16,11 @@ class Control;
 template <typename S>
 struct ScreenView;
 
-// BlackScreen owns one screen per mode, made from its screen table, and forwards to the screen of the
-// current mode; a screen keeps a reference to the scene for what the screens share (fonts, design size,
-// calculator, letterhead) and owns everything else it shows: its controls, its calculation job and what the worker
-// delivers to it. A screen creates its own controls in its constructor, with the scene as their processor: the scene
-// hands every report to the screen shown. A screen reaches no other screen.
+// BlackScreen owns one screen per mode, made from the screen table (scene/ScreenTable.h), and forwards to the screen of
+// the current mode; a screen keeps a reference to the scene for what the screens share (fonts, design size, calculator,
+// letterhead) and owns everything else it shows: its controls, its calculation job and what the worker delivers to it.
+// A screen creates its own controls in its constructor, with the scene as their processor: the scene hands every report
+// to the screen shown. A screen reaches no other screen.
 //
 // Threads, and the one rule of the row handover. Every operation of a screen runs on the main thread and is called by
 // BlackScreen alone. A screen that computes is the receiver (CalculationProcessor) of each chain it starts, and the
@@ -42,8 +42,8 @@ public:
     virtual ~Screen() = default;
 
     // Once, from the scene's initialize, after the fonts exist: gives the screen's controls their fonts,
-    // texts, names, colours and pictures. Screens are initialised in the order of their modes, from the
-    // menu to the authors screen; the shared "Main menu" button is set up right after the menu.
+    // texts, names, colours and pictures. Screens are initialised in the order of the screen table, the
+    // menu first; the shared "Main menu" button is set up right after the menu.
     virtual void initialize() {}
 
     // The screen has just become the shown one: mode already holds it. Its starting steps, in order.

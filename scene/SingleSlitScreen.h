@@ -27,7 +27,7 @@ TextId regimeOf(double zoneNumber);
 
 class SingleSlitScreen final : public Screen, private CalculationProcessor {
 public:
-    static constexpr ScreenMode kMode = SingleSlit;
+    static constexpr ScreenMode kMode = ScreenMode::SingleSlit;
     explicit SingleSlitScreen(BlackScreen& scene);
 
     // Texts, the three sliders at their starting values, the two check boxes, the bar.

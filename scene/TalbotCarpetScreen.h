@@ -40,7 +40,7 @@ inline constexpr double readOutLine = 18.0;
 
 class TalbotCarpetScreen final : public Screen, private CalculationProcessor {
 public:
-    static constexpr ScreenMode kMode = TalbotCarpet;
+    static constexpr ScreenMode kMode = ScreenMode::TalbotCarpet;
     explicit TalbotCarpetScreen(BlackScreen& scene);
 
     // The controls' texts, then the carpet its file holds.
@@ -63,9 +63,11 @@ private:
     friend struct ScreenView<TalbotCarpetScreen>;
 
     // Worker thread: a delivered row is appended to the carpet, which saves it about once a second and once it is
-    // complete. The bar shows the carpet's rows, not the progress of the row under way.
+    // complete. The bar shows the carpet's rows, not the progress of the row under way, so no progress step is heard
+    // and none has the carpet drawn again.
     void rowComputed(std::unique_ptr<IntensityRow> row, int rowIndex) override;
     void progressChanged(double) override {}
+    bool showsProgress() const override { return false; }
     void drawOverlay() const;
     void drawGrating(double share) const;
 

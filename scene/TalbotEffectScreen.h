@@ -27,7 +27,7 @@ class BlackScreen;
 // says itself whether it is the diffraction pattern or the shadow.
 class TalbotEffectScreen final : public Screen, private CalculationProcessor {
 public:
-    static constexpr ScreenMode kMode = TalbotEffect;
+    static constexpr ScreenMode kMode = ScreenMode::TalbotEffect;
     explicit TalbotEffectScreen(BlackScreen& scene);
 
     // Labels, check box, button, the three sliders with the distance linked to z_T, the bar.

@@ -7,7 +7,7 @@
 
 namespace wd {
 
-// The identifiers of the texts, 0 to 40: what each text is, as its screen uses it.
+// The identifiers of the texts, from 0: what each text is, as its screen uses it.
 enum class TextId : std::int32_t {
     ProgramTitle = 0,
     InstitutionLine = 1,
@@ -50,6 +50,9 @@ enum class TextId : std::int32_t {
     FresnelRegionFirstLine = 38,
     FresnelRegionSecondLine = 39,
     TalbotCarpetSubtitle = 40,
+    // Ends the identifiers: the number of texts. A new identifier goes before it, with its line in the table
+    // (widgets/TextTable.cpp).
+    Count,
 };
 
 class TextTable {

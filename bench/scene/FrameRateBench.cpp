@@ -2,8 +2,8 @@
 // and the full carpets' rate from their images beside the straightforward form, one driver call per point. Needs
 // an X display (scripts/frame-rate starts a private Xvfb).
 #include "bench/scene/WindowedScene.h"
-#include "scene/ControlNames.h"
 #include "scene/DiffractionCarpetScreen.h"
+#include "scene/ScreenTable.h"
 #include "scene/TalbotCarpetScreen.h"
 #include "tests/support/ScreenViews.h"
 
@@ -15,11 +15,17 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace wd::bench {
 namespace {
 
 WindowedScene* shared = nullptr;
+
+// The screens whose carpet picture the benchmark draws in either form of its points.
+bool drawsACarpet(ScreenMode screen) {
+    return screen == ScreenMode::TalbotCarpet || screen == ScreenMode::DiffractionCarpet;
+}
 
 constexpr benchmark::IterationCount kFramesPerRun = 50;
 
@@ -47,32 +53,14 @@ void fillTalbotCarpet(BlackScreen& scene) {
 // Back at the menu, then into the screen by its menu button, then until its calculations are done.
 bool enter(WindowedScene& windowed, ScreenMode screen) {
     BlackScreen& scene = windowed.scene();
-    if (scene.mode() != Menu) windowed.click(scene.menuOnButton());
-    const wchar_t* name = nullptr;
-    switch (screen) {
-    case SingleSlit:
-        name = controlName::FresnelOn;
-        break;
-    case TalbotEffect:
-        name = controlName::TalbotEffectOn;
-        break;
-    case TalbotCarpet:
-        name = controlName::TalbotCarpetOn;
-        break;
-    case DiffractionCarpet:
-        name = controlName::DiffractionCarpetOn;
-        break;
-    case Authors:
-        name = controlName::Authors;
-        break;
-    default:
-        break;
-    }
-    for (Control* control : scene.mouseRoute(Menu))
-        if (name && control->name == name) {
-            windowed.click(*control);
-            break;
-        }
+    if (scene.mode() != ScreenMode::Menu) windowed.click(scene.menuOnButton());
+    const ScreenLine* line = screenLine(screen);
+    if (line && line->button)
+        for (Control* control : scene.mouseRoute(ScreenMode::Menu))
+            if (control->name == line->button->controlName) {
+                windowed.click(*control);
+                break;
+            }
     return scene.mode() == screen && windowed.settle();
 }
 
@@ -94,8 +82,8 @@ void frames(benchmark::State& state, ScreenMode screen, PointSubmission submissi
     // frame.
     while (state.KeepRunningBatch(kFramesPerRun)) shared->runFrames(kFramesPerRun);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    if (screen == TalbotCarpet || screen == DiffractionCarpet) {
-        state.counters["rows"] = screen == TalbotCarpet
+    if (drawsACarpet(screen)) {
+        state.counters["rows"] = screen == ScreenMode::TalbotCarpet
                                      ? test::viewOf<TalbotCarpetScreen>(scene).carpet.count()
                                      : static_cast<double>(test::viewOf<DiffractionCarpetScreen>(scene).carpet.count());
     }
@@ -104,7 +92,7 @@ void frames(benchmark::State& state, ScreenMode screen, PointSubmission submissi
 // The full Talbot carpet alone, without the rest of the frame and the presentation: what the driver spends on its
 // 480,000 points in either form.
 void talbotCarpetAlone(benchmark::State& state, PointSubmission submission) {
-    if (!shared || !shared->ready() || !enter(*shared, TalbotCarpet)) {
+    if (!shared || !shared->ready() || !enter(*shared, ScreenMode::TalbotCarpet)) {
         state.SkipWithError("no Talbot carpet screen");
         return;
     }
@@ -127,16 +115,22 @@ void registerAll() {
     constexpr auto image = PointSubmission::Image;
     constexpr auto oneByOne = PointSubmission::OneByOne;
     struct Case {
-        const char* name;
+        std::string name;
         ScreenMode screen;
         PointSubmission submission;
     };
-    for (const Case& c :
-         {Case{"Menu", Menu, image}, Case{"SingleSlit", SingleSlit, image}, Case{"TalbotEffect", TalbotEffect, image},
-          Case{"TalbotCarpet/image", TalbotCarpet, image}, Case{"TalbotCarpet/oneCallPerPoint", TalbotCarpet, oneByOne},
-          Case{"DiffractionCarpet/image", DiffractionCarpet, image},
-          Case{"DiffractionCarpet/oneCallPerPoint", DiffractionCarpet, oneByOne}, Case{"Authors", Authors, image}})
-        benchmark::RegisterBenchmark((std::string("Frame/") + c.name).c_str(),
+    // Every screen of the table; the carpets in both forms of their points.
+    std::vector<Case> cases;
+    for (const ScreenLine& line : screenTable()) {
+        if (!drawsACarpet(line.mode)) {
+            cases.push_back({line.name, line.mode, image});
+            continue;
+        }
+        cases.push_back({std::string(line.name) + "/image", line.mode, image});
+        cases.push_back({std::string(line.name) + "/oneCallPerPoint", line.mode, oneByOne});
+    }
+    for (const Case& c : cases)
+        benchmark::RegisterBenchmark(("Frame/" + c.name).c_str(),
                                      [c](benchmark::State& state) { frames(state, c.screen, c.submission); })
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond)

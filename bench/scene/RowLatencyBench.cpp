@@ -50,8 +50,8 @@ void waitForRow(const RowSlot& slot, Screen* followUps = nullptr) {
 }
 
 void enter(BlackScreen& scene, const wchar_t* button) {
-    scene.switchTo(Menu);
-    for (Control* control : scene.mouseRoute(Menu))
+    scene.switchTo(ScreenMode::Menu);
+    for (Control* control : scene.mouseRoute(ScreenMode::Menu))
         if (control->name == button) scene.controlChanged(*control);
 }
 
@@ -67,7 +67,7 @@ void singleSlitRow(benchmark::State& state) {
         scene.controlChanged(wavelength);
         waitForRow(screen.row);
     }
-    scene.switchTo(Menu);
+    scene.switchTo(ScreenMode::Menu);
 }
 
 // near: the diffraction row at one Talbot distance; far: at 100; withShadow: until the frame's shadow
@@ -76,7 +76,7 @@ void talbotRow(benchmark::State& state, bool farField, bool withShadow) {
     BlackScreen& scene = sharedScene();
     enter(scene, controlName::TalbotEffectOn);
     const ScreenView<TalbotEffectScreen> screen = test::viewOf<TalbotEffectScreen>(scene);
-    Screen& followUps = *scene.screenOf(TalbotEffect);
+    Screen& followUps = *scene.screenOf(ScreenMode::TalbotEffect);
     screen.talbotGratingPeriod->setValue(ParameterLimits::instance().minimum(Quantity::GratingPeriod));
     scene.controlChanged(*screen.talbotGratingPeriod);
     if (farField) scene.controlChanged(*screen.gratingDiffractionButton);
@@ -89,7 +89,7 @@ void talbotRow(benchmark::State& state, bool farField, bool withShadow) {
         if (withShadow) waitForRow(screen.shadowRow, &followUps);
     }
     state.counters["slits"] = calculation.lastJob().slitCount;
-    scene.switchTo(Menu);
+    scene.switchTo(ScreenMode::Menu);
 }
 
 BENCHMARK(singleSlitRow)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -56,12 +56,12 @@ int main(int argc, char** argv) {
     }
     BlackScreen& scene = windowed.scene();
     windowed.runFrames(2);
-    Control* entry = controlNamed(scene, Menu, controlName::FresnelOn);
+    Control* entry = controlNamed(scene, ScreenMode::Menu, controlName::FresnelOn);
     if (entry != nullptr) windowed.click(*entry);
     windowed.settle();
-    auto* distance =
-        dynamic_cast<EnhancedScrollbar*>(controlNamed(scene, SingleSlit, controlName::FresnelScreenDistance));
-    if (scene.mode() != SingleSlit || distance == nullptr) {
+    auto* distance = dynamic_cast<EnhancedScrollbar*>(
+        controlNamed(scene, ScreenMode::SingleSlit, controlName::FresnelScreenDistance));
+    if (scene.mode() != ScreenMode::SingleSlit || distance == nullptr) {
         std::fprintf(stderr, "typing_memory: the single-slit screen or its distance slider did not come up\n");
         return 1;
     }

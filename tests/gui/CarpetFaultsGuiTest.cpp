@@ -138,7 +138,7 @@ TEST_P(FaultyCarpetFiles, BothCarpetScreensShowWhatLoadedInBoundedMemoryAndTheTa
     ProgramRun run(x, {.asOrdinaryUser = files.what == InTheirPlace::UnreadableFiles, .reuseFolder = folder.run()});
     ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
 
-    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton)) << run.programOutput();
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet))) << run.programOutput();
     expectShowsTheRowsThatLoaded(run.screenshot(), talbotBox, fault.talbotRows, true, "on entering");
     // The calculation goes on from the rows that loaded: it saves over a carpet file (one cut short only in
     // its last record), and keeps its rows in memory where the file holds anything else.
@@ -157,7 +157,7 @@ TEST_P(FaultyCarpetFiles, BothCarpetScreensShowWhatLoadedInBoundedMemoryAndTheTa
     later.savePng(folder.run().parent_path() / (files.name + "-talbot-carpet.png"));
     ASSERT_TRUE(backToMenu(run));
 
-    ASSERT_TRUE(enterFromMenu(run, diffractionCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::DiffractionCarpet)));
     const Screenshot shot = run.screenshot();
     shot.savePng(folder.run().parent_path() / (files.name + "-diffraction-carpet.png"));
     expectShowsTheRowsThatLoaded(shot, diffractionBox, fault.diffractionRows, false, "on entering");
@@ -167,7 +167,7 @@ TEST_P(FaultyCarpetFiles, BothCarpetScreensShowWhatLoadedInBoundedMemoryAndTheTa
     EXPECT_LT(*peak, kMemoryLimitKiB) << "the program held " << *peak / 1024 << " MiB";
     std::printf("peak resident size of the program: %ld KiB\n", *peak);
     ASSERT_TRUE(backToMenu(run));
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 
     if (files.what == InTheirPlace::Folders) {
@@ -239,7 +239,7 @@ TEST(TalbotCarpetFile, KilledAtRandomMomentsWhileTheCarpetGrowsStaysWholeAndEach
         ProgramRun run(x, {.reuseFolder = folder.run()});
         ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
         run.throttle(kGrowingCarpetShare);
-        ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+        ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
         expectRowsDrawn(run.screenshot(), before, "start " + std::to_string(kill + 1));
         const auto pause = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1300)(random));
         std::this_thread::sleep_for(pause);
@@ -266,12 +266,12 @@ TEST(TalbotCarpetFile, KilledAtRandomMomentsWhileTheCarpetGrowsStaysWholeAndEach
     ProgramRun run(x, {.reuseFolder = folder.run()});
     ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
     run.throttle(kGrowingCarpetShare);
-    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
     expectRowsDrawn(run.screenshot(), resumed, "the last start");
     EXPECT_TRUE(waitUntil([&] { return countOf(readBytes(talbot)) >= resumed + 2; }))
         << "the carpet did not go on from " << resumed << " rows";
     ASSERT_TRUE(backToMenu(run));
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
     EXPECT_GE(expectWholeTalbotCarpet(talbot, "after the last start"), resumed + 2);
     EXPECT_TRUE(sameRows(readBytes(talbot), saved, resumed)) << "the rows saved before changed";

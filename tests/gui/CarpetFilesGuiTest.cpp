@@ -26,13 +26,13 @@ namespace fs = std::filesystem;
 // of the rows computed was delivered and its save tried, returns to the menu and closes the program; its
 // exit status, or nothing where the carpet never grew that far.
 std::optional<int> computeCarpetRowsAndClose(ProgramRun& run, std::uint32_t rows) {
-    if (!enterFromMenu(run, talbotCarpetButton)) return std::nullopt;
+    if (!enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet))) return std::nullopt;
     if (!waitUntil([&] { return drawn(run.screenshot(), talbotBox, rows - 1); })) {
         ADD_FAILURE() << "the carpet did not grow to " << rows << " rows on screen";
         return std::nullopt;
     }
     if (!backToMenu(run)) return std::nullopt;
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     return run.waitForExit();
 }
 
@@ -148,7 +148,7 @@ TEST(CarpetFiles, TheProgramGrowingTheCarpetWhileWavecarpetPreparesItBothEndWith
         XServer x;
         ProgramRun run(x, {.reuseFolder = folder.run()});
         ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
-        ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+        ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
         ASSERT_TRUE(waitUntil([&] { return countOnDisk(talbot) >= 5u + 10u * static_cast<std::uint32_t>(round); }))
             << "the program saved no rows";
 
@@ -163,7 +163,7 @@ TEST(CarpetFiles, TheProgramGrowingTheCarpetWhileWavecarpetPreparesItBothEndWith
         const Screenshot whole = run.waitForScreen([](const Screenshot& s) { return drawn(s, talbotBox, 599); });
         EXPECT_TRUE(drawn(whole, talbotBox, 599)) << "the program did not take the prepared rows over";
         ASSERT_TRUE(backToMenu(run));
-        run.click(closeButton[0], closeButton[1]);
+        clickOn(run, closeButton);
         EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
         EXPECT_EQ(watch.end(), 0u) << "the count on disk went back";
         EXPECT_TRUE(wholeTalbotCarpetOf(talbot, 600)) << countOnDisk(talbot) << " rows in the file at the end";
@@ -182,13 +182,13 @@ TEST(CarpetFiles, TwoInstancesInOneFolderNeverLowerTheCountOnDisk) {
     ASSERT_TRUE(first.waitForMenu()) << first.programOutput();
     ASSERT_TRUE(second.waitForMenu()) << second.programOutput();
     CountWatch watch(talbot);
-    ASSERT_TRUE(enterFromMenu(first, talbotCarpetButton));
-    ASSERT_TRUE(enterFromMenu(second, talbotCarpetButton));
+    ASSERT_TRUE(enterFromMenu(first, menuButton(ScreenMode::TalbotCarpet)));
+    ASSERT_TRUE(enterFromMenu(second, menuButton(ScreenMode::TalbotCarpet)));
     EXPECT_TRUE(waitUntil([&] { return countOnDisk(talbot) >= kRowsOfTwoInstances; }, std::chrono::seconds(120)))
         << "only " << countOnDisk(talbot) << " rows on disk";
     for (ProgramRun* run : {&first, &second}) {
         ASSERT_TRUE(backToMenu(*run));
-        run->click(closeButton[0], closeButton[1]);
+        clickOn(*run, closeButton);
         EXPECT_EQ(run->waitForExit(), std::optional<int>(0)) << run->programOutput();
     }
     EXPECT_EQ(watch.end(), 0u) << "the count on disk went back";

@@ -229,16 +229,16 @@ inline bool showsDemonstration(const Screenshot& shot) {
 // Clicks the button once the menu is drawn and waits until the screen it opens is drawn; false if either
 // never happens. The waits allow for a program throttled to kGrowingCarpetShare under a sanitizer, whose first frame
 // of a carpet may take seconds.
-inline bool enterFromMenu(ProgramRun& run, const int (&button)[2]) {
+inline bool enterFromMenu(ProgramRun& run, Point button) {
     if (!waitUntil([&] { return showsMenu(run.screenshot()); })) return false;
-    run.click(button[0], button[1]);
+    clickOn(run, button);
     return waitUntil([&] { return showsDemonstration(run.screenshot()); });
 }
 
 // Back to the menu, and until it is drawn.
 inline bool backToMenu(ProgramRun& run) {
     if (!waitUntil([&] { return showsDemonstration(run.screenshot()); })) return false;
-    run.click(mainMenuButton[0], mainMenuButton[1]);
+    clickOn(run, menuOnButton);
     return waitUntil([&] { return showsMenu(run.screenshot()); });
 }
 

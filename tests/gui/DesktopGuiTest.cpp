@@ -2,6 +2,7 @@
 // covers the whole display at its origin and takes clicks; the window carries its edition's class and the icon
 // the build draws; and where no window can be made, the start-up message comes with the reason: no display found,
 // or SDL's own.
+#include "tests/gui/ClickTargets.h"
 #include "tests/gui/DisplayFit.h"
 #include "tests/gui/GuiHarness.h"
 
@@ -88,16 +89,17 @@ TEST_P(UnderAWindowManager, TheWindowCoversTheDisplayInFrontOfThePanelAndAuthors
     EXPECT_EQ(extentOf(menu, [](const Screenshot::Pixel& p) { return near(p, menuBackground, 2); }), expected)
         << "the menu's background";
 
-    run.clickScreen(fit.column(512), fit.row(170)); // "Authors"
+    const Point authorsButton = menuButton(ScreenMode::Authors);
+    run.clickScreen(fit.column(authorsButton.x), fit.row(authorsButton.y));
     const Screenshot authors = run.waitForScreen([&](const Screenshot& s) { return showsAuthorsAt(s, fit); });
     authors.savePng(run.folder().parent_path() / "authors.png");
     ASSERT_TRUE(showsAuthorsAt(authors, fit)) << "the authors screen after a click on Authors; see authors.png";
 
-    run.clickScreen(fit.column(1000), fit.row(18)); // "Main menu"
+    run.clickScreen(fit.column(menuOnButton.x), fit.row(menuOnButton.y));
     EXPECT_TRUE(showsMenuAt(run.waitForScreen([&](const Screenshot& s) { return showsMenuAt(s, fit); }), fit))
         << "the menu again after a click on Main menu";
 
-    run.clickScreen(fit.column(512), fit.row(100)); // "Close"
+    run.clickScreen(fit.column(closeButton.x), fit.row(closeButton.y));
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 

@@ -39,7 +39,7 @@ TEST(DiffractionCarpetScreen, DrawsTheStagedCarpetWithItsZoneLinesLabelsAndMarks
     XServer x;
     ProgramRun run(x);
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
-    ASSERT_TRUE(enterFromMenu(run, diffractionCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::DiffractionCarpet)));
     const Screenshot shot = run.screenshot();
     shot.savePng(run.folder().parent_path() / "diffraction-carpet.png");
 
@@ -71,7 +71,7 @@ TEST(DiffractionCarpetScreen, DrawsTheStagedCarpetWithItsZoneLinesLabelsAndMarks
 
     EXPECT_EQ(readBytes(run.folder() / "diffraction_carpet.dat"), staged) << "the staged carpet was written";
     ASSERT_TRUE(backToMenu(run));
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 
@@ -86,7 +86,7 @@ TEST_P(WithoutADiffractionCarpet, TheScreenShowsOnlyItsControlsTheArrowsAndNoLab
     XServer x;
     ProgramRun run(x, GetParam().options);
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
-    ASSERT_TRUE(enterFromMenu(run, diffractionCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::DiffractionCarpet)));
     const Screenshot shot = run.screenshot();
     shot.savePng(run.folder().parent_path() / "no-diffraction-carpet.png");
 
@@ -104,7 +104,7 @@ TEST_P(WithoutADiffractionCarpet, TheScreenShowsOnlyItsControlsTheArrowsAndNoLab
     EXPECT_EQ(countWhere(shot, 0, 0, 99, 48, redText), 0) << "no region label or zone number at the bottom";
     EXPECT_EQ(countWhere(shot, 0, 81, 99, 767, redText), 0) << "no label higher up";
     ASSERT_TRUE(backToMenu(run));
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 
@@ -130,7 +130,7 @@ TEST_P(CarpetScreensInEachEdition, TextsStayInTheWindowAndOffTheCarpets) {
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
     const std::string edition = GetParam();
 
-    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
     const Screenshot talbot = run.screenshot();
     talbot.savePng(run.folder().parent_path() / (edition + "-talbot-carpet.png"));
     // The carpet's light has no blue, its marks are grey and red: white there is text. The grating's white
@@ -141,7 +141,7 @@ TEST_P(CarpetScreensInEachEdition, TextsStayInTheWindowAndOffTheCarpets) {
     EXPECT_GT(countWhere(talbot, 10, 11, 511, 40, whiteText), 200) << "the read-outs above it";
     ASSERT_TRUE(backToMenu(run));
 
-    ASSERT_TRUE(enterFromMenu(run, diffractionCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::DiffractionCarpet)));
     const Screenshot diffraction = run.screenshot();
     diffraction.savePng(run.folder().parent_path() / (edition + "-diffraction-carpet.png"));
     // The slit's white edges run up the carpet at 450 and 550.
@@ -162,7 +162,7 @@ TEST_P(CarpetScreensInEachEdition, TextsStayInTheWindowAndOffTheCarpets) {
         EXPECT_EQ(countWhere(*shot, 0, 767, 1023, 767, text), 0) << "top edge";
     }
     ASSERT_TRUE(backToMenu(run));
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 

@@ -2,6 +2,7 @@
 // program opens on the display that holds the pointer, switches the mode of the display at the desktop's origin
 // only and covers the other with the scaled picture, and every way out leaves the displays as xrandr found them;
 // a display that changes size while the program runs is followed without a window manager too.
+#include "tests/gui/ClickTargets.h"
 #include "tests/gui/DisplayFit.h"
 #include "tests/gui/GuiHarness.h"
 
@@ -47,7 +48,7 @@ bool showsTheMenu(ProgramRun& run, const Shown& shown) {
 // A click on the menu's "Close", wherever the picture is.
 void clickClose(ProgramRun& run, const Shown& shown) {
     const Fit fit = Fit::of(shown.size);
-    run.clickScreen(shown.left + fit.column(512), shown.top + fit.row(100));
+    run.clickScreen(shown.left + fit.column(closeButton.x), shown.top + fit.row(closeButton.y));
 }
 
 // One way of ending the program once its menu is drawn; false where a step could not be taken, with why.

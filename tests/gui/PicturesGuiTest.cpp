@@ -88,7 +88,7 @@ TEST(Pictures, Version5EmblemsShowOnTheMenuInTheirOwnColoursWithAlphaIgnored) {
         ADD_FAILURE() << "the menu as seen: " << saved;
     }
 
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 

@@ -24,15 +24,6 @@ namespace {
 
 using Pixel = Screenshot::Pixel;
 
-// Just inside the top edge of each menu button, clear of its caption and its outline.
-struct ButtonProbe {
-    const char* name;
-    int x, y;
-};
-const ButtonProbe menuButtons[] = {{"FresnelOn", 512, 392},      {"TalbotEffectOn", 512, 322},
-                                   {"TalbotCarpetOn", 496, 252}, {"DiffractionCarpetOn", 528, 252},
-                                   {"Authors", 512, 182},        {"Exit", 512, 112}};
-
 class ScaledDisplay : public ::testing::TestWithParam<DisplaySize> {};
 
 TEST_P(ScaledDisplay, TheMenuFillsItBetweenBlackBarsAndAuthorsMainMenuAndCloseWorkWhereTheyAreDrawn) {
@@ -56,11 +47,11 @@ TEST_P(ScaledDisplay, TheMenuFillsItBetweenBlackBarsAndAuthorsMainMenuAndCloseWo
     EXPECT_EQ(extentOf(menu, [](const Pixel& p) { return near(p, menuBackground, 2); }), expected)
         << "the menu's background";
     EXPECT_EQ(barInk(menu, fit), 0) << "pixels on the bars that are not black";
-    for (const ButtonProbe& button : menuButtons)
+    for (const menu::ButtonProbe& button : menu::buttonProbes())
         EXPECT_GT(countDesign(menu, fit, button.x - 3, button.y - 1, button.x + 3, button.y + 1, buttonFill, 4), 15)
             << button.name << " is not drawn at its scaled place";
 
-    run.clickScreen(fit.column(authorsButton[0]), fit.row(authorsButton[1]));
+    run.clickScreen(fit.column(menuButton(ScreenMode::Authors).x), fit.row(menuButton(ScreenMode::Authors).y));
     const Screenshot authors = run.waitForScreen([&](const Screenshot& s) { return showsAuthorsAt(s, fit); });
     authors.savePng(run.folder().parent_path() / "authors.png");
     ASSERT_TRUE(showsAuthorsAt(authors, fit)) << "the authors screen after a click on Authors; see authors.png";
@@ -73,13 +64,13 @@ TEST_P(ScaledDisplay, TheMenuFillsItBetweenBlackBarsAndAuthorsMainMenuAndCloseWo
     const int barRow = fit.left > 0 ? fit.row(18) : fit.top + fit.pictureHeight + bottomBar / 2;
     ASSERT_FALSE(fit.inPicture(barColumn, barRow));
     run.clickScreen(barColumn, barRow);
-    run.clickScreen(fit.column(closeButton[0]), fit.row(closeButton[1]));
-    run.clickScreen(fit.column(mainMenuButton[0]), fit.row(mainMenuButton[1]));
+    run.clickScreen(fit.column(closeButton.x), fit.row(closeButton.y));
+    run.clickScreen(fit.column(menuOnButton.x), fit.row(menuOnButton.y));
     const Screenshot back = run.waitForScreen([&](const Screenshot& s) { return showsMenuAt(s, fit); });
     EXPECT_TRUE(showsMenuAt(back, fit)) << "the menu again after a click on Main menu";
     EXPECT_TRUE(run.running()) << "the release on the bar reached Main menu and the next one Close";
 
-    run.clickScreen(fit.column(closeButton[0]), fit.row(closeButton[1]));
+    run.clickScreen(fit.column(closeButton.x), fit.row(closeButton.y));
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 
@@ -196,16 +187,17 @@ TEST_P(DrawnWithoutGaps, AFullTalbotCarpetAndASingleSlitBand) {
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
     ASSERT_TRUE(showsMenuAt(run.waitForScreen([&](const Screenshot& s) { return showsMenuAt(s, fit); }), fit));
 
-    run.clickScreen(fit.column(talbotCarpetButton[0]), fit.row(talbotCarpetButton[1]));
+    run.clickScreen(fit.column(menuButton(ScreenMode::TalbotCarpet).x),
+                    fit.row(menuButton(ScreenMode::TalbotCarpet).y));
     const Screenshot carpet = run.waitForScreen([&](const Screenshot& s) { return showsCarpetAt(s, fit); });
     carpet.savePng(run.folder().parent_path() / "talbot-carpet.png");
     ASSERT_TRUE(showsCarpetAt(carpet, fit)) << "the stored carpet; see talbot-carpet.png";
     const Mismatches carpetGaps = carpetMismatches(carpet, fit, *rows);
     EXPECT_EQ(carpetGaps.count, 0) << "pixels of the carpet in the colour of no sample about them:" << carpetGaps.first;
 
-    run.clickScreen(fit.column(mainMenuButton[0]), fit.row(mainMenuButton[1]));
+    run.clickScreen(fit.column(menuOnButton.x), fit.row(menuOnButton.y));
     ASSERT_TRUE(showsMenuAt(run.waitForScreen([&](const Screenshot& s) { return showsMenuAt(s, fit); }), fit));
-    run.clickScreen(fit.column(singleSlitButton[0]), fit.row(singleSlitButton[1]));
+    run.clickScreen(fit.column(menuButton(ScreenMode::SingleSlit).x), fit.row(menuButton(ScreenMode::SingleSlit).y));
     const Screenshot band = run.waitForScreen([&](const Screenshot& s) { return showsBandAt(s, fit); });
     band.savePng(run.folder().parent_path() / "single-slit.png");
     ASSERT_TRUE(showsBandAt(band, fit)) << "the band of the first row; see single-slit.png";
@@ -214,9 +206,9 @@ TEST_P(DrawnWithoutGaps, AFullTalbotCarpetAndASingleSlitBand) {
     for (std::size_t g = 0; g < gaps.size() && g < 10; ++g) where.append(" ").append(std::to_string(gaps[g]));
     EXPECT_EQ(gaps.size(), 0u) << "dark screen columns through the band:" << where;
 
-    run.clickScreen(fit.column(mainMenuButton[0]), fit.row(mainMenuButton[1]));
+    run.clickScreen(fit.column(menuOnButton.x), fit.row(menuOnButton.y));
     ASSERT_TRUE(showsMenuAt(run.waitForScreen([&](const Screenshot& s) { return showsMenuAt(s, fit); }), fit));
-    run.clickScreen(fit.column(closeButton[0]), fit.row(closeButton[1]));
+    run.clickScreen(fit.column(closeButton.x), fit.row(closeButton.y));
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 

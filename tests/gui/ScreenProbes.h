@@ -40,15 +40,6 @@ namespace menu {
 inline constexpr Screenshot::Pixel background{128, 128, 179};
 inline constexpr Screenshot::Pixel buttonFill{128, 128, 255};
 
-// Just inside the top edge of each menu button, clear of its caption and its outline.
-struct ButtonProbe {
-    const char* name;
-    int x, y;
-};
-inline constexpr ButtonProbe buttons[] = {{"FresnelOn", 512, 392},      {"TalbotEffectOn", 512, 322},
-                                          {"TalbotCarpetOn", 496, 252}, {"DiffractionCarpetOn", 528, 252},
-                                          {"Authors", 512, 182},        {"Exit", 512, 112}};
-
 // The button's fill at its probe.
 inline bool buttonDrawn(const Screenshot& shot, const ButtonProbe& button) {
     return shot.count(button.x - 3, button.y - 1, button.x + 3, button.y + 1, buttonFill, 4) > 15;
@@ -58,9 +49,9 @@ inline int darkPixels(const Screenshot& shot, int x0, int y0, int x1, int y1) {
     return shot.count(x0, y0, x1, y1, {0, 0, 0}, 40);
 }
 inline int yearInk(const Screenshot& shot) { return darkPixels(shot, 440, 4, 584, 30); }
-inline int mainMenuButtonPixels(const Screenshot& shot) { return shot.count(1010, 3, 1018, 8, buttonFill, 4); }
+inline int menuOnButtonPixels(const Screenshot& shot) { return shot.count(1010, 3, 1018, 8, buttonFill, 4); }
 // The authors screen: the "Main menu" button in the corner, no year at the foot.
-inline bool showsAuthors(const Screenshot& shot) { return mainMenuButtonPixels(shot) > 20 && yearInk(shot) == 0; }
+inline bool showsAuthors(const Screenshot& shot) { return menuOnButtonPixels(shot) > 20 && yearInk(shot) == 0; }
 
 } // namespace menu
 

@@ -28,7 +28,8 @@ TEST_P(EditionScreens, MenuAuthorsAndBackThenCloseEndsWithStatusZero) {
     ASSERT_EQ(menu.width, 1024);
     menu.savePng(run.folder().parent_path() / "menu.png");
     EXPECT_GT(backgroundPixels(menu), 700) << "the menu's background colour";
-    for (const ButtonProbe& button : buttons) EXPECT_TRUE(buttonDrawn(menu, button)) << button.name << " is not drawn";
+    for (const ButtonProbe& button : buttonProbes())
+        EXPECT_TRUE(buttonDrawn(menu, button)) << button.name << " is not drawn";
     const int menuTitleInk = darkPixels(menu, 0, 450, 1023, 520);
     EXPECT_GT(menuTitleInk, 2000) << "the title in bold";
     EXPECT_GT(yearInk(menu), 40) << "the year at the foot";
@@ -39,22 +40,22 @@ TEST_P(EditionScreens, MenuAuthorsAndBackThenCloseEndsWithStatusZero) {
     EXPECT_FALSE(singleSlit::bandShown(menu)) << "the single-slit band probe takes the menu for a band";
     EXPECT_FALSE(rowShown(menu)) << "the row probe takes the menu for a row";
 
-    run.click(authorsButton[0], authorsButton[1]);
+    clickOn(run, menuButton(ScreenMode::Authors));
     Screenshot authors = run.waitForScreen(showsAuthors);
     authors.savePng(run.folder().parent_path() / "authors.png");
     const int authorsTitleInk = darkPixels(authors, 0, 450, 1023, 520);
     EXPECT_GT(authorsTitleInk, 300) << "the title is still shown";
     EXPECT_LT(authorsTitleInk * 2, menuTitleInk) << "in the regular, smaller font";
     EXPECT_EQ(yearInk(authors), 0) << "no year";
-    EXPECT_GT(mainMenuButtonPixels(authors), 20) << "the Main menu button";
+    EXPECT_GT(menuOnButtonPixels(authors), 20) << "the Main menu button";
     EXPECT_GT(authors.countDifferent(200, 144, 400, 424, background), 20000) << "the left picture";
     EXPECT_GT(authors.countDifferent(600, 144, 800, 424, background), 20000) << "the right picture";
 
-    run.click(mainMenuButton[0], mainMenuButton[1]);
+    clickOn(run, menuOnButton);
     Screenshot back = run.waitForScreen(showsMenu);
     EXPECT_GT(yearInk(back), 40) << "the menu again, with its year";
 
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 
@@ -80,7 +81,7 @@ TEST(Screens, ABrokenPictureIsReportedAndTheMenuWorksWithoutIt) {
     Screenshot menu = run.waitForScreen(showsMenu);
     EXPECT_GT(menu.count(70, 580, 230, 720, background, 2), 20000) << "no left emblem";
     EXPECT_GT(menu.countDifferent(794, 568, 954, 728, background), 10000) << "the right emblem";
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 
@@ -113,7 +114,7 @@ TEST(Screens, APictureOfAnotherLayoutShowsOnTheMenuInItsOwnColours) {
     EXPECT_GT(menu.count(132, 650, 167, 656, {255, 140, 0}, 6), 200) << "the orange top half";
     EXPECT_GT(menu.count(132, 639, 167, 645, {0, 128, 128}, 6), 200) << "the teal bottom half";
     EXPECT_GT(menu.count(100, 600, 125, 620, background, 2), 400) << "nothing drawn around the small picture";
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 
@@ -129,7 +130,7 @@ TEST(Screens, TheTalbotCarpetGrowsInItsFileAKillNeverLosesItAndTheNextStartGoesO
     ProgramRun run(x);
     ASSERT_TRUE(run.waitForMainWindow());
     ASSERT_GT(backgroundPixels(run.waitForScreen(showsMenu)), 700) << "the menu before the click";
-    run.click(talbotCarpetButton[0], talbotCarpetButton[1]);
+    clickOn(run, menuButton(ScreenMode::TalbotCarpet));
     const auto file = run.folder() / "talbot_carpet.dat";
     const auto rowsInFile = [&] { return std::filesystem::exists(file) ? storedCount(file) : 0u; };
     EXPECT_TRUE(waitUntil([&] { return rowsInFile() >= 20; }, std::chrono::seconds(90)))
@@ -146,12 +147,12 @@ TEST(Screens, TheTalbotCarpetGrowsInItsFileAKillNeverLosesItAndTheNextStartGoesO
     ProgramRun again(x, {.reuseFolder = run.folder()});
     ASSERT_TRUE(again.waitForMainWindow());
     ASSERT_GT(backgroundPixels(again.waitForScreen(showsMenu)), 700) << "the menu before the click";
-    again.click(talbotCarpetButton[0], talbotCarpetButton[1]);
+    clickOn(again, menuButton(ScreenMode::TalbotCarpet));
     EXPECT_TRUE(waitUntil([&] { return storedCount(file) >= count + 3; }, std::chrono::seconds(90)))
         << "the carpet went on from row " << count << " to " << storedCount(file);
-    again.click(mainMenuButton[0], mainMenuButton[1]);
+    clickOn(again, menuOnButton);
     EXPECT_GT(yearInk(again.waitForScreen(showsMenu)), 40) << "the menu again";
-    again.click(closeButton[0], closeButton[1]);
+    clickOn(again, closeButton);
     EXPECT_EQ(again.waitForExit(), std::optional<int>(0)) << again.programOutput();
 
     std::uint32_t rows = 0;

@@ -23,7 +23,7 @@ protected:
         enter();
     }
     void enter() {
-        run.click(singleSlitButton[0], singleSlitButton[1]);
+        clickOn(run, menuButton(ScreenMode::SingleSlit));
         shot = run.waitForScreen(bandShown);
         ASSERT_TRUE(bandShown(shot)) << "no band after entering";
     }
@@ -47,7 +47,7 @@ TEST_F(SingleSlitScreenRun, ShowsTheStartingSetUpItsZonesAndRegimeAndTheBandInTh
 }
 
 TEST_F(SingleSlitScreenRun, MovesTheWavelengthBy3nmPerArrowClickAndTakesTypedNumbersInTheirUnitWithinTheRange) {
-    run.click(singleSlitWavelengthRightArrow[0], singleSlitWavelengthRightArrow[1]);
+    clickOn(run, singleSlitWavelengthRightArrow);
     shot = run.waitForScreen(
         showsText(L"553", wavelengthValue.x0, wavelengthValue.y0, wavelengthValue.x1, wavelengthValue.y1));
     expectText(shot, L"553", wavelengthValue, "one click on the right arrow");
@@ -73,7 +73,7 @@ TEST_F(SingleSlitScreenRun, MovesTheWavelengthBy3nmPerArrowClickAndTakesTypedNum
 
 // The keypad's digits and decimal key type like the main keys, and its Enter commits like Return.
 TEST_F(SingleSlitScreenRun, TypesTheKeypadsDigitsAndDecimalKeyInAValueBoxAndCommitsOnTheKeypadsEnter) {
-    run.click(singleSlitWavelengthBox[0], singleSlitWavelengthBox[1]);
+    clickOn(run, singleSlitWavelengthBox);
     run.keys({"6", "KP_1", "0", "KP_Decimal", "KP_7", "0", "KP_Enter"});
     // "610.70" is 610.7 nm, which the box shows as 611; without the keypad's keys it would be 600.
     shot = run.waitForScreen(
@@ -87,10 +87,10 @@ TEST_F(SingleSlitScreenRun, ShowsAndHidesTheCurveAndTheEdgesOverTheSameBandAndFo
     ASSERT_FALSE(edgeAt(shot, 736));
     const Screenshot::Pixel before = shot.at(600, 300);
 
-    run.click(intensityDistributionBox[0], intensityDistributionBox[1]);
+    clickOn(run, intensityDistributionBox);
     shot = run.waitForScreen([](const Screenshot& s) { return curvePixels(s) > 100; });
     EXPECT_GT(curvePixels(shot), 100) << "the curve over the band";
-    run.click(slitBox[0], slitBox[1]);
+    clickOn(run, slitBox);
     shot = run.waitForScreen([](const Screenshot& s) { return edgeAt(s, 736) && edgeAt(s, 800); });
     EXPECT_TRUE(edgeAt(shot, 736)) << "the left edge";
     EXPECT_TRUE(edgeAt(shot, 800)) << "the right edge";
@@ -98,18 +98,18 @@ TEST_F(SingleSlitScreenRun, ShowsAndHidesTheCurveAndTheEdgesOverTheSameBandAndFo
     EXPECT_TRUE(near(shot.at(600, 300), before, 0))
         << "the band is the same row: " << describe(before) << " before, " << describe(shot.at(600, 300)) << " after";
 
-    run.click(intensityDistributionBox[0], intensityDistributionBox[1]);
+    clickOn(run, intensityDistributionBox);
     shot = run.waitForScreen([](const Screenshot& s) { return curvePixels(s) == 0; });
     EXPECT_EQ(curvePixels(shot), 0) << "the curve hidden";
     EXPECT_TRUE(edgeAt(shot, 736)) << "the edges stay";
 
     // Away and back: the starting values again, both switches off. Each step is waited for, so what the
     // screen shows afterwards cannot be the screen before it.
-    run.click(singleSlitWavelengthRightArrow[0], singleSlitWavelengthRightArrow[1]);
+    clickOn(run, singleSlitWavelengthRightArrow);
     shot = run.waitForScreen(
         showsText(L"553", wavelengthValue.x0, wavelengthValue.y0, wavelengthValue.x1, wavelengthValue.y1));
     expectText(shot, L"553", wavelengthValue, "the wavelength changed before leaving");
-    run.click(mainMenuButton[0], mainMenuButton[1]);
+    clickOn(run, menuOnButton);
     ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu))) << "the menu after \"Main menu\"";
     enter();
     shot = run.waitForScreen(

@@ -151,9 +151,9 @@ TEST_P(SliderBurst, LeavesTheScreenAnsweringTheNextClickAtOnceAndShowingTheLates
                 "its row after %.2f s\n",
                 screen.name, atRest, burstSeconds, answer, row);
 
-    run.click(mainMenuButton[0], mainMenuButton[1]);
+    clickOn(run, menuOnButton);
     ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu)));
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 

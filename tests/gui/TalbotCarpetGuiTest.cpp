@@ -40,7 +40,7 @@ TEST(TalbotCarpetScreen, ShowsAStoredCarpetAtOnceAndGrowsItRowByRowKeepingEveryR
     // Else the carpet may be complete before the test leaves its screen, and nothing would be left to go on with.
     run.throttle(kGrowingCarpetShare);
 
-    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
     const Screenshot first = run.screenshot();
     first.savePng(run.folder().parent_path() / "talbot-carpet-250.png");
     // Far more rows than the program computes in the moment since the click: the stored ones.
@@ -66,7 +66,7 @@ TEST(TalbotCarpetScreen, ShowsAStoredCarpetAtOnceAndGrowsItRowByRowKeepingEveryR
     const std::uint32_t stopped = countOf(left);
     std::printf("left the screen with %u rows\n", stopped);
 
-    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
     seen = left;
     ASSERT_TRUE(waitUntil([&] {
         const Bytes now = readBytes(file);
@@ -79,7 +79,7 @@ TEST(TalbotCarpetScreen, ShowsAStoredCarpetAtOnceAndGrowsItRowByRowKeepingEveryR
     expectRowAtItsDistance(seen, stopped + 1);
 
     ASSERT_TRUE(backToMenu(run));
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 
@@ -89,14 +89,14 @@ TEST(TalbotCarpetScreen, InAFolderTheUserMayNotWriteGrowsInMemoryAndEndsWithoutA
     XServer x;
     ProgramRun run(x, {.asOrdinaryUser = true, .writeProtected = true});
     ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
-    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
     const std::uint32_t grown = 20;
     EXPECT_TRUE(drawn(run.waitForScreen([&](const Screenshot& shot) { return drawn(shot, talbotBox, grown); }),
                       talbotBox, grown))
         << "row " << grown << " is not drawn";
     // Leaving the screen asks for a save; so does the end.
     ASSERT_TRUE(backToMenu(run));
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
     const std::string output = run.programOutput();
     EXPECT_EQ(output.find("could not be saved"), std::string::npos) << output;
@@ -111,7 +111,7 @@ TEST(TalbotCarpetScreen, StartsNothingOnceTheCarpetIsCompleteAndShowsNoProgressB
     const fs::path file = run.folder() / "talbot_carpet.dat";
 
     // The last row is computed; the complete carpet shows no bar, neither the rows' share nor the row's progress.
-    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
     ASSERT_TRUE(waitUntil([&] { return countOf(readBytes(file)) == 600; }));
     const Bytes complete = readBytes(file);
     expectWholeAndKeeping(complete, firstRows(fullTalbotCarpet(), 599), "complete");
@@ -122,19 +122,19 @@ TEST(TalbotCarpetScreen, StartsNothingOnceTheCarpetIsCompleteAndShowsNoProgressB
     EXPECT_EQ(inkOnTheBar(run.screenshot()), 0) << "pixels where the bar was";
 
     ASSERT_TRUE(backToMenu(run));
-    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
     const auto modified = fs::last_write_time(file);
     for (int look = 0; look < 3; ++look) EXPECT_EQ(barFill(run.screenshot()), 0) << "look " << look;
     EXPECT_EQ(readBytes(file), complete);
     EXPECT_EQ(fs::last_write_time(file), modified) << "the file is not written again";
     ASSERT_TRUE(backToMenu(run));
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     ASSERT_EQ(run.waitForExit(), std::optional<int>(0));
 
     // The next start with the complete file: nothing starts, no bar.
     ProgramRun again(x, {.reuseFolder = run.folder()});
     ASSERT_TRUE(again.waitForMainWindow());
-    ASSERT_TRUE(enterFromMenu(again, talbotCarpetButton));
+    ASSERT_TRUE(enterFromMenu(again, menuButton(ScreenMode::TalbotCarpet)));
     for (int look = 0; look < 3; ++look) EXPECT_EQ(barFill(again.screenshot()), 0) << "look " << look;
     EXPECT_EQ(readBytes(file), complete);
     EXPECT_EQ(fs::last_write_time(file), modified);
@@ -147,7 +147,7 @@ TEST(TalbotCarpetScreen, ReadsTheCarpetsOwnValuesAndDrawsTheGratingOfSixteenSlit
     XServer x;
     ProgramRun run(x, {.replace = {{"talbot_carpet.dat", fullTalbotCarpet()}}});
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
-    ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+    ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
     const Screenshot shot = run.screenshot();
     shot.savePng(run.folder().parent_path() / "talbot-carpet.png");
 
@@ -164,7 +164,7 @@ TEST(TalbotCarpetScreen, ReadsTheCarpetsOwnValuesAndDrawsTheGratingOfSixteenSlit
     EXPECT_GT(carpet, 600 * 800 / 4) << "the 600 rows";
 
     ASSERT_TRUE(backToMenu(run));
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 

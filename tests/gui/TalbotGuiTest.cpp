@@ -30,7 +30,7 @@ class TalbotScreenRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
-        run.click(talbotEffectButton[0], talbotEffectButton[1]);
+        clickOn(run, menuButton(ScreenMode::TalbotEffect));
         shot = run.waitForScreen([](const Screenshot& s) { return gratingLines(s).size() == 8 && rowShown(s); });
     }
     void expectNearFieldAtOneTalbotDistance(const char* when) {
@@ -44,7 +44,7 @@ protected:
     // Switches with the button and waits for the whole new picture: the far field's one central line, or
     // the grating image of the starting eight slits once its shadow row has arrived.
     void toggleField(bool far) {
-        run.click(gratingDiffractionButton[0], gratingDiffractionButton[1]);
+        clickOn(run, gratingDiffractionButton);
         shot = run.waitForScreen([far](const Screenshot& s) {
             return gratingLines(s).size() == (far ? 1u : 8u) &&
                    in(s, far ? toFresnel : toFraunhofer, button).score >= 0.9;
@@ -86,7 +86,7 @@ TEST_F(TalbotScreenRun, CountsTenSlitsForAPeriodOf190mmShown) {
 TEST_F(TalbotScreenRun, ReturnsToTheNearFieldWhenTheDistanceSliderIsUsedInTheFarField) {
     toggleField(true);
     ASSERT_EQ(gratingLines(shot).size(), 1u);
-    run.click(talbotDistanceBarMiddle[0], talbotDistanceBarMiddle[1]);
+    clickOn(run, talbotDistanceBarMiddle);
     shot = run.waitForScreen([](const Screenshot& s) { return gratingLines(s).size() > 1; });
     EXPECT_GT(gratingLines(shot).size(), 1u) << "the grating's image again, lines at x " << listed(gratingLines(shot));
     expectText(shot, toFraunhofer, button, "the near field's caption");

@@ -86,12 +86,12 @@ protected:
     void SetUp() override { ASSERT_TRUE(run.waitForMenu()) << run.programOutput(); }
 
     void enterSingleSlit() {
-        run.click(512, 380);
+        clickOn(run, menuButton(ScreenMode::SingleSlit));
         shot = run.waitForScreen(singleSlit::bandShown);
         ASSERT_TRUE(singleSlit::bandShown(shot)) << "no band after entering the single-slit screen";
     }
     void enterTalbot() {
-        run.click(512, 310);
+        clickOn(run, menuButton(ScreenMode::TalbotEffect));
         shot = run.waitForScreen(talbotNearField);
         ASSERT_TRUE(talbotNearField(shot)) << "no grating image after entering the Talbot screen";
     }
@@ -145,7 +145,7 @@ TEST_P(TypingInEachEdition, ClickTypeAndEnterGiveTheTypedNumberInEveryBoxOfBothS
         expectShown(t.shown, valueArea(frame), t.what);
     }
 
-    run.click(1000, 18); // "Main menu"
+    clickOn(run, menuOnButton);
     ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu)));
     enterTalbot();
     // A period of 2 mm shown and 600 nm make z_T 13.3 m shown; 2 z_T are 26.7 m.
@@ -185,7 +185,7 @@ TEST_P(TypingInEachEdition, TheFarFieldAnswersClicksRightAfterTypingAsItShowedTh
     auto captionShown = [&](const std::wstring& caption) {
         return [=](const Screenshot& s) { return findText(s, caption, 18, 18, 800, 64, Ink::Dark).score >= 0.9; };
     };
-    run.click(200, 40);
+    clickOn(run, gratingDiffractionButton);
     shot = run.waitForScreen(talbotFarField);
     ASSERT_TRUE(talbotFarField(shot)) << "the far field after the button";
     const Area distance = frameOf(600, 1, 2);
@@ -207,7 +207,7 @@ TEST_P(TypingInEachEdition, TheFarFieldAnswersClicksRightAfterTypingAsItShowedTh
     // the button changes nothing more.
     run.click(middleX(distance), middleY(distance));
     run.keys({"1", "0"});
-    run.click(200, 40);
+    clickOn(run, gratingDiffractionButton);
     shot = run.waitForScreen([&](const Screenshot& s) {
         return talbot::gratingLines(s).size() == 8 && captionShown(GetParam().toFraunhofer)(s);
     });
@@ -268,10 +268,10 @@ TEST_P(TypingInEachEdition, AClickJustRightOfAShortNumberTakesItAndOpensNoBox) {
     enterSingleSlit();
     clickBeside(
         {"6 typed into the wavelength box, then a click on nm", 450, 0, 1, "6", L"400", {"6", "5", "0"}},
-        [&] { run.click(intensityDistributionBox[0], intensityDistributionBox[1]); },
+        [&] { run.click(intensityDistributionBox.x, intensityDistributionBox.y); },
         [](const Screenshot& s) { return singleSlit::curvePixels(s) > 100; });
 
-    run.click(mainMenuButton[0], mainMenuButton[1]);
+    clickOn(run, menuOnButton);
     ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu)));
     enterTalbot();
     clickBeside(
@@ -292,7 +292,7 @@ TEST_P(TypingInEachEdition, EscapeTakesATypoBackAndTheNextClickElsewhereTakesNot
         return f.size() == 1 && f[0].x1 < frame.x1 - 15;
     });
     run.keys({"Escape"});
-    run.click(intensityDistributionBox[0], intensityDistributionBox[1]);
+    run.click(intensityDistributionBox.x, intensityDistributionBox.y);
     shot = run.waitForScreen([](const Screenshot& s) { return singleSlit::curvePixels(s) > 100; });
     ASSERT_GT(singleSlit::curvePixels(shot), 100) << "the curve after the click on the check box";
     const std::vector<Area> after = boxFrames(shot, 450);

@@ -116,7 +116,7 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
         const Screenshot shot = run.waitForScreen(
             [&](const Screenshot& s) { return readIn(s, edition.closeCaption, closeButtonCaption, Ink::Dark).shown; });
         keep(run, shot, "menu");
-        for (const menu::ButtonProbe& button : menu::buttons)
+        for (const menu::ButtonProbe& button : menu::buttonProbes())
             EXPECT_TRUE(menu::buttonDrawn(shot, button)) << button.name << " is not drawn";
         expectRead(shot, edition.singleSlitCaption, singleSlitButtonCaption, Ink::Dark, "the first button");
         expectRead(shot, edition.closeCaption, closeButtonCaption, Ink::Dark, "the last button");
@@ -125,7 +125,7 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
     {
         SCOPED_TRACE("the single slit");
         using namespace singleSlit;
-        ASSERT_TRUE(enterFromMenu(run, singleSlitButton));
+        ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::SingleSlit)));
         Screenshot shot = run.waitForScreen(
             [&](const Screenshot& s) { return bandShown(s) && readIn(s, L"4.54", zoneNumber).shown; });
         ASSERT_TRUE(bandShown(shot)) << "no band after entering";
@@ -152,8 +152,8 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
         EXPECT_TRUE(bandShown(shot)) << "the band at 50 m";
 
         // The intensity curve over the band and the edges of the slit's shadow: the light spreads far beyond it.
-        run.click(intensityDistributionBox[0], intensityDistributionBox[1]);
-        run.click(slitBox[0], slitBox[1]);
+        clickOn(run, intensityDistributionBox);
+        clickOn(run, slitBox);
         shot = run.waitForScreen(
             [](const Screenshot& s) { return curvePixels(s) > 100 && edgeAt(s, 736) && edgeAt(s, 800); });
         EXPECT_GT(curvePixels(shot), 100) << "the curve over the band";
@@ -165,7 +165,7 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
     {
         SCOPED_TRACE("the Talbot effect");
         using namespace talbot;
-        ASSERT_TRUE(enterFromMenu(run, talbotEffectButton));
+        ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotEffect)));
         auto caption = [](const Screenshot& s, const std::wstring& text) {
             return findText(s, text, button.x0, button.y0, button.x1, button.y1, Ink::Dark).score;
         };
@@ -180,7 +180,7 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
             << "the button leading to the far field: \"" << narrow(edition.toFraunhoferZone) << "\"";
 
         // Far field: one hundred Talbot distances, the grating seen as one central line.
-        run.click(gratingDiffractionButton[0], gratingDiffractionButton[1]);
+        clickOn(run, gratingDiffractionButton);
         shot = run.waitForScreen([&](const Screenshot& s) {
             return gratingLines(s).size() == 1 && rowShown(s) && caption(s, edition.toFresnelZone) >= shownScore;
         });
@@ -196,7 +196,7 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
 
     {
         SCOPED_TRACE("the Talbot carpet");
-        ASSERT_TRUE(enterFromMenu(run, talbotCarpetButton));
+        ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
         const Screenshot shot = run.waitForScreen([&](const Screenshot& s) {
             return titleShown(s, edition.talbotCarpetSubtitle, talbotCarpetSubtitle) &&
                    runsAlong(s, 80, 0, 799, test::whiteText) == 17;
@@ -215,7 +215,7 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
     {
         SCOPED_TRACE("the diffraction carpet");
         const StagedMarks marks = marksOf(readBytes(run.folder() / "diffraction_carpet.dat"));
-        ASSERT_TRUE(enterFromMenu(run, diffractionCarpetButton));
+        ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::DiffractionCarpet)));
         const Area& title = edition.diffractionCarpetTitleArea;
         const Screenshot shot = run.waitForScreen(
             [&](const Screenshot& s) { return titleShown(s, edition.diffractionCarpetTitle, title); });
@@ -234,7 +234,7 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
 
     {
         SCOPED_TRACE("the authors");
-        run.click(authorsButton[0], authorsButton[1]);
+        clickOn(run, menuButton(ScreenMode::Authors));
         const Screenshot shot = run.waitForScreen([&](const Screenshot& s) {
             return menu::showsAuthors(s) && readIn(s, edition.authorsHeading, authorsHeading, Ink::Dark).shown;
         });
@@ -243,11 +243,11 @@ TEST_P(Walkthrough, ALecturerVisitsEveryScreenInTurnAndClosesTheProgram) {
         expectRead(shot, edition.authorsHeading, authorsHeading, Ink::Dark, "the heading");
         EXPECT_GT(shot.countDifferent(200, 144, 400, 424, menu::background), 20000) << "the left picture";
         EXPECT_GT(shot.countDifferent(600, 144, 800, 424, menu::background), 20000) << "the right picture";
-        run.click(mainMenuButton[0], mainMenuButton[1]);
+        clickOn(run, menuOnButton);
         ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu, 10s))) << "the menu again";
     }
 
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(10s), std::optional<int>(0)) << run.programOutput();
     std::printf("%s walkthrough: %.1f s\n", edition.name,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());

@@ -40,6 +40,7 @@ public:
         std::lock_guard lock(mutex);
         progress.push_back(fraction);
     }
+    bool showsProgress() const override { return progressShown; }
     std::size_t progressCount() {
         std::lock_guard lock(mutex);
         return progress.size();
@@ -58,6 +59,8 @@ public:
         return progressCount() > 0;
     }
 
+    // Set before the receiver is named for a chain.
+    bool progressShown = true;
     std::mutex mutex;
     std::vector<std::unique_ptr<IntensityRow>> rows;
     std::vector<int> indices;
@@ -278,6 +281,51 @@ TEST(WorkerThread, AChainDeliversItsRowsInOrderWithTheirPlacesAndWakesAfterEvery
     EXPECT_EQ(recorder.rows[2]->distance, distanceDisplayScale * 5e-5);
     EXPECT_EQ(wakes.load(), static_cast<int>(recorder.progress.size() + recorder.rows.size()))
         << "one wake after every progress step and every delivered row";
+    EXPECT_FALSE(worker.running());
+}
+
+TEST(WorkerThread, AReceiverThatShowsNoProgressHearsNoneAndWakesTheMainLoopForItsRowsAlone) {
+    RecordingProcessor carpet;
+    carpet.progressShown = false;
+    std::atomic<int> wakes{0};
+    WorkerThread worker([&] { ++wakes; });
+    std::vector<CalculationJob> chain(3);
+    for (std::uint32_t row = 0; row < chain.size(); ++row) setUpCarpetRowJob(chain[row], row + 1);
+    worker.startChain(chain, &carpet);
+    worker.wait();
+
+    ASSERT_EQ(carpet.rows.size(), 3u);
+    EXPECT_EQ(carpet.indices, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(carpet.progress.empty()) << carpet.progress.size() << " progress steps heard";
+    EXPECT_EQ(wakes.load(), 3) << "one wake after every delivered row and none for the progress";
+}
+
+// Counted against the time of the same row computed whole, with a wide margin: a stop waits for the sample in flight
+// (a 256th of the row), but a worker that no longer looked for the stop without progress to deliver would finish the
+// row before the stop could join it.
+TEST(WorkerThread, AStopEndsTheRowOfAReceiverThatShowsNoProgressWithinASample) {
+    CalculationJob job;
+    setUpSlowJob(job);
+    job.pointsPerSlit = 6000000; // about a second a row here
+    RecordingProcessor whole;
+    WorkerThread worker;
+    const auto started = std::chrono::steady_clock::now();
+    worker.start(job, &whole);
+    worker.wait();
+    const auto rowTime = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(whole.rowCount(), 1u);
+
+    RecordingProcessor quiet;
+    quiet.progressShown = false;
+    worker.start(job, &quiet);
+    std::this_thread::sleep_for(rowTime / 8);
+    const auto stopping = std::chrono::steady_clock::now();
+    worker.stop();
+    const auto stopTime = std::chrono::steady_clock::now() - stopping;
+    EXPECT_LT(stopTime, rowTime / 4) << "the stop took " << std::chrono::duration<double>(stopTime).count()
+                                     << " s of a row of " << std::chrono::duration<double>(rowTime).count() << " s";
+    EXPECT_EQ(quiet.rowCount(), 0u);
+    EXPECT_TRUE(quiet.progress.empty());
     EXPECT_FALSE(worker.running());
 }
 

@@ -10,6 +10,8 @@
 namespace wd {
 namespace {
 
+using enum ScreenMode;
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -18,6 +20,15 @@ class AuthorsScreenTest : public test::SceneTest {};
 TEST_F(AuthorsScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
     EXPECT_THAT(routeNames(Authors), ElementsAre(controlName::MenuOn));
     EXPECT_THAT(scene->keyRoute(Authors), IsEmpty());
+}
+
+TEST_F(AuthorsScreenTest, EnteringAndLeavingItTouchesNoCalculation) {
+    clickOn(named(controlName::Authors));
+    EXPECT_EQ(scene->mode(), Authors);
+    scene->drawFrame();
+    clickOn(named(controlName::MenuOn));
+    EXPECT_EQ(scene->mode(), Menu);
+    EXPECT_THAT(calculationCalls, IsEmpty());
 }
 
 class AuthorsScreenWithoutAPicture : public test::SceneTest {

@@ -31,8 +31,10 @@ using ::testing::IsEmpty;
 
 class BlackScreenTest : public test::SceneTest {};
 
+using enum ScreenMode;
+
 // A mode that names no screen.
-constexpr std::int32_t noScreen = ScreenCount + 1;
+constexpr ScreenMode noScreen = static_cast<ScreenMode>(kScreenCount + 1);
 
 TEST_F(BlackScreenTest, SwitchesTheDisplayFirstWhenInitialisedAndAtShutdownRestoresItAndStopsTheCalculationFirst) {
     ASSERT_FALSE(system.displayModes.empty());
@@ -58,7 +60,7 @@ TEST_F(BlackScreenTest, SwitchesTheDisplayFirstWhenInitialisedAndAtShutdownResto
 }
 
 TEST_F(BlackScreenTest, RoutesNothingHandlesNothingAndDrawsOnlyBlackForAModeOutsideTheScreens) {
-    for (std::int32_t mode : {noScreen, static_cast<std::int32_t>(ScreenCount), Menu - 1}) {
+    for (ScreenMode mode : {noScreen, Count, static_cast<ScreenMode>(-1)}) {
         EXPECT_EQ(scene->screenOf(mode), nullptr) << "mode " << mode;
         EXPECT_THAT(scene->mouseRoute(mode), IsEmpty()) << "mode " << mode;
         EXPECT_THAT(scene->keyRoute(mode), IsEmpty()) << "mode " << mode;
@@ -88,65 +90,75 @@ TEST_F(BlackScreenTest, FlipsReleasesWithTheDesignHeightAndHearsOnlyTheLeftButto
     EXPECT_EQ(scene->mode(), Authors);
 }
 
+// A control report and the screen it leads to. What the screens left and entered start and stop is each screen's
+// own (see their tests); every move obeys the rules checked here.
 struct Transition {
-    std::int32_t from;
-    const wchar_t* sender;
-    std::int32_t to;
-    std::vector<std::string> calls;
+    ScreenMode from;
+    std::wstring sender;
+    ScreenMode to;
 };
-
-const char* screenName(std::int32_t mode) {
-    static const char* const names[] = {"Menu",         "SingleSlit",        "TalbotEffect",
-                                        "TalbotCarpet", "DiffractionCarpet", "Authors"};
-    return mode >= Menu && mode <= Authors ? names[mode] : "NoScreen";
-}
 
 std::string transitionName(const Transition& t) {
     std::string sender;
-    for (const wchar_t* c = t.sender; *c; ++c) sender += static_cast<char>(*c);
-    return std::string("From") + screenName(t.from) + "By" + sender;
+    for (const wchar_t c : t.sender) sender += static_cast<char>(c);
+    return "From" + screenName(t.from) + "By" + sender;
 }
 
 void PrintTo(const Transition& t, std::ostream* os) { *os << transitionName(t); }
 
+// From the screen table: the menu's button of every screen opens it, and "Main menu" takes every screen back to the
+// menu (the menu itself stays). A name of another screen's, and any name in a mode outside the table, change nothing.
+std::vector<Transition> transitionsOfTheTable() {
+    std::vector<Transition> all;
+    const ScreenLine* last = &screenTable().back();
+    const ScreenLine* opened = nullptr;
+    for (const ScreenLine& line : screenTable()) {
+        if (line.button) {
+            all.push_back({Menu, line.button->controlName, line.mode});
+            if (!opened) opened = &line;
+        }
+        all.push_back({line.mode, controlName::MenuOn, Menu});
+    }
+    all.push_back({last->mode, opened->button->controlName, last->mode});
+    all.push_back({noScreen, controlName::MenuOn, noScreen});
+    return all;
+}
+
 class BlackScreenTransition : public test::SceneTest, public ::testing::WithParamInterface<Transition> {};
 
-TEST_P(BlackScreenTransition, ChangesTheScreenAndTheCalculationAsTheTableSays) {
+TEST_P(BlackScreenTransition, ChangesTheScreenAsTheTableSaysAndComputesNothingWhileTheMenuIsShown) {
     const Transition& t = GetParam();
     scene->setMode(t.from);
-    view<TalbotEffectScreen>().shadowWanted = true;
     report(t.sender);
     EXPECT_EQ(scene->mode(), t.to);
-    EXPECT_THAT(calculationCalls, ElementsAreArray(t.calls));
+    const auto starts = std::count(calculationCalls.begin(), calculationCalls.end(), "start");
+    const auto stops = std::count(calculationCalls.begin(), calculationCalls.end(), "stop");
     if (t.to == Menu) {
-        for (std::int32_t mode : modeAtCall) EXPECT_EQ(mode, Menu) << "the menu is shown before the worker is stopped";
+        EXPECT_EQ(starts, 0) << "a calculation started for the menu";
+        EXPECT_LE(stops, 1);
+        for (ScreenMode mode : modeAtCall) EXPECT_EQ(mode, Menu) << "the menu is shown before the worker is stopped";
+    } else if (t.from == Menu) {
+        EXPECT_LE(starts, 1) << "more than one calculation started on entering";
+        EXPECT_EQ(stops, 0) << "nothing was running while the menu was shown";
+        for (ScreenMode mode : modeAtCall) EXPECT_EQ(mode, t.to) << "the screen entered is shown as it starts";
+    } else {
+        EXPECT_THAT(calculationCalls, IsEmpty()) << "a report that changes nothing";
     }
-    if (t.from == TalbotEffect && t.to == Menu) {
-        EXPECT_FALSE(view<TalbotEffectScreen>().shadowWanted) << "no shadow is started once the screen is left";
+    calculationCalls.clear();
+    scene->drawFrame();
+    if (t.to == Menu) {
+        EXPECT_THAT(calculationCalls, IsEmpty()) << "the menu's frame starts a follow-up of the screen left";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BlackScreenTransition,
-                         ::testing::Values(Transition{Menu, controlName::FresnelOn, SingleSlit, {"start"}},
-                                           Transition{Menu, controlName::TalbotEffectOn, TalbotEffect, {"start"}},
-                                           Transition{Menu, controlName::TalbotCarpetOn, TalbotCarpet, {"start"}},
-                                           Transition{Menu, controlName::DiffractionCarpetOn, DiffractionCarpet, {}},
-                                           Transition{Menu, controlName::Authors, Authors, {}},
-                                           Transition{SingleSlit, controlName::MenuOn, Menu, {"stop"}},
-                                           Transition{TalbotEffect, controlName::MenuOn, Menu, {"stop"}},
-                                           Transition{TalbotCarpet, controlName::MenuOn, Menu, {"stop"}},
-                                           Transition{DiffractionCarpet, controlName::MenuOn, Menu, {"stop"}},
-                                           Transition{Authors, controlName::MenuOn, Menu, {}},
-                                           Transition{Menu, controlName::MenuOn, Menu, {}},
-                                           Transition{Authors, controlName::FresnelOn, Authors, {}},
-                                           Transition{noScreen, controlName::MenuOn, noScreen, {}}),
+INSTANTIATE_TEST_SUITE_P(Table, BlackScreenTransition, ::testing::ValuesIn(transitionsOfTheTable()),
                          [](const auto& info) { return transitionName(info.param); });
 
 // Drawn again only after a message on every screen: what a calculation changes comes with the worker's wake.
 TEST_F(BlackScreenTest, NoScreenChangesByItselfBetweenMessages) {
-    for (std::int32_t mode = Menu; mode < ScreenCount; ++mode) {
-        scene->setMode(mode);
-        EXPECT_FALSE(scene->changesWithoutInput()) << "mode " << mode;
+    for (const ScreenLine& line : screenTable()) {
+        scene->setMode(line.mode);
+        EXPECT_FALSE(scene->changesWithoutInput()) << line.name;
     }
 }
 
@@ -311,7 +323,9 @@ TEST_P(BlackScreenDirectSwitch, NoRowNorProgressOfTheScreenLeftReachesTheScreenE
     };
     bool delivered = false;
     whileStopping = [&] {
-        delivered = calculation.deliverOf(0, oldRow()) && calculation.progressOf(0, 0.7);
+        // The carpet shows no row's progress and hears none.
+        delivered = calculation.deliverOf(0, oldRow()) &&
+                    (calculation.progressOf(0, 0.7) || !calculation.chains[0].receiver->showsProgress());
         whileStopping = nullptr;
     };
     scene->switchTo(to);
@@ -555,20 +569,18 @@ TEST_F(BlackScreenInAnotherWindow, KeepsTheBarsBesideAScaledPictureBlackWhatever
 }
 
 TEST_F(BlackScreenTest, ClearsEachFrameToTheColourOfTheScreenShown) {
-    struct Background {
-        std::int32_t screen;
-        int r, g, b;
-    };
-    // The menu and the authors screen are light blue-grey (0.5, 0.5, 0.7), the demonstrations black.
-    for (const Background& expected : {Background{Menu, 128, 128, 179}, Background{Authors, 128, 128, 179},
-                                       Background{SingleSlit, 0, 0, 0}, Background{TalbotEffect, 0, 0, 0},
-                                       Background{TalbotCarpet, 0, 0, 0}, Background{DiffractionCarpet, 0, 0, 0}}) {
-        scene->setMode(expected.screen);
+    // Behind the letterhead (the menu and the authors screen) light blue-grey (0.5, 0.5, 0.7), the demonstrations
+    // black.
+    for (const ScreenLine& line : screenTable()) {
+        scene->setMode(line.mode);
         scene->drawFrame();
-        const auto p = gl.at(2, 400);
-        EXPECT_NEAR(p.r, expected.r, 1) << "screen " << expected.screen;
-        EXPECT_NEAR(p.g, expected.g, 1) << "screen " << expected.screen;
-        EXPECT_NEAR(p.b, expected.b, 1) << "screen " << expected.screen;
+        const test::Pixel expected =
+            scene->screenOf(line.mode)->showsLetterhead() ? test::Pixel{128, 128, 179} : test::Pixel{0, 0, 0};
+        const auto [r, g, b] = gl.at(2, 400);
+        const test::Pixel p{r, g, b};
+        EXPECT_TRUE(std::abs(p.r - expected.r) <= 1 && std::abs(p.g - expected.g) <= 1 &&
+                    std::abs(p.b - expected.b) <= 1)
+            << line.name << ": " << p << ", not " << expected;
     }
 }
 

@@ -126,30 +126,6 @@ TEST_F(CarpetPictureTest, TakesInNewRowsAndTakesAgainARowThatWasReplacedWithTheR
     EXPECT_EQ(fewer.at(500, 81), (Pixel{0, 0, 0})) << "rows beyond the count are let go";
 }
 
-TEST(CarpetPicturePointPixel, IsThePixelOfTheCoordinateSnappedToTheSubpixelGridOrEmptyNearTheTieBelowAnEdge) {
-    struct Case {
-        double w;
-        int subpixelBits;
-        std::optional<int> pixel;
-    };
-    const double half8 = 1.0 / 512; // half a step of a grid of 8 bits
-    for (const Case& c : {
-             Case{12.0, 8, 12},                                // on an edge
-             Case{12.5, 8, 12},                                // a pixel's centre
-             Case{0.0, 8, 0},                                  //
-             Case{13.0 - 2 * half8, 8, 12},                    // a step below the edge stays below
-             Case{13.0 - half8 / 2, 8, 13},                    // within half a step snaps onto the edge
-             Case{13.0 - half8, 8, std::nullopt},              // the tie itself
-             Case{13.0 - half8 + 1.0 / 4096, 8, std::nullopt}, // too near the tie
-             Case{13.0 - half8 - 1.0 / 1024, 8, 12},           // clear of it below
-             Case{12.97, 4, 13},                               // a coarser grid snaps from further
-             Case{12.97, 8, 12},                               //
-             Case{12.0, 12, std::nullopt},                     // a grid finer than the coordinates' own rounding
-         })
-        EXPECT_EQ(pointPixel(c.w, c.subpixelBits), c.pixel)
-            << "w " << c.w << " on a grid of " << c.subpixelBits << " bits";
-}
-
 // Rows of every light colour whose samples put the colours on the frame's rounding ties between two levels, from
 // just below to just above, and beyond 1 where the driver clamps.
 std::unique_ptr<IntensityRow> rowOnRoundingTies(std::uint32_t sampleCount, std::uint32_t seed) {

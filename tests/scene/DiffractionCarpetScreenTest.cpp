@@ -17,6 +17,8 @@
 namespace wd {
 namespace {
 
+using enum ScreenMode;
+
 using test::Pixel;
 using test::PixelFrame;
 using ::testing::ElementsAre;
@@ -80,6 +82,14 @@ TEST_F(DiffractionCarpetScreenTest, ComputesNothingAndChangesNeitherCarpetWhileS
     EXPECT_EQ(screen().diffractionCarpetProgressBar->value, 0.0) << "no progress is shown here";
 }
 
+TEST_F(DiffractionCarpetScreenTest, LeavingForTheMenuStopsTheCalculationAsEveryDemonstrationDoes) {
+    clickOn(named(controlName::DiffractionCarpetOn));
+    clickOn(named(controlName::MenuOn));
+    EXPECT_EQ(scene->mode(), Menu);
+    EXPECT_THAT(calculationCalls, ElementsAre("stop"));
+    EXPECT_THAT(modeAtCall, ElementsAre(Menu)) << "the menu is shown before the worker is stopped";
+}
+
 TEST(DiffractionCarpetScreenFresnelZoneNumber, CountsTheHalfWaveZonesOverHalfTheSlit) {
     struct Case {
         double distance, slitWidth, wavelength, zones, within;
@@ -90,34 +100,6 @@ TEST(DiffractionCarpetScreenFresnelZoneNumber, CountsTheHalfWaveZonesOverHalfThe
         EXPECT_NEAR(fresnelZoneNumber(c.distance, c.slitWidth, c.wavelength), c.zones, c.within)
             << "z " << c.distance << ", w " << c.slitWidth;
 }
-
-struct MarksCase {
-    const char* name;
-    std::vector<double> zoneNumbers;
-    std::array<std::optional<std::uint32_t>, 3> zoneRow; // m = 1, 2, 3
-    std::optional<std::uint32_t> fraunhoferRow;
-};
-
-class DiffractionCarpetScreenZoneMarks : public ::testing::TestWithParam<MarksCase> {};
-
-TEST_P(DiffractionCarpetScreenZoneMarks, LieAtTheFirstRowsReachingThemInDrawingOrder) {
-    const MarksCase& c = GetParam();
-    const ZoneMarks marks = findZoneMarks(c.zoneNumbers);
-    for (std::size_t m = 0; m < 3; ++m)
-        EXPECT_EQ(marks.zoneRow[m], c.zoneRow[m]) << "the mark of " << m + 1 << " zones";
-    EXPECT_EQ(marks.fraunhoferRow, c.fraunhoferRow) << "the start of Fraunhofer diffraction";
-}
-
-constexpr std::nullopt_t none = std::nullopt;
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, DiffractionCarpetScreenZoneMarks,
-    ::testing::Values(MarksCase{"Falling", {4.3, 3.0, 2.5, 1.0, 0.3, 0.2}, {3u, 3u, 1u}, 4u},
-                      MarksCase{"RisingAgainAfterAMark", {2.5, 1.5, 2.5, 3.5, 0.9, 1.5, 0.25}, {4u, 1u, 0u}, 6u},
-                      MarksCase{"SkippingMarksInOneRow", {5.0, 0.1}, {1u, 1u, 1u}, 1u},
-                      MarksCase{"NeverReachingThree", {5.0, 4.0, 3.5, 3.01}, {none, none, none}, none},
-                      MarksCase{"Empty", {}, {none, none, none}, none}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // A black row of the staged kind (one 10 um slit at 550 nm, 800 samples over 80 um) at the distance where the
 // slit spans the given number of zones: from F = 2 (sqrt(z^2 + w^2/4) - z) / lambda, z = (w^2/4 - a^2) / 2a
@@ -472,28 +454,6 @@ TEST_P(DiffractionCarpetScreenInAnotherView, ShowsTheCarpetAsAFrameDrawnAnewInEa
 INSTANTIATE_TEST_SUITE_P(Views, DiffractionCarpetScreenInAnotherView,
                          ::testing::Values(ViewCase{"Scaled", 900, 700}, ViewCase{"Moved", 1024, 700}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(DiffractionCarpetScreenMarks, AreDrawnAfterEveryZoneRowAndTheLastSeventeenRowsOfEachRunBetweenThem) {
-    auto rows = [](std::uint32_t first, std::uint32_t last) {
-        std::vector<std::uint32_t> r;
-        for (std::uint32_t i = first; i < last; ++i) r.push_back(i);
-        return r;
-    };
-    auto joined = [](std::initializer_list<std::vector<std::uint32_t>> parts) {
-        std::vector<std::uint32_t> all;
-        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-        return all;
-    };
-    EXPECT_THAT(marksDrawnAfter(0, ZoneMarks{}), IsEmpty());
-    EXPECT_EQ(marksDrawnAfter(5, ZoneMarks{}), rows(0, 5)) << "a run shorter than 17 rows keeps every drawing";
-    EXPECT_EQ(marksDrawnAfter(600, ZoneMarks{}), rows(583, 600));
-    ZoneMarks marks;
-    marks.zoneRow = {60u, 10u, 10u};
-    EXPECT_EQ(marksDrawnAfter(100, marks), joined({rows(0, 10), {10}, rows(43, 60), {60}, rows(83, 100)}))
-        << "zone rows 10 (twice) and 60";
-    marks.zoneRow = {150u, std::nullopt, std::nullopt};
-    EXPECT_EQ(marksDrawnAfter(100, marks), rows(83, 100)) << "a zone row beyond the carpet";
-}
 
 class DiffractionCarpetScreenLayout : public test::SceneInBothEditions {};
 

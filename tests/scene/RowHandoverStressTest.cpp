@@ -14,6 +14,8 @@
 namespace wd {
 namespace {
 
+using enum ScreenMode;
+
 using namespace std::chrono_literals;
 
 // What the latest event set up, which every row shown must have been computed for.

@@ -15,6 +15,8 @@
 namespace wd {
 namespace {
 
+using enum ScreenMode;
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

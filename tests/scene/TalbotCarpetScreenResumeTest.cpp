@@ -28,6 +28,8 @@
 namespace wd {
 namespace {
 
+using enum ScreenMode;
+
 namespace fs = std::filesystem;
 
 // The scene initialised in a folder with a Talbot carpet file of a given number of rows; the worker
@@ -207,9 +209,9 @@ TEST_P(TalbotCarpetScreenProgress, TheBarShowsTheShareOfTheRowsPresentWhileTheCa
     enterTheCarpetScreen();
     scene->drawFrame();
     EXPECT_EQ(lastGreyColumnOfTheBar(gl), growth.lastGreyColumn) << "the rows present out of 600";
-    // The progress of the row under way moves nothing: at one row in 6 ms the bar would flicker.
+    // The progress of the row under way is not heard and moves nothing: at one row in 6 ms the bar would flicker.
     for (double progress : {0.5, 1.0, 0.25}) {
-        ASSERT_TRUE(calculation.progress(progress));
+        EXPECT_FALSE(calculation.progress(progress)) << "the carpet shows no row's progress";
         scene->drawFrame();
         EXPECT_EQ(lastGreyColumnOfTheBar(gl), growth.lastGreyColumn) << "after the row's progress " << progress;
     }

@@ -15,6 +15,8 @@
 namespace wd {
 namespace {
 
+using enum ScreenMode;
+
 using test::Pixel;
 using test::PixelFrame;
 using test::PixelRegion;
@@ -49,10 +51,10 @@ TEST_F(TalbotCarpetScreenTest, RoutesReleasesToMainMenuAloneAndKeysToNothing) {
 }
 
 TEST_F(TalbotCarpetScreenTest, StartsNothingWhenEnteredWithAFullCarpetAndShowsNoProgressBar) {
-    // The carpet grows to its last row, the row's progress reported on the way, and is complete when entered again.
+    // The carpet grows to its last row, whose progress it does not hear, and is complete when entered again.
     fillCarpet(599);
     clickOn(named(controlName::TalbotCarpetOn));
-    ASSERT_TRUE(calculation.progress(0.5));
+    EXPECT_FALSE(calculation.progress(0.5)) << "the carpet shows no row's progress";
     ASSERT_TRUE(calculation.deliver(carpetRow(599), 0));
     report(controlName::MenuOn);
     calculationCalls.clear();
@@ -174,6 +176,23 @@ TEST_P(TalbotCarpetScreenAdoption, TakesOverTheRowsTheFileHoldsBeyondItsOwnAndGo
 
 INSTANTIATE_TEST_SUITE_P(Table, TalbotCarpetScreenAdoption, ::testing::Values(40u, std::uint32_t(kCarpetCapacity)),
                          [](const auto& info) { return std::to_string(info.param) + "RowsInTheFile"; });
+
+class TalbotCarpetScreenOnItsWorker : public TalbotCarpetScreenTest {
+protected:
+    bool realWorker() const override { return true; }
+};
+
+// The bar shows the carpet's rows, not a row's progress: while the carpet grows, the worker wakes the main loop (and
+// so has the screen drawn again) once for each row delivered and for no progress step of a row.
+TEST_F(TalbotCarpetScreenOnItsWorker, WakesTheMainLoopOnceARowWhileTheCarpetGrows) {
+    scene->switchTo(TalbotCarpet);
+    const auto growing = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (talbotCarpet().count() < 5 && std::chrono::steady_clock::now() < growing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    scene->switchTo(Menu);
+    ASSERT_GE(talbotCarpet().count(), 5u) << "the worker delivered too few rows";
+    EXPECT_EQ(system.wakes.load(), static_cast<int>(talbotCarpet().count())) << "wakes for the rows delivered";
+}
 
 TEST_F(TalbotCarpetScreenTest, ComputesTheGratingsShareAndSeventeenBarsAroundSixteenSlits) {
     const double share = gratingShare(*test::deliveredRow(1));

@@ -13,6 +13,8 @@
 namespace wd {
 namespace {
 
+using enum ScreenMode;
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

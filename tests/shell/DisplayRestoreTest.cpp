@@ -114,7 +114,7 @@ TEST_P(ProgramEnd, LeavesTheDisplayAsItFoundIt) {
 
 const auto closeButton = [](Program& p) {
     Control* close = nullptr;
-    for (Control* control : p.scene->mouseRoute(Menu))
+    for (Control* control : p.scene->mouseRoute(ScreenMode::Menu))
         if (control->name == controlName::Exit) close = control;
     return close ? std::vector{releaseOn(*p.scene, *close)} : std::vector<WindowMessage>{};
 };

@@ -5,6 +5,7 @@
 #include "optics/CalculationProcessor.h"
 #include "optics/Calculator.h"
 #include "optics/IntensityRow.h"
+#include "scene/ScreenMode.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,15 +27,16 @@ struct CalculationRecord {
 
     // The calls in order ("start", "stop", "wait") and the mode at each.
     std::vector<std::string> calls;
-    std::vector<std::int32_t> modeAtCall;
+    std::vector<ScreenMode> modeAtCall;
     // Every start, in order.
     std::vector<Chain> chains;
     // What the replaced worker does while the scene stops it (a delivery at the worst moment, say), and whether the
     // stop has been asked for by then: a delivery made while it has is dropped, as the worker drops it.
     std::function<void()> whileStopping;
     bool stopUnderWay = false;
-    // The mode at a call, as the scene holds it; none: -1.
-    std::function<std::int32_t()> mode;
+    // The mode at a call, as the scene holds it; none: kNoMode.
+    std::function<ScreenMode()> mode;
+    static constexpr ScreenMode kNoMode = static_cast<ScreenMode>(-1);
     // Told of every start, after it is recorded.
     std::function<void(const std::vector<CalculationJob>&)> started;
 
@@ -52,11 +54,11 @@ struct CalculationRecord {
         c.receiver->rowComputed(std::move(row), rowIndex);
         return true;
     }
-    // The same for a progress step.
+    // The same for a progress step, which a receiver that shows no progress does not hear either.
     bool progress(double fraction) { return chains.empty() ? false : progressOf(chains.size() - 1, fraction); }
     bool progressOf(std::size_t chain, double fraction) {
         Chain& c = chains.at(chain);
-        if (c.over || stopUnderWay || !c.receiver) return false;
+        if (c.over || stopUnderWay || !c.receiver || !c.receiver->showsProgress()) return false;
         c.receiver->progressChanged(fraction);
         return true;
     }
@@ -90,7 +92,7 @@ public:
 private:
     void note(const char* call) {
         record.calls.push_back(call);
-        record.modeAtCall.push_back(record.mode ? record.mode() : -1);
+        record.modeAtCall.push_back(record.mode ? record.mode() : CalculationRecord::kNoMode);
     }
     void endLatest() {
         if (!record.chains.empty()) record.chains.back().over = true;

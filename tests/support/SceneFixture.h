@@ -6,12 +6,14 @@
 #include "platform/WindowSystem.h"
 #include "scene/BlackScreen.h"
 #include "scene/DiffractionCarpetScreen.h"
+#include "scene/ScreenTable.h"
 #include "scene/SingleSlitScreen.h"
 #include "scene/TalbotCarpetScreen.h"
 #include "scene/TalbotEffectScreen.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/RecordingCalculator.h"
+#include "tests/support/ScreenModeNames.h"
 #include "tests/support/ScreenViews.h"
 #include "tests/support/TemporaryFolder.h"
 #include "widgets/CheckBox.h"
@@ -37,7 +39,7 @@ protected:
     // What the recording calculator saw and how it behaves (see RecordingCalculator.h).
     CalculationRecord calculation;
     std::vector<std::string>& calculationCalls = calculation.calls;
-    std::vector<std::int32_t>& modeAtCall = calculation.modeAtCall;
+    std::vector<ScreenMode>& modeAtCall = calculation.modeAtCall;
     std::function<void()>& whileStopping = calculation.whileStopping;
     bool& stopUnderWay = calculation.stopUnderWay;
 
@@ -67,7 +69,7 @@ protected:
         }
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
-        calculation.mode = [this] { return static_cast<std::int32_t>(scene->mode()); };
+        calculation.mode = [this] { return scene->mode(); };
         std::unique_ptr<WorkerThread> real;
         if (realWorker()) {
             real = std::make_unique<WorkerThread>(wakeInstalledMainLoop);
@@ -81,12 +83,12 @@ protected:
 
     // The interactive control of that name, on whichever screen routes releases to it.
     Control& named(const std::wstring& name) {
-        for (std::int32_t screen = Menu; screen < ScreenCount; ++screen)
-            for (Control* control : scene->mouseRoute(screen))
+        for (const ScreenLine& line : screenTable())
+            for (Control* control : scene->mouseRoute(line.mode))
                 if (control->name == name) return *control;
         throw std::runtime_error("no control of that name");
     }
-    std::vector<std::wstring> routeNames(std::int32_t screen) {
+    std::vector<std::wstring> routeNames(ScreenMode screen) {
         std::vector<std::wstring> names;
         for (Control* control : scene->mouseRoute(screen)) names.push_back(control->name);
         return names;

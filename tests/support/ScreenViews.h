@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace wd {
 
@@ -32,22 +33,18 @@ std::array<T*, N> controlsOf(const std::array<std::unique_ptr<T>, N>& controls) 
 template <>
 struct ScreenView<MenuScreen> {
     explicit ScreenView(MenuScreen& s)
-        : titleLabel(s.titleLabel.get()),
-          yearLabel(s.yearLabel.get()),
-          fresnelOnButton(s.fresnelOnButton.get()),
-          talbotEffectOnButton(s.talbotEffectOnButton.get()),
-          talbotCarpetOnButton(s.talbotCarpetOnButton.get()),
-          diffractionCarpetOnButton(s.diffractionCarpetOnButton.get()),
-          exitButton(s.exitButton.get()),
-          authorsButton(s.authorsButton.get()) {}
+        : titleLabel(s.titleLabel.get()), yearLabel(s.yearLabel.get()), exitButton(s.exitButton.get()) {
+        for (const MenuScreen::ScreenButton& b : s.screenButtons) screenButtons.push_back({b.opens, b.button.get()});
+    }
     Label* const titleLabel;
     Label* const yearLabel;
-    Button* const fresnelOnButton;
-    Button* const talbotEffectOnButton;
-    Button* const talbotCarpetOnButton;
-    Button* const diffractionCarpetOnButton;
     Button* const exitButton;
-    Button* const authorsButton;
+    // The buttons that open the screens, in the order of the screen table, with the screen each opens.
+    struct ScreenButton {
+        ScreenMode opens;
+        Button* button;
+    };
+    std::vector<ScreenButton> screenButtons;
 };
 
 template <>

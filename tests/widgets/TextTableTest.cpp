@@ -48,11 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
         Lookup{TextId::FresnelRegionSecondLine, L"diffraction", L"Френеля"},
         Lookup{TextId::TalbotCarpetSubtitle, L"Talbot \"carpet\"", L"«ковер» Тальбо"}));
 
-TEST_F(TextTableTest, HoldsIdentifiersZeroToFortyInBothLanguages) {
+// Every identifier before TextId::Count: 0 to 40 for the demonstration's texts, and those of any screen added.
+constexpr int kTexts = static_cast<int>(TextId::Count);
+
+TEST_F(TextTableTest, HoldsEveryIdentifierFromZeroInBothLanguages) {
     const TextTable& table = TextTable::instance();
-    ASSERT_EQ(table.englishTexts.size(), 41u);
-    ASSERT_EQ(table.russianTexts.size(), 41u);
-    for (int id = 0; id <= 40; ++id) {
+    ASSERT_GE(kTexts, 41);
+    ASSERT_EQ(table.englishTexts.size(), static_cast<std::size_t>(kTexts));
+    ASSERT_EQ(table.russianTexts.size(), static_cast<std::size_t>(kTexts));
+    for (int id = 0; id < kTexts; ++id) {
         EXPECT_FALSE(text(TextTable::English, id).empty()) << "English text " << id << " is empty";
         EXPECT_FALSE(text(TextTable::Russian, id).empty()) << "Russian text " << id << " is empty";
     }
@@ -61,7 +65,8 @@ TEST_F(TextTableTest, HoldsIdentifiersZeroToFortyInBothLanguages) {
 }
 
 TEST_F(TextTableTest, UnknownIdentifiersGiveTheEmptyString) {
-    for (int id : {41, -1, -100, 1000}) {
+    // The first past the table is 41 for the demonstration's texts.
+    for (int id : {kTexts, -1, -100, 1000}) {
         EXPECT_EQ(text(TextTable::English, id), L"") << "id " << id;
         EXPECT_EQ(text(TextTable::Russian, id), L"") << "id " << id;
     }
@@ -69,7 +74,7 @@ TEST_F(TextTableTest, UnknownIdentifiersGiveTheEmptyString) {
 
 TEST_F(TextTableTest, EnglishIsAsciiAndTheRussianDiffractionCarpetTitleIsTheLongest) {
     std::size_t longest = 0;
-    for (int id = 0; id <= 40; ++id) {
+    for (int id = 0; id < kTexts; ++id) {
         for (wchar_t c : text(TextTable::English, id))
             EXPECT_LT(static_cast<unsigned>(c), 128u) << "English text " << id;
         longest = std::max(longest, text(TextTable::Russian, id).size());
