@@ -72,11 +72,18 @@ const Ending altF4{"AltF4", [](ProgramRun& run, const Shown&, bool windowManager
                            run.closeWindow();
                            return true;
                        }
+                       // A key pressed while the window manager is still busy with the switched display may go
+                       // to nobody: the gesture is made again, as a user would, until the program ends.
                        if (!waitUntil([&] { return run.active(); })) {
                            why = "the window manager never gave the window the focus";
                            return false;
                        }
-                       run.keys({"alt+F4"});
+                       for (int press = 0; press < 3; ++press) {
+                           // A window that has left the focus heard the close and is ending.
+                           if (press > 0 && !run.active()) return true;
+                           run.keys({"alt+F4"});
+                           if (waitUntil([&] { return !run.running(); }, std::chrono::seconds(5))) return true;
+                       }
                        return true;
                    }};
 
