@@ -22,7 +22,12 @@ TEST(CalculationJob, TheDisplayScalesAreAHundredThousandAlongAndItsSinglePrecisi
     EXPECT_EQ(widthDisplayScale, static_cast<double>(std::sqrt(100000.0f)));
 }
 
+// Each of the four quantities at its own fraction, from the single-precision limits of its slider:
+// minimum + (maximum − minimum) × fraction, then shown.
 TEST(CalculationJob, ConstructorPlacesTheShownQuantitiesAtFractionsOfTheirSlidersRanges) {
+    const auto at = [](float minimum, float maximum, double fraction) {
+        return static_cast<double>(minimum) + (static_cast<double>(maximum) - minimum) * fraction;
+    };
     const CalculationJob low;
     EXPECT_EQ(low.wavelength, limits().minimum(Quantity::Wavelength));
     EXPECT_EQ(low.period, shownWidth(limits().minimum(Quantity::GratingPeriod)));
@@ -37,6 +42,12 @@ TEST(CalculationJob, ConstructorPlacesTheShownQuantitiesAtFractionsOfTheirSlider
     EXPECT_EQ(high.distance, shownDistance(limits().maximum(Quantity::SingleSlitDistance)));
     EXPECT_NEAR(high.slitWidth, shownWidth(2.5e-5), 1e-9) << "halfway between the single-precision limits";
     EXPECT_EQ(high.period, shownWidth(limits().maximum(Quantity::GratingPeriod)));
+
+    const CalculationJob apart({.wavelength = 0.25, .period = 0.5, .distance = 0.75, .slitWidth = 0.1});
+    EXPECT_EQ(apart.wavelength, at(4e-7f, 7e-7f, 0.25)) << "a quarter of the wavelength's range";
+    EXPECT_EQ(apart.period, shownWidth(at(4e-6f, 8e-6f, 0.5))) << "half the period's";
+    EXPECT_EQ(apart.distance, shownDistance(at(1.0001e-5f, 5e-4f, 0.75))) << "three quarters of the distance's";
+    EXPECT_EQ(apart.slitWidth, shownWidth(at(1e-5f, 4e-5f, 0.1))) << "a tenth of the slit width's";
 }
 
 TEST(CalculationJob, SetUpsFillEveryFieldTheCalculationReadsWithTheLengthsShown) {
