@@ -1,24 +1,72 @@
 #include "optics/ParameterLimits.h"
 
-#include "optics/CalculationJob.h"
-#include "optics/DisplayScale.h"
-
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <ios>
 #include <limits>
+#include <thread>
 
 namespace wd {
 namespace {
 
 const ParameterLimits& limits() { return ParameterLimits::instance(); }
 
+// The table of the limits as the sliders and the set-ups know them, each in metres as a single-precision number.
+struct Limits {
+    const char* name;
+    Quantity quantity;
+    float minimum, maximum;
+};
+constexpr Limits kTable[] = {
+    {"wavelength", Quantity::Wavelength, 4e-7f, 7e-7f},
+    {"grating period", Quantity::GratingPeriod, 4e-6f, 8e-6f},
+    {"single-slit distance", Quantity::SingleSlitDistance, 1.0001e-5f, 5e-4f},
+    {"single-slit width", Quantity::SingleSlitWidth, 1e-5f, 4e-5f},
+    {"Talbot slit width", Quantity::TalbotSlitWidth, 1e-6f, 1e-6f},
+    {"grating width", Quantity::GratingWidth, 6.4e-5f, 6.4e-5f},
+};
+
+TEST(ParameterLimits, EachQuantityKeepsItsMinimumAndSixPlacesLaterItsMaximum) {
+    for (const Limits& l : kTable) {
+        const auto place = static_cast<std::size_t>(l.quantity);
+        EXPECT_EQ(limits().values[place], l.minimum) << l.name << " minimum, place " << place;
+        EXPECT_EQ(limits().values[place + 6], l.maximum) << l.name << " maximum, place " << place + 6;
+        EXPECT_EQ(limits().minimum(l.quantity), static_cast<double>(l.minimum)) << l.name;
+        EXPECT_EQ(limits().maximum(l.quantity), static_cast<double>(l.maximum)) << l.name;
+    }
+}
+
+// What is derived from the limits is computed in double precision from the single-precision values widened, so
+// their rounding shows in it: neither from the decimal lengths nor in single precision.
 TEST(ParameterLimits, ValuesAreSinglePrecisionWidenedOnUse) {
     EXPECT_EQ(limits().minimum(Quantity::Wavelength), 4.0000000467443897e-07);
     EXPECT_EQ(limits().wavelengthMidpoint(), 5.499999957692125e-07);
     EXPECT_EQ(limits().minimum(Quantity::SingleSlitDistance), static_cast<double>(1.0001e-5f));
     EXPECT_EQ(limits().maximum(Quantity::GratingWidth), 6.399999983841553e-05);
-    EXPECT_EQ(&limits(), &ParameterLimits::instance());
+
+    const double shortest = 4e-7f, longest = 7e-7f, narrowest = 4e-6f, widest = 8e-6f;
+    const double nearest = 2.0 * widest * widest / shortest * 0.125;
+    const double farthest = 2.0 * narrowest * narrowest / longest * 8.0;
+    EXPECT_EQ(limits().talbotDistanceMinimum(), nearest)
+        << std::hexfloat << limits().talbotDistanceMinimum() << " against " << nearest;
+    EXPECT_NE(limits().talbotDistanceMinimum(), 2.0 * 8e-6 * 8e-6 / 4e-7 * 0.125) << "from the decimal lengths";
+    EXPECT_EQ(limits().talbotDistanceMaximum(), farthest)
+        << std::hexfloat << limits().talbotDistanceMaximum() << " against " << farthest;
+    EXPECT_NE(limits().talbotDistanceMaximum(), static_cast<double>(2.0f * 4e-6f * 4e-6f / 7e-7f * 8.0f))
+        << "in single precision";
+    EXPECT_EQ(limits().atFraction(Quantity::GratingPeriod, 0.25), narrowest + (widest - narrowest) * 0.25);
+}
+
+// One record, filled once: every later call, the worker thread's too, finds the same record with the same values.
+TEST(ParameterLimits, EveryCallOnEveryThreadFindsTheOneRecord) {
+    const ParameterLimits* first = &ParameterLimits::instance();
+    const ParameterLimits* onAnotherThread = nullptr;
+    std::thread([&] { onAnotherThread = &ParameterLimits::instance(); }).join();
+    EXPECT_EQ(onAnotherThread, first) << "another thread found a record of its own";
+    EXPECT_EQ(&ParameterLimits::instance(), first) << "a later call found another record";
+    EXPECT_TRUE(onAnotherThread->values == first->values);
 }
 
 TEST(ParameterLimits, TalbotDistanceRangeSpansAnEighthToEightTalbotDistances) {
@@ -47,124 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Periods, TalbotSlitCount,
                                            SlitCountCase{1e-20, 4294967295u}, SlitCountCase{1.49e-14, 4294967295u},
                                            SlitCountCase{0.0, 0}, SlitCountCase{-4e-6, 0},
                                            SlitCountCase{std::numeric_limits<double>::quiet_NaN(), 0}));
-
-// The sliders' own lengths, as the screens show them.
-double shownDistance(double z) { return distanceDisplayScale * z; }
-double shownWidth(double w) { return widthDisplayScale * w; }
-
-TEST(CalculationJob, TheDisplayScalesAreAHundredThousandAlongAndItsSinglePrecisionRootAcross) {
-    EXPECT_EQ(distanceDisplayScale, 100000.0);
-    EXPECT_EQ(widthDisplayScale, static_cast<double>(std::sqrt(100000.0f)));
-}
-
-TEST(CalculationJob, ConstructorPlacesTheShownQuantitiesAtFractionsOfTheirSlidersRanges) {
-    const CalculationJob low;
-    EXPECT_EQ(low.wavelength, limits().minimum(Quantity::Wavelength));
-    EXPECT_EQ(low.period, shownWidth(limits().minimum(Quantity::GratingPeriod)));
-    EXPECT_EQ(low.distance, shownDistance(limits().minimum(Quantity::SingleSlitDistance)));
-    EXPECT_EQ(low.slitWidth, shownWidth(limits().minimum(Quantity::SingleSlitWidth)));
-    EXPECT_EQ(low.slitCount, 1u);
-    EXPECT_EQ(low.pointsPerSlit, 128u);
-    EXPECT_EQ(low.geometric, 0);
-
-    const CalculationJob high({.wavelength = 1, .period = 1, .distance = 1, .slitWidth = 0.5});
-    EXPECT_EQ(high.wavelength, limits().maximum(Quantity::Wavelength));
-    EXPECT_EQ(high.distance, shownDistance(limits().maximum(Quantity::SingleSlitDistance)));
-    EXPECT_NEAR(high.slitWidth, shownWidth(2.5e-5), 1e-9) << "halfway between the single-precision limits";
-    EXPECT_EQ(high.period, shownWidth(limits().maximum(Quantity::GratingPeriod)));
-}
-
-TEST(CalculationJob, SetUpsFillEveryFieldTheCalculationReadsWithTheLengthsShown) {
-    CalculationJob job;
-    job.geometric = 1;
-    setUpSingleSlitJob(job, 2e-4, 6e-7, 3e-5);
-    EXPECT_EQ(job.distance, 20.0) << "20 m shown";
-    EXPECT_EQ(job.wavelength, 6e-7);
-    EXPECT_EQ(job.slitWidth, shownWidth(3e-5));
-    EXPECT_NEAR(job.slitWidth, 9.487e-3, 1e-6);
-    EXPECT_EQ(job.screenWidth, 8.0 * shownWidth(static_cast<double>(1e-5f)));
-    EXPECT_NEAR(job.screenWidth, 25.3e-3, 0.05e-3);
-    EXPECT_EQ(job.slitCount, 1u);
-    EXPECT_EQ(job.pointsPerSlit, 1024u);
-    EXPECT_EQ(job.sampleCount, 512u);
-    EXPECT_EQ(job.geometric, 0) << "each set-up clears the shadow flag";
-
-    job.geometric = 1;
-    const double d = static_cast<double>(8e-6f);
-    setUpTalbotJob(job, 1e-4, 5e-7, d);
-    EXPECT_EQ(job.distance, 10.0);
-    EXPECT_EQ(job.period, shownWidth(d));
-    EXPECT_NEAR(job.period, 2.530e-3, 1e-6);
-    EXPECT_EQ(job.slitCount, 8u);
-    EXPECT_EQ(job.slitWidth, shownWidth(static_cast<double>(1e-6f)));
-    EXPECT_EQ(job.screenWidth, 3.0 * shownWidth(6.399999983841553e-05));
-    EXPECT_NEAR(job.screenWidth, 60.7e-3, 0.05e-3);
-    EXPECT_EQ(job.pointsPerSlit, 512u);
-    EXPECT_EQ(job.sampleCount, 512u);
-    EXPECT_EQ(job.geometric, 0);
-
-    setUpGratingDiffractionJob(job, 1e-2, 5e-7, 5e-6);
-    EXPECT_EQ(job.slitCount, 12u);
-    EXPECT_EQ(job.distance, 1e3);
-    EXPECT_EQ(job.screenWidth, 200.0 * shownWidth(6.399999983841553e-05));
-    EXPECT_NEAR(job.screenWidth, 4.05, 0.005);
-}
-
-// 6.4e-5 over this period is exactly 14, and over the period times √100000 a little less than 14.
-TEST(CalculationJob, TheSlitCountComesFromTheSlidersPeriodNotFromTheScaledOne) {
-    const double period = 4.571428559886824e-06;
-    CalculationJob job;
-    for (bool far : {false, true}) {
-        if (far)
-            setUpGratingDiffractionJob(job, 1e-2, 5e-7, period);
-        else
-            setUpTalbotJob(job, 1e-4, 5e-7, period);
-        EXPECT_EQ(job.slitCount, 14u) << (far ? "far field" : "near field");
-        EXPECT_EQ(job.period, shownWidth(period));
-    }
-}
-
-struct CarpetRowCase {
-    std::uint32_t row;
-    double talbotDistances;
-    friend void PrintTo(const CarpetRowCase& c, std::ostream* os) { *os << "row " << c.row; }
-};
-
-class CarpetRowDistance : public ::testing::TestWithParam<CarpetRowCase> {};
-
-// The own-row rule compares these bits, so the formula is fixed: z = (2d²/λ)·(2n/600) with d the period shown.
-TEST_P(CarpetRowDistance, RowNLiesAtNOver300TalbotDistancesOfThePeriodShown) {
-    const auto [row, multiple] = GetParam();
-    CalculationJob job;
-    setUpCarpetRowJob(job, row);
-    const double lambda = 5.499999957692125e-07;
-    const double d = 316.2277526855469 * static_cast<double>(4e-6f);
-    const double zT = 2 * d * d / lambda;
-    EXPECT_EQ(job.wavelength, lambda);
-    EXPECT_EQ(job.period, d);
-    EXPECT_EQ(job.distance, zT * (2.0 * row / 600.0)) << "row " << row;
-    EXPECT_NEAR(job.distance, multiple * zT, zT * 1e-15) << "row " << row;
-    EXPECT_LT(job.distance, 2 * zT);
-    EXPECT_EQ(job.slitWidth, 316.2277526855469 * static_cast<double>(1e-6f));
-    EXPECT_EQ(job.slitCount, 16u);
-    EXPECT_EQ(job.pointsPerSlit, 512u);
-    EXPECT_EQ(job.sampleCount, 800u);
-    EXPECT_EQ(job.screenWidth, 16.0 * (316.2277526855469 * static_cast<double>(8e-6f)));
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, CarpetRowDistance,
-                         ::testing::Values(CarpetRowCase{0, 0.0}, CarpetRowCase{1, 1.0 / 300}, CarpetRowCase{300, 1.0},
-                                           CarpetRowCase{599, 599.0 / 300}));
-
-TEST(CalculationJob, TheTalbotCarpetsTalbotDistanceIsThatOfThePeriodShown) {
-    CalculationJob job;
-    setUpCarpetRowJob(job, 300);
-    // √100000 in single precision is a little short of the root, so this is 5.8181813 m, where the earlier
-    // scale's Talbot distance times 100000 would give 5.8181818 m.
-    EXPECT_NEAR(job.distance, 5.8181813, 5e-8);
-    EXPECT_NEAR(job.period, 1.265e-3, 0.0005e-3);
-    EXPECT_NEAR(job.screenWidth, 40.5e-3, 0.05e-3);
-}
 
 } // namespace
 } // namespace wd

@@ -228,5 +228,22 @@ TEST(PhasorSum, EveryDispatchTargetKeepsTheRowsWithinAMillionthOfTheirPeak) {
     hwy::SetSupportedTargetsForTest(0);
 }
 
+class PhasorSumFraunhofer : public ::testing::TestWithParam<double> {};
+
+// Far beyond w²/λ a single slit gives sinc²(π·w·sinθ/λ).
+TEST_P(PhasorSumFraunhofer, FarFieldOfOneSlitIsSincSquared) {
+    const double w = 1e-5, lambda = 5e-7, z = 0.5;
+    const double beta = GetParam();
+    const double sinTheta = beta * lambda / (std::numbers::pi * w);
+    const double x = z * sinTheta / std::sqrt(1 - sinTheta * sinTheta);
+    const SourceLine sources(makeSlitGrating(1, 1024, 0.0, w));
+    const double centre = fastSampleIntensity(sources, 0.0, z, lambda);
+    const double expected = std::pow(std::sin(beta) / beta, 2);
+    EXPECT_NEAR(fastSampleIntensity(sources, x, z, lambda) / centre, expected, 2e-3) << "beta = " << beta;
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, PhasorSumFraunhofer,
+                         ::testing::Values(0.5, 1.0, 2.0, std::numbers::pi, 4.4934, 2 * std::numbers::pi, 8.0));
+
 } // namespace
 } // namespace wd

@@ -148,10 +148,24 @@ TEST(WorkerThread, DarkGeometricRowIsDeliveredAllZero) {
     for (std::uint32_t k = 0; k < 5; ++k) EXPECT_EQ(recorder.rows[0]->samples[k], 0.0) << "sample " << k;
 }
 
+// A chain that names no receiver is not computed: its thread ends at once, waking nobody, and the worker goes idle by
+// itself, before anything joins it (a wait would clear the running flag on its own). Computing this chain would take
+// minutes.
 TEST(WorkerThread, WithoutReceiverEndsAtOnceAndGoesIdle) {
+    std::atomic<int> wakes{0};
+    WorkerThread worker([&] { ++wakes; });
     CalculationJob job;
-    setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
-    runToEnd(nullptr, job);
+    setUpCarpetRowJob(job, 300);
+    job.pointsPerSlit = 1u << 16;
+    worker.startChain(std::vector<CalculationJob>(600, job), nullptr);
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (worker.running() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
+    // Else the worker's destruction stops the chain.
+    ASSERT_FALSE(worker.running()) << "the chain without a receiver still ran after 30 s";
+    EXPECT_TRUE(worker.holdsThread()) << "nothing has joined the thread yet";
+    worker.wait();
+    EXPECT_FALSE(worker.holdsThread());
+    EXPECT_EQ(wakes.load(), 0) << "wakes for a chain that delivers nothing";
 }
 
 TEST(WorkerThread, CarpetRowInTheSlitPlaneShowsTheGratingTransmission) {

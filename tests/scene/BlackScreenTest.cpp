@@ -154,11 +154,34 @@ TEST_P(BlackScreenTransition, ChangesTheScreenAsTheTableSaysAndComputesNothingWh
 INSTANTIATE_TEST_SUITE_P(Table, BlackScreenTransition, ::testing::ValuesIn(transitionsOfTheTable()),
                          [](const auto& info) { return transitionName(info.param); });
 
-// Drawn again only after a message on every screen: what a calculation changes comes with the worker's wake.
+// Drawn again only after a message on every screen: what a calculation changes comes with the worker's wake. So once
+// the frame after the last message is drawn, every later frame shows the same, whatever that frame started (the
+// Talbot screen's shadow) and however many rows had arrived (a carpet's). The messages here: the click that enters
+// the screen, then the wakes of the rows and progress its calculation delivers.
 TEST_F(BlackScreenTest, NoScreenChangesByItselfBetweenMessages) {
+    EXPECT_FALSE(scene->changesWithoutInput()) << "the main loop draws again only after a message";
     for (const ScreenLine& line : screenTable()) {
-        scene->setMode(line.mode);
-        EXPECT_FALSE(scene->changesWithoutInput()) << line.name;
+        SCOPED_TRACE(line.name);
+        scene->setMode(Menu);
+        const std::size_t before = calculation.chains.size();
+        scene->switchTo(line.mode);
+        scene->drawFrame();
+        if (calculation.chains.size() > before) {
+            if (line.mode == TalbotCarpet) {
+                for (int i = 0; i < 5; ++i)
+                    EXPECT_TRUE(calculation.deliver(std::make_unique<IntensityRow>(test::ownTalbotRow(i)), i));
+            } else {
+                calculation.progress(0.5);
+                EXPECT_TRUE(calculation.deliver(test::deliveredRow(0.5)));
+            }
+            scene->drawFrame();
+        }
+        const test::PixelFrame afterTheLastMessage;
+        for (int later = 1; later <= 3; ++later) {
+            scene->drawFrame();
+            EXPECT_TRUE(test::samePixels(test::PixelFrame(), afterTheLastMessage))
+                << "frame " << later << " after the one that followed the last message";
+        }
     }
 }
 

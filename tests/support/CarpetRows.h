@@ -1,5 +1,5 @@
-// Carpet rows for tests: the program's own Talbot carpet rows as to their fields, with made-up samples, and the rows
-// of both carpets as the program wrote them at its earlier scale, in the bits of their files.
+// Carpet rows for tests: the program's own Talbot carpet rows as to their fields, with made-up samples, rows of made-up
+// fields, and the rows of both carpets as the program wrote them at its earlier scale, in the bits of their files.
 #pragma once
 
 #include "optics/CalculationJob.h"
@@ -27,6 +27,29 @@ inline IntensityRow ownTalbotRow(std::uint32_t index) {
     row.wavelength = job.wavelength;
     fillSamples(row, index);
     return row;
+}
+
+// A row whose every field differs from its neighbours' and from the other rows'; acceptable to both carpets, but no
+// Talbot carpet row of the program.
+inline IntensityRow craftedRow(int seed) {
+    IntensityRow row;
+    row.sampleCount = 100 + seed;
+    for (std::uint32_t k = 0; k < row.sampleCount; ++k) row.samples[k] = std::fmod(0.37 * (k + 1) * (seed + 1), 1.0);
+    row.wavelength = 5.5e-7 + seed * 1e-9;
+    row.distance = 1e-5 * seed;
+    row.screenWidth = 1.28e-4;
+    row.samplingFlag = static_cast<std::uint8_t>(seed);
+    row.slitCount = 16 + seed;
+    row.slitWidth = 1e-6 + seed * 1e-8;
+    row.grating = describeSlitGrating(16 + seed, 512, 4e-6 + seed * 1e-8, 1e-6);
+    return row;
+}
+
+// The bytes of a row's record.
+inline std::vector<unsigned char> recordOf(const IntensityRow& row) {
+    RowRecord record;
+    encodeIntensityRow(row, record);
+    return std::vector<unsigned char>(record.begin(), record.end());
 }
 
 // The lengths of the earlier scale as the program stored them: the middle wavelength of 550 nm, and 4 µm, 1 µm and
