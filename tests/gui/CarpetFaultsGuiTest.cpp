@@ -193,11 +193,15 @@ TEST_P(FaultyCarpetFiles, BothCarpetScreensShowWhatLoadedInBoundedMemoryAndTheTa
 INSTANTIATE_TEST_SUITE_P(Faults, FaultyCarpetFiles, ::testing::ValuesIn(faultyFiles()),
                          [](const auto& info) { return info.param.name; });
 
-// The names a save may leave beside the Talbot carpet file.
+// The names a save may leave beside the Talbot carpet file. The Windows edition's hidden lock file stays once made, as
+// it should there (platform/FileReplacementWin32.cpp), and is none of them.
 std::set<std::string> temporaryNames(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
+#ifdef WAVEDEMO_UNDER_WINE
+        if (name == ".talbot_carpet.dat.wavedemo-lock") continue;
+#endif
         if (name != "talbot_carpet.dat" && name.find("talbot_carpet") != std::string::npos) names.insert(name);
     }
     return names;
@@ -224,7 +228,13 @@ TEST(TalbotCarpetFile, KilledAtRandomMomentsWhileTheCarpetGrowsStaysWholeAndEach
     // Many rows, so that each save writes a large file; the kills stop well before the carpet is complete, which it
     // must not become before a kill.
     const std::uint32_t kStartingRows = 100;
+#ifdef WAVEDEMO_UNDER_WINE
+    // The Windows edition grows the carpet faster under Wine (up to 300 rows a second here, against 165), so that a
+    // kill after 1.3 s of it must come before 300 rows to catch it growing.
+    const std::uint32_t kEnoughRows = 200;
+#else
     const std::uint32_t kEnoughRows = 350;
+#endif
     PreparedFolder folder;
     ASSERT_TRUE(folder.made());
     const fs::path talbot = folder.run() / "talbot_carpet.dat";

@@ -1,4 +1,5 @@
-// Runs the real programs in a private X server and drives them as a lecturer would.
+// Runs the real programs in a private X server and drives them as a lecturer would. Built with WAVEDEMO_UNDER_WINE,
+// the programs are the Windows edition's, each run under Wine in a prefix of its own.
 #pragma once
 
 #include <sys/types.h>
@@ -225,7 +226,8 @@ private:
     std::filesystem::path output;
     pid_t pid = -1;
     std::optional<int> status;
-    bool keepFolder = false; // the folder belongs to an earlier run
+    bool keepFolder = false;          // the folder belongs to an earlier run
+    std::filesystem::path winePrefix; // under Wine: the run's own prefix, beside its folder
     // Held while the throttle signals the program and while the program is reaped, so that no signal reaches a
     // process that took its id over.
     std::mutex signalling;
@@ -234,7 +236,17 @@ private:
     std::thread throttler;
 };
 
+#ifdef WAVEDEMO_UNDER_WINE
+// A Wine prefix of its own for a run, made beside its folder of links to the build's template prefix (its registry
+// copied); false when it could not be made. Ending it ends its wineserver and everything still running there.
+bool makeWinePrefix(const std::filesystem::path& prefix);
+void endWinePrefix(const std::filesystem::path& prefix);
+#endif
+
 // The folder the build fills with the programs and their files.
 std::filesystem::path runFolder();
+// The name of the folder each run's copy of it gets: "run"; for the Windows edition under Wine a name in Cyrillic, as
+// a user's folder under C:\Users\Иван has.
+const char* workFolderName();
 
 } // namespace wd::gui
