@@ -228,13 +228,7 @@ TEST(TalbotCarpetFile, KilledAtRandomMomentsWhileTheCarpetGrowsStaysWholeAndEach
     // Many rows, so that each save writes a large file; the kills stop well before the carpet is complete, which it
     // must not become before a kill.
     const std::uint32_t kStartingRows = 100;
-#ifdef WAVEDEMO_UNDER_WINE
-    // The Windows edition grows the carpet faster under Wine (up to 300 rows a second here, against 165), so that a
-    // kill after 1.3 s of it must come before 300 rows to catch it growing.
-    const std::uint32_t kEnoughRows = 200;
-#else
     const std::uint32_t kEnoughRows = 350;
-#endif
     PreparedFolder folder;
     ASSERT_TRUE(folder.made());
     const fs::path talbot = folder.run() / "talbot_carpet.dat";

@@ -22,8 +22,9 @@ class HeldLock {
 public:
 #ifdef _WIN32
     explicit HeldLock(const std::string& file)
-        : handle(CreateFileW(fromUtf8(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr)) {
+        : handle(CreateFileW(fromUtf8(file).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_HIDDEN, nullptr)) {
         OVERLAPPED first{};
         locked = handle != INVALID_HANDLE_VALUE &&
                  LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &first);
