@@ -536,10 +536,13 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
         ::setenv("WINEARCH", "win64", 1);
         ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
         if (!std::getenv("WINEDEBUG")) ::setenv("WINEDEBUG", "-all", 1);
-        ::execlp("wine", "wine", program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>("wine"), const_cast<char*>(program.c_str())};
 #else
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
 #endif
+        for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
 }

@@ -140,6 +140,8 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     // Variables removed from the program's environment (DISPLAY among them, which is set otherwise).
     std::vector<std::string> unset;
+    // The program's arguments.
+    std::vector<std::string> arguments;
 };
 
 // One start of a program in a fresh copy of the run folder.
