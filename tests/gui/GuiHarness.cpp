@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -105,6 +106,39 @@ bool makeWinePrefix(const fs::path& prefix) {
     return std::system(
                ("cp -al '" + from + "' '" + to + "' && cp --remove-destination '" + from + "'/*.reg '" + to + "'/")
                    .c_str()) == 0;
+}
+
+int runUnderWine(const fs::path& prefix, const std::vector<std::string>& command, std::string* output) {
+    const fs::path said = prefix.parent_path() / ("wine-" + std::to_string(::getpid()) + ".out");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        ::setenv("WINEPREFIX", prefix.c_str(), 1);
+        ::setenv("WINEARCH", "win64", 1);
+        ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+        if (!std::getenv("WINEDEBUG")) ::setenv("WINEDEBUG", "-all", 1);
+        ::unsetenv("DISPLAY");
+        std::vector<char*> argv{const_cast<char*>("wine")};
+        for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+        argv.push_back(nullptr);
+        ::alarm(60);
+        ::execvp("wine", argv.data());
+        ::_exit(127);
+    }
+    int raw = 0;
+    const bool ended = child > 0 && ::waitpid(child, &raw, 0) == child && WIFEXITED(raw);
+    if (output) {
+        std::ifstream in(said, std::ios::binary);
+        *output = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::remove(said);
+    return ended ? WEXITSTATUS(raw) : -1;
 }
 
 void endWinePrefix(const fs::path& prefix) {
@@ -508,6 +542,9 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
     }
 
     fs::path program = workFolder / (options.program + kProgramSuffix);
+#ifdef WAVEDEMO_UNDER_WINE
+    if (options.program.find(':') != std::string::npos) program = options.program;
+#endif
     output = base / (options.program + "-" + std::to_string(++serial) + ".out");
 #ifdef WAVEDEMO_UNDER_WINE
     winePrefix = base / "wine";

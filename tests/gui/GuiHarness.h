@@ -126,6 +126,7 @@ Screenshot screenshotOf(const std::string& display);
 bool showsMenu(const Screenshot& shot);
 
 struct RunOptions {
+    // A program of the run folder; under Wine, a name with a drive (C:\...) is run as it is, not from the folder.
     std::string program = "wavedemo_en";
     bool asOrdinaryUser = false; // drop root to "nobody" for the run
     bool writeProtected = false; // the working folder cannot be written
@@ -243,6 +244,10 @@ private:
 // copied); false when it could not be made. Ending it ends its wineserver and everything still running there.
 bool makeWinePrefix(const std::filesystem::path& prefix);
 void endWinePrefix(const std::filesystem::path& prefix);
+// Runs a Windows command under Wine in the prefix without a display, to its end or for at most a minute; its exit
+// status as Wine hands it on, -1 when it did not end by itself. Its output and errors go to `output` when given.
+int runUnderWine(const std::filesystem::path& prefix, const std::vector<std::string>& command,
+                 std::string* output = nullptr);
 #endif
 
 // The folder the build fills with the programs and their files.
