@@ -48,8 +48,10 @@ TEST_P(WindowsEditionBoxes, APictureItCannotReadIsReportedInAnEnglishBoxAndThePr
 
 INSTANTIATE_TEST_SUITE_P(Both, WindowsEditionBoxes, ::testing::Values("wavedemo_en", "wavedemo_ru"));
 
-// The desktop at 150 % (LogPixels 144, as Windows' display settings set it): the program, aware of each monitor's
-// scale through its manifest, still covers the 1024 x 768 display pixel for pixel, and a click lands where it drew.
+// The desktop at 150 % (LogPixels 144, as Windows' display settings set it): the program still covers the 1024 x 768
+// display pixel for pixel, and a click lands where it drew. Wine 8 scales no program that is unaware of the scale
+// either (the case passes with the awareness taken out of the manifest), so this shows the program's own handling of
+// the scale; that the manifest declares the awareness is windows.EveryProgramIsAwareOfEachMonitorsScale...'s to show.
 TEST(WindowsEditionScaledDesktop, DrawsInTheDisplaysOwnPixelsAndTakesClicksWhereItDrew) {
     PreparedFolder folder;
     ASSERT_TRUE(folder.made());
