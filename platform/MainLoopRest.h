@@ -30,8 +30,9 @@ public:
 private:
     // The descriptor of the window's connection, as canRestOn last found it; -1 where none.
     int connection = -1;
-    // Written by wake, from any thread.
+    // Written by wake, from any thread: X11's eventfd, or Windows' event object (wakeEvent).
     int wakeDescriptor = -1;
+    void* wakeEvent = nullptr;
     std::atomic<bool> wakeQueued{false};
 };
 

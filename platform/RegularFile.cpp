@@ -101,6 +101,21 @@ RegularFile RegularFile::createOrEmpty(const std::string& path) {
     return file;
 }
 
+RegularFile RegularFile::createNew(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat info {};
+        if (error == EEXIST && ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return RegularFile(S_ISLNK(info.st_mode) ? FileOpen::Link : FileOpen::NotRegular, 0,
+                               fileTypeOf(info.st_mode));
+        return RegularFile(error == ENOENT ? FileOpen::Missing : FileOpen::Failed, error == ENOENT ? 0 : error);
+    }
+    RegularFile file(FileOpen::Opened, 0);
+    file.fd = fd;
+    return file;
+}
+
 FileRead RegularFile::readAt(void* into, std::size_t size, std::uint64_t offset) {
     auto* at = static_cast<unsigned char*>(into);
     while (size > 0) {

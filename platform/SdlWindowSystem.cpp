@@ -4,6 +4,7 @@
 #include "platform/ProtocolErrors.h"
 #include "platform/SdlKeyTable.h"
 #include "platform/Utf8.h"
+#include "platform/WindowClassHint.h"
 #include "platform/WindowManagerProbe.h"
 
 #include <SDL.h>
@@ -33,9 +34,6 @@ void sayWhy(const char* step) {
     std::fprintf(stderr, "wavedemo: %s: %s (SDL video driver: %s)\n", step,
                  reason.empty() ? "SDL gave no reason" : reason.c_str(), driver ? driver : "none");
 }
-
-// SDL's X11 driver reads the window's class from this variable of the environment when it starts.
-constexpr const char* windowClassVariable = "SDL_VIDEO_X11_WMCLASS";
 
 // SDL's drivers that start without any display and show nothing: SDL falls back to the first where it finds no
 // display, and the window would then never be seen.
@@ -80,12 +78,11 @@ bool SdlWindowSystem::registerClass(const PixelFormatRequest& request) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0", SDL_HINT_OVERRIDE);
         // The class is given to SDL for its start only, so that the processes the program starts do not take
         // it for theirs; a class the user set for the program stays.
-        const bool classGiven = !identity.windowClass.empty() && !std::getenv(windowClassVariable);
-        if (classGiven) setenv(windowClassVariable, identity.windowClass.c_str(), 1);
+        const bool classGiven = offerWindowClass(identity.windowClass);
         SDL_ClearError();
         const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         const std::string reason = started ? std::string() : SDL_GetError();
-        if (classGiven) unsetenv(windowClassVariable);
+        if (classGiven) withdrawWindowClass();
         if (started && showsNoWindow(SDL_GetCurrentVideoDriver())) {
             sayNoDisplay(reason, SDL_GetCurrentVideoDriver());
             SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -45,8 +45,14 @@ TEST_PACKAGES+=(xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
 
 # scripts/windows, the Windows edition's cross build: MinGW-w64's GCC with POSIX threads (its binutils and headers
 # come with it), CMake and pkg-config; dpkg-dev, with which apt-get source unpacks the libraries' Debian source
-# packages; Wine, 64-bit, which runs the Windows programs at build time and the tests; and nsis for the installer.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix cmake make pkg-config dpkg-dev wine wine64 nsis)
+# packages; Wine, 64-bit, which runs the Windows programs at build time and the tests; nsis for the installer; and
+# the Liberation fonts, which the editions' folder gets as arial.ttf and arial_bold.ttf, with their licence.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix cmake make pkg-config dpkg-dev wine wine64 nsis fonts-liberation2)
+# The Linux build that the Windows build makes of the tests that drive its programs under Wine from Linux, and what
+# those tests run: the test libraries and the offscreen OpenGL with which they read texts from the screenshots, a
+# private X server (Xvfb) with xdotool to drive it, xwininfo to find windows, xwd and convert to read the screen.
+WINDOWS_PACKAGES+=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libosmesa6-dev libosmesa6 xvfb xdotool x11-utils
+                   x11-apps imagemagick)
 
 # Installs the packages named in the arguments that are not installed yet: as root directly,
 # otherwise through sudo. Without either it names the missing packages and ends the script.

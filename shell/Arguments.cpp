@@ -1,10 +1,12 @@
 #include "shell/Arguments.h"
 
 #include "BuildVersion.h"
+#include "platform/ProgramName.h"
 
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace wd {
 
@@ -24,7 +26,7 @@ constexpr const char* kHelp =
     "working folder, and writes there its log, main.log, and the Talbot carpet as it is\n"
     "computed. Installed, it is started by the launcher, as \"@LAUNCHER@\" (\"@OTHER@\"\n"
     "starts the @OTHER_LANGUAGE@ edition), which runs it in the user's own folder,\n"
-    "~/.local/share/wavedemo.\n"
+    "@FOLDER@.\n"
     "\n"
     "Options:\n"
     "  -h, --help     display this help and exit\n"
@@ -42,8 +44,11 @@ struct Edition {
     const char* other;         // and the other one
     const char* otherLanguage; // the other one's language
 };
-constexpr Edition kEnglish{"wavedemo_en", "English", "wavedemo", "wavedemo ru", "Russian"};
-constexpr Edition kRussian{"wavedemo_ru", "Russian", "wavedemo ru", "wavedemo", "English"};
+// The launcher's command and the user's folder it runs the editions in, as the system names them (the build gives
+// them: "wavedemo" and ~/.local/share/wavedemo, or on Windows "wavedemo.exe" and %LOCALAPPDATA%\wavedemo).
+constexpr Edition kEnglish{"wavedemo_en", "English", WAVEDEMO_LAUNCHER, WAVEDEMO_LAUNCHER " ru", "Russian"};
+constexpr Edition kRussian{"wavedemo_ru", "Russian", WAVEDEMO_LAUNCHER " ru", WAVEDEMO_LAUNCHER, "English"};
+constexpr const char* kUserFolder = WAVEDEMO_USER_FOLDER;
 
 std::string helpText(const Edition& edition) {
     std::string text = kHelp;
@@ -51,7 +56,8 @@ std::string helpText(const Edition& edition) {
                                                           {"@LANGUAGE@", edition.language},
                                                           {"@LAUNCHER@", edition.launcher},
                                                           {"@OTHER@", edition.other},
-                                                          {"@OTHER_LANGUAGE@", edition.otherLanguage}};
+                                                          {"@OTHER_LANGUAGE@", edition.otherLanguage},
+                                                          {"@FOLDER@", kUserFolder}};
     for (const auto& [marker, value] : fields)
         for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at))
             text.replace(at, std::string(marker).size(), value);
@@ -70,12 +76,13 @@ bool isVersion(const std::string& argument) { return argument == "--version" || 
 
 std::optional<int> answerCommandLine(int argc, const char* const* argv, bool english) {
     if (argc <= 1) return std::nullopt;
+    const std::vector<std::string> arguments = programArguments(argc, argv);
     const Edition& edition = english ? kEnglish : kRussian;
-    const std::string first = argv[1];
-    if (argc == 2 && isHelp(first)) return answer(helpText(edition));
-    if (argc == 2 && isVersion(first)) return answer(versionText(edition.program));
+    const std::string first = arguments[1];
+    if (arguments.size() == 2 && isHelp(first)) return answer(helpText(edition));
+    if (arguments.size() == 2 && isVersion(first)) return answer(versionText(edition.program));
     // The first argument that is not an option, or the one after a lone option.
-    const std::string wrong = isHelp(first) || isVersion(first) ? argv[2] : first;
+    const std::string wrong = isHelp(first) || isVersion(first) ? arguments[2] : first;
     std::fprintf(stderr, "%s: unexpected argument '%s' (the program takes none, or --help or --version alone)\n",
                  edition.program, wrong.c_str());
     return kUsage;

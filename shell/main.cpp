@@ -1,5 +1,6 @@
 // Entry point of both editions; WAVEDEMO_ENGLISH chooses the language of the texts on screen.
 #include "platform/SdlWindowSystem.h"
+#include "platform/StandardStreams.h"
 #include "scene/BlackScreen.h"
 #include "shell/Application.h"
 #include "shell/Arguments.h"
@@ -22,6 +23,8 @@ constexpr const char* windowClass = "example.wavedemo.WaveDemo.ru";
 } // namespace
 
 int main(int argc, char** argv) {
+    // Where a Windows program of the desktop has none, its starter's console, so that what follows is seen there.
+    wd::connectStandardStreams();
     // --help and --version are answered, and any other argument refused, before there is a window or a log.
     if (const std::optional<int> answered = wd::answerCommandLine(argc, argv, WAVEDEMO_ENGLISH)) return *answered;
 

@@ -193,11 +193,15 @@ TEST_P(FaultyCarpetFiles, BothCarpetScreensShowWhatLoadedInBoundedMemoryAndTheTa
 INSTANTIATE_TEST_SUITE_P(Faults, FaultyCarpetFiles, ::testing::ValuesIn(faultyFiles()),
                          [](const auto& info) { return info.param.name; });
 
-// The names a save may leave beside the Talbot carpet file.
+// The names a save may leave beside the Talbot carpet file. The Windows edition's hidden lock file stays once made, as
+// it should there (platform/FileReplacementWin32.cpp), and is none of them.
 std::set<std::string> temporaryNames(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
+#ifdef WAVEDEMO_UNDER_WINE
+        if (name == ".talbot_carpet.dat.wavedemo-lock") continue;
+#endif
         if (name != "talbot_carpet.dat" && name.find("talbot_carpet") != std::string::npos) names.insert(name);
     }
     return names;

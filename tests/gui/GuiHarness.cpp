@@ -1,5 +1,6 @@
 #include "tests/gui/GuiHarness.h"
 
+#include "platform/Utf8Path.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <X11/Xlib.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -30,6 +32,17 @@ using namespace std::chrono_literals;
 fs::path runFolder() { return fs::path(WAVEDEMO_RUN_DIR); }
 
 namespace {
+
+#ifdef WAVEDEMO_UNDER_WINE
+// The Windows edition under Wine: each run in a Wine prefix of its own beside its folder, made of links to the files
+// of the build's template prefix (its registry copied), so that runs on X servers of their own never share a
+// wineserver, nor a desktop whose displays are another server's.
+constexpr const char* kWorkFolder = "Лекция";
+constexpr const char* kProgramSuffix = ".exe";
+#else
+constexpr const char* kWorkFolder = "run";
+constexpr const char* kProgramSuffix = "";
+#endif
 
 // Every outside command is cut off after this long, so a hung X request fails the test in time.
 const std::string commandLimit = "timeout -k 5 30 ";
@@ -85,6 +98,55 @@ BoxLines boxLines(const fs::path& output, const std::string& title) {
 }
 
 } // namespace
+
+#ifdef WAVEDEMO_UNDER_WINE
+bool makeWinePrefix(const fs::path& prefix) {
+    if (fs::exists(prefix / "system.reg")) return true;
+    const std::string from = fs::path(WAVEDEMO_WINE_TEMPLATE).string(), to = prefix.string();
+    return std::system(
+               ("cp -al '" + from + "' '" + to + "' && cp --remove-destination '" + from + "'/*.reg '" + to + "'/")
+                   .c_str()) == 0;
+}
+
+int runUnderWine(const fs::path& prefix, const std::vector<std::string>& command, std::string* output) {
+    const fs::path said = prefix.parent_path() / ("wine-" + std::to_string(::getpid()) + ".out");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        ::setenv("WINEPREFIX", prefix.c_str(), 1);
+        ::setenv("WINEARCH", "win64", 1);
+        ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+        if (!std::getenv("WINEDEBUG")) ::setenv("WINEDEBUG", "-all", 1);
+        ::unsetenv("DISPLAY");
+        std::vector<char*> argv{const_cast<char*>("wine")};
+        for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+        argv.push_back(nullptr);
+        ::alarm(60);
+        ::execvp("wine", argv.data());
+        ::_exit(127);
+    }
+    int raw = 0;
+    const bool ended = child > 0 && ::waitpid(child, &raw, 0) == child && WIFEXITED(raw);
+    if (output) {
+        std::ifstream in(said, std::ios::binary);
+        *output = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::remove(said);
+    return ended ? WEXITSTATUS(raw) : -1;
+}
+
+void endWinePrefix(const fs::path& prefix) {
+    if (!fs::exists(prefix)) return;
+    const std::string server = "WINEPREFIX='" + prefix.string() + "' wineserver";
+    [[maybe_unused]] const int ended = std::system((server + " -k 2>/dev/null; " + server + " -w 2>/dev/null").c_str());
+}
+#endif
 
 bool showsMenu(const Screenshot& shot) {
     const Screenshot::Pixel background{128, 128, 179}; // (0.5, 0.5, 0.7)
@@ -447,7 +509,7 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
         fs::remove_all(base);
         fs::create_directories(base);
         fs::permissions(base, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
-        workFolder = base / "run";
+        workFolder = base / pathFromUtf8(kWorkFolder);
         fs::copy(runFolder(), workFolder, fs::copy_options::recursive);
         fs::remove(workFolder / "main.log");
     }
@@ -479,8 +541,15 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     }
 
-    fs::path program = workFolder / options.program;
+    fs::path program = workFolder / (options.program + kProgramSuffix);
+#ifdef WAVEDEMO_UNDER_WINE
+    if (options.program.find(':') != std::string::npos) program = options.program;
+#endif
     output = base / (options.program + "-" + std::to_string(++serial) + ".out");
+#ifdef WAVEDEMO_UNDER_WINE
+    winePrefix = base / "wine";
+    if (!makeWinePrefix(winePrefix)) return;
+#endif
     pid = ::fork();
     if (pid == 0) {
         int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -498,7 +567,19 @@ ProgramRun::ProgramRun(XServer& server, RunOptions options) : server(server) {
         for (const auto& [name, value] : sanitizerOptions) ::setenv(name.c_str(), value.c_str(), 1);
         for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
         for (const std::string& name : options.unset) ::unsetenv(name.c_str());
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+#ifdef WAVEDEMO_UNDER_WINE
+        // A fresh prefix would offer to download Mono and Gecko.
+        ::setenv("WINEPREFIX", winePrefix.c_str(), 1);
+        ::setenv("WINEARCH", "win64", 1);
+        ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+        if (!std::getenv("WINEDEBUG")) ::setenv("WINEDEBUG", "-all", 1);
+        std::vector<char*> argv{const_cast<char*>("wine"), const_cast<char*>(program.c_str())};
+#else
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+#endif
+        for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
 }
@@ -511,6 +592,9 @@ ProgramRun::~ProgramRun() {
     }
     std::error_code ignored;
     fs::path base = workFolder.parent_path();
+#ifdef WAVEDEMO_UNDER_WINE
+    endWinePrefix(winePrefix);
+#endif
     if (!keepFolder) fs::permissions(workFolder, fs::perms::owner_all, fs::perm_options::add, ignored);
     if (!keepFolder && !std::getenv("WAVEDEMO_KEEP_GUI_FOLDERS")) fs::remove_all(base, ignored);
 }
@@ -649,7 +733,12 @@ std::string ProgramRun::programOutput() {
     std::ifstream in(output);
     std::stringstream s;
     s << in.rdbuf();
-    return s.str();
+    std::string text = s.str();
+#ifdef WAVEDEMO_UNDER_WINE
+    // A Windows program's text ends its lines with CR LF.
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+#endif
+    return text;
 }
 
 std::string ProgramRun::windowGeometry(const std::string& title) {
@@ -771,6 +860,8 @@ std::optional<long> ProgramRun::peakResidentKiB() {
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return std::nullopt;
 }
+
+const char* workFolderName() { return kWorkFolder; }
 
 bool ProgramRun::waitForMenu(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

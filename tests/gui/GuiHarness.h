@@ -1,4 +1,5 @@
-// Runs the real programs in a private X server and drives them as a lecturer would.
+// Runs the real programs in a private X server and drives them as a lecturer would. Built with WAVEDEMO_UNDER_WINE,
+// the programs are the Windows edition's, each run under Wine in a prefix of its own.
 #pragma once
 
 #include <sys/types.h>
@@ -125,6 +126,7 @@ Screenshot screenshotOf(const std::string& display);
 bool showsMenu(const Screenshot& shot);
 
 struct RunOptions {
+    // A program of the run folder; under Wine, a name with a drive (C:\...) is run as it is, not from the folder.
     std::string program = "wavedemo_en";
     bool asOrdinaryUser = false; // drop root to "nobody" for the run
     bool writeProtected = false; // the working folder cannot be written
@@ -139,6 +141,8 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     // Variables removed from the program's environment (DISPLAY among them, which is set otherwise).
     std::vector<std::string> unset;
+    // The program's arguments.
+    std::vector<std::string> arguments;
 };
 
 // One start of a program in a fresh copy of the run folder.
@@ -225,7 +229,8 @@ private:
     std::filesystem::path output;
     pid_t pid = -1;
     std::optional<int> status;
-    bool keepFolder = false; // the folder belongs to an earlier run
+    bool keepFolder = false;          // the folder belongs to an earlier run
+    std::filesystem::path winePrefix; // under Wine: the run's own prefix, beside its folder
     // Held while the throttle signals the program and while the program is reaped, so that no signal reaches a
     // process that took its id over.
     std::mutex signalling;
@@ -234,7 +239,21 @@ private:
     std::thread throttler;
 };
 
+#ifdef WAVEDEMO_UNDER_WINE
+// A Wine prefix of its own for a run, made beside its folder of links to the build's template prefix (its registry
+// copied); false when it could not be made. Ending it ends its wineserver and everything still running there.
+bool makeWinePrefix(const std::filesystem::path& prefix);
+void endWinePrefix(const std::filesystem::path& prefix);
+// Runs a Windows command under Wine in the prefix without a display, to its end or for at most a minute; its exit
+// status as Wine hands it on, -1 when it did not end by itself. Its output and errors go to `output` when given.
+int runUnderWine(const std::filesystem::path& prefix, const std::vector<std::string>& command,
+                 std::string* output = nullptr);
+#endif
+
 // The folder the build fills with the programs and their files.
 std::filesystem::path runFolder();
+// The name of the folder each run's copy of it gets: "run"; for the Windows edition under Wine a name in Cyrillic, as
+// a user's folder under C:\Users\Иван has.
+const char* workFolderName();
 
 } // namespace wd::gui

@@ -22,7 +22,7 @@ public:
     }
 
     bool made() const { return base.made(); }
-    std::filesystem::path run() const { return base.path() / "run"; }
+    std::filesystem::path run() const { return base.path() / pathFromUtf8(workFolderName()); }
 
 private:
     test::TemporaryFolder base;

@@ -32,6 +32,9 @@ TEST_P(ScaledDisplay, TheMenuFillsItBetweenBlackBarsAndAuthorsMainMenuAndCloseWo
     ASSERT_TRUE(x.running());
     ProgramRun run(x);
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
+    // The window's size is read once the menu is drawn where the fit puts it: under Wine the window is shown at its
+    // first size and covers the display a moment later.
+    const Screenshot menu = run.waitForScreen([&](const Screenshot& s) { return showsMenuAt(s, fit); });
 
     const std::string info = run.windowGeometry("Physics demonstration");
     EXPECT_NE(info.find("Absolute upper-left X:  0\n"), std::string::npos) << info;
@@ -39,7 +42,6 @@ TEST_P(ScaledDisplay, TheMenuFillsItBetweenBlackBarsAndAuthorsMainMenuAndCloseWo
     EXPECT_NE(info.find("Width: " + std::to_string(fit.width) + "\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: " + std::to_string(fit.height) + "\n"), std::string::npos) << info;
 
-    const Screenshot menu = run.waitForScreen([&](const Screenshot& s) { return showsMenuAt(s, fit); });
     menu.savePng(run.folder().parent_path() / "menu.png");
     ASSERT_TRUE(showsMenuAt(menu, fit)) << "the menu where the fit puts it; see menu.png";
     // The background reaches the picture's four edges and no further.

@@ -2,13 +2,18 @@
 
 #include "optics/CalculationJob.h"
 #include "optics/RowComputation.h"
+#include "platform/RegularFile.h"
 #include "tests/support/CarpetRows.h"
 #include "tests/support/HeldLock.h"
-#include "tests/support/OrdinaryUser.h"
-#include "tests/support/SharedFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "tests/support/SelfAsChild.h"
+#else
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/SharedFolder.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -16,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -99,6 +105,24 @@ const char* stopName(CarpetStop stop) {
         return "OtherScale";
     }
     return "?";
+}
+
+// The names a save leaves beside the file, with the file's own: on POSIX systems the lock file goes with its holder;
+// on Windows the hidden lock file stays once made (platform/FileReplacementWin32.cpp).
+// Whether the tests can make symbolic links: Windows makes them for administrators only, and Wine shows none.
+#ifdef _WIN32
+constexpr bool kSymbolicLinks = false;
+#else
+constexpr bool kSymbolicLinks = true;
+#endif
+
+std::set<std::string> withLockFile(std::set<std::string> names, const std::string& carpet = "talbot_carpet.dat") {
+#ifdef _WIN32
+    names.insert("." + carpet + kLockMarker);
+#else
+    (void)carpet;
+#endif
+    return names;
 }
 
 class CarpetFile : public ::testing::Test {
@@ -251,6 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Stop{"EmptyFile", CarpetKind::Talbot, [] { return Bytes{}; }, 0, CarpetStop::CutInCount}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
+// POSIX only: links, FIFOs, devices and an ordinary user's child. The Windows form's refusals are the regular-file
+// open's (tests/platform/RegularFileWin32Test.cpp).
 // What can stand in a carpet file's place. Each load runs in a child as an ordinary user (root
 // reads any file) with a time limit, so a load that blocks fails instead of hanging the tests.
 struct OddFile {
@@ -322,6 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 CarpetStop::Unreadable}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 // A save replaces only what it may: a regular file (or the file a link names) that this user may
 // write and that holds no rows the new contents would lose.
@@ -366,7 +394,7 @@ TEST_F(CarpetFile, ReplacesOnlyAFileWhoseRowsItKeeps) {
         EXPECT_TRUE(get(path("c.dat")) == (c.expected == SaveStatus::Saved ? ours : c.stored))
             << c.name << ": the file should " << (c.expected == SaveStatus::Saved ? "" : "not ") << "be replaced";
     }
-    EXPECT_EQ(entries(), (std::set<std::string>{"c.dat"})) << "no temporary or lock file stays behind";
+    EXPECT_EQ(entries(), withLockFile({"c.dat"}, "c.dat")) << "no temporary (nor, on POSIX, lock file) stays behind";
 }
 
 // What a user may keep under a carpet's name, or link there, that is not a carpet of that kind: no save
@@ -388,8 +416,13 @@ TEST_P(CarpetFileNotACarpet, IsLeftByteForByteAsItIsAndThroughALinkToo) {
     const std::string linked = path("notes/plan.txt");
     put(direct, c.bytes);
     put(linked, c.bytes);
-    fs::create_symlink(linked, path("linked_carpet.dat"));
-    for (const std::string& name : {direct, path("linked_carpet.dat")}) {
+    std::vector<std::string> names = {direct};
+    // Windows makes symbolic links for administrators only, and Wine shows none.
+    if (kSymbolicLinks) {
+        fs::create_symlink(linked, path("linked_carpet.dat"));
+        names.push_back(path("linked_carpet.dat"));
+    }
+    for (const std::string& name : names) {
         for (const StoredRows stored : {StoredRows::Keep, StoredRows::Overwrite}) {
             const CarpetSave save = saveCarpet(name, 5, table, {.kind = c.judgedAs, .stored = stored});
             EXPECT_EQ(save.status, SaveStatus::NotACarpet) << name << ": " << carpetSaveText(save);
@@ -399,6 +432,7 @@ TEST_P(CarpetFileNotACarpet, IsLeftByteForByteAsItIsAndThroughALinkToo) {
     }
     EXPECT_TRUE(get(direct) == c.bytes) << "the file was replaced: " << get(direct).size() << " bytes now";
     EXPECT_TRUE(get(linked) == c.bytes) << "the linked file was replaced: " << get(linked).size() << " bytes now";
+    if (!kSymbolicLinks) return;
     EXPECT_TRUE(fs::is_symlink(path("linked_carpet.dat")));
     EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat", "linked_carpet.dat", "notes"}));
 }
@@ -480,6 +514,8 @@ TEST_F(CarpetFile, TalbotFileWithAForeignRowIsNeverReplaced) {
     EXPECT_TRUE(get(path("talbot_carpet.dat")) == stored);
 }
 
+#ifndef _WIN32
+// POSIX only, like the cases below up to ASaveFindingTheLockHeld: FIFOs, links and an ordinary user.
 TEST_F(CarpetFile, LeavesWhatIsNotARegularFileAndWritesThroughALink) {
     fill(1, craftedRow);
     fs::create_directory(path("folder.dat"));
@@ -528,6 +564,7 @@ TEST_F(CarpetFile, WriteProtectedFileIsNotReplaced) {
     EXPECT_TRUE(get(target) == stored) << "the protected file was replaced";
     EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
 }
+#endif
 
 using test::HeldLock;
 
@@ -550,7 +587,7 @@ TEST_F(CarpetFile, ASaveFindingTheLockHeldLeavesTheFileForItsNextSave) {
     }
     EXPECT_TRUE(saveCarpet(target, 2, table).saved());
     EXPECT_TRUE(get(target) == recordsAfterCount(2, 2));
-    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"})) << "the lock file is removed by its holder";
+    EXPECT_EQ(entries(), withLockFile({"talbot_carpet.dat"})) << "on POSIX systems the lock file goes with its holder";
 }
 
 // Some FUSE and NFS mounts refuse locks: saving goes on without one, and says so once.
@@ -568,9 +605,11 @@ TEST_F(CarpetFile, WhereTheFileSystemRefusesLocksSavesGoOnAndSaySoOnce) {
     const std::size_t first = said.find(warning);
     EXPECT_NE(first, std::string::npos) << "expected \"" << warning << "\" in: " << said;
     EXPECT_EQ(said.find(warning, first + 1), std::string::npos) << "said more than once: " << said;
-    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"})) << "a lock file nobody can hold is removed";
 }
 
+#ifndef _WIN32
+// POSIX only: another user, and a folder shared with mode 1777.
 // What another user may leave under the lock file's name in a folder shared with mode 1777 (a student's
 // "touch .talbot_carpet.dat.wavedemo-lock", made unreadable, or made open to all and held with flock): the carpet
 // owner's saves all go on, and the program says once which lock file it saves without, naming the lock file and
@@ -655,6 +694,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    "the lock file {} is a FIFO, not a regular file; saving carpets without it"}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 // "cp backup.dat talbot_carpet.dat" while the carpet grows, landing between a save's judgement of the file and its
 // rename: the save leaves the copy as it is and is tried again (Busy), and the next save judges the copy, taking
@@ -681,7 +721,7 @@ TEST_F(CarpetFile, ACopyOverTheFileDuringASaveIsLeftAsItIsAndJudgedByTheNextSave
     EXPECT_TRUE(get(target) == notes);
     EXPECT_EQ(saveCarpet(target, 6, table).status, SaveStatus::NotACarpet);
     EXPECT_TRUE(get(target) == notes);
-    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
+    EXPECT_EQ(entries(), withLockFile({"talbot_carpet.dat"}));
 }
 
 // The program grows the carpet on screen while wavecarpet prepares the same file, or two instances of
@@ -689,11 +729,18 @@ TEST_F(CarpetFile, ACopyOverTheFileDuringASaveIsLeftAsItIsAndJudgedByTheNextSave
 // count on disk never goes back and both end with the whole carpet.
 TEST_F(CarpetFile, TwoSaversOfOneFileNeverLowerItsCountAndBothEndWithTheWholeCarpet) {
     constexpr std::uint32_t kRows = 150;
-    const std::string target = path("talbot_carpet.dat");
+    // The other saver runs in a process of its own: forked, or on Windows this test started again in its folder.
+#ifdef _WIN32
+    const fs::path base = test::childFolder().empty() ? folder.path() : pathFromUtf8(test::childFolder());
+#else
+    const fs::path base = folder.path();
+#endif
+    const std::string target = utf8Of(base / "talbot_carpet.dat");
+    // Read as the program reads, sharing deletion, so that the reading never holds up a save on Windows.
     const auto countOnDisk = [&] {
-        std::ifstream in(target, std::ios::binary);
+        RegularFile file = RegularFile::openForReading(target);
         unsigned char bytes[4] = {};
-        in.read(reinterpret_cast<char*>(bytes), 4);
+        if (!file.opened() || file.readAt(bytes, 4, 0) != FileRead::Done) return std::uint32_t{0};
         return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
     };
     // One saver: appends its next own row and saves, adopting what the file holds beyond; returns 0 when
@@ -707,7 +754,7 @@ TEST_F(CarpetFile, TwoSaversOfOneFileNeverLowerItsCountAndBothEndWithTheWholeCar
             ++count;
             CarpetSave save = saveCarpet(target, count, *rows);
             for (int tries = 0; count == kRows && save.status == SaveStatus::Busy && tries < 2000; ++tries) {
-                ::usleep(500);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
                 save = saveCarpet(target, count, *rows);
             }
             if (!save.saved() && save.status != SaveStatus::Busy) ++failures;
@@ -715,15 +762,23 @@ TEST_F(CarpetFile, TwoSaversOfOneFileNeverLowerItsCountAndBothEndWithTheWholeCar
             const std::uint32_t onDisk = countOnDisk();
             if (onDisk < seen) return 2;
             seen = onDisk;
-            ::usleep(pauseMicroseconds);
+            std::this_thread::sleep_for(std::chrono::microseconds(pauseMicroseconds));
         }
         return failures ? 3 : seen == kRows ? 0 : 4;
     };
+#ifdef _WIN32
+    if (const std::string role = test::childRole(); !role.empty()) test::dieAt(grow(std::stoi(role)));
+#endif
     for (int round = 0; round < 4; ++round) {
-        fs::remove(target);
+        fs::remove(pathFromUtf8(target));
+#ifdef _WIN32
+        test::SelfAsChild fast(std::to_string(round * 50), utf8Of(base));
+        ASSERT_TRUE(fast.started());
+#else
         const pid_t fast = ::fork();
         ASSERT_GE(fast, 0);
         if (fast == 0) ::_exit(grow(round * 50));
+#endif
         // A third reader watches the count while both save.
         std::atomic<bool> done{false};
         std::uint32_t highest = 0, lowered = 0;
@@ -732,23 +787,33 @@ TEST_F(CarpetFile, TwoSaversOfOneFileNeverLowerItsCountAndBothEndWithTheWholeCar
                 const std::uint32_t now = countOnDisk();
                 if (now < highest) lowered = std::max(lowered, highest - now);
                 highest = std::max(highest, now);
+#ifdef _WIN32
+                // Where Windows cannot replace a name whose file is open (Wine, FAT, before Windows 10 1709), a
+                // reader that never lets go would hold every save up: this one looks a thousand times a second.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
             }
         });
         const int slow = grow(500 + round * 200);
+#ifdef _WIN32
+        const long status = fast.waitForExit(std::chrono::minutes(2));
+        const bool fastDone = status == 0;
+#else
         int status = 0;
         ::waitpid(fast, &status, 0);
+        const bool fastDone = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
         done = true;
         watcher.join();
         EXPECT_EQ(lowered, 0u) << "round " << round << ": the count on disk went back by up to " << lowered << " rows";
         EXPECT_EQ(slow, 0) << "round " << round << ": the slower saver (2: the count on disk went back, "
                            << "3: a save failed, 4: the file does not hold the whole carpet)";
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "round " << round << ": the faster saver ended with " << status;
+        EXPECT_TRUE(fastDone) << "round " << round << ": the faster saver ended with " << status;
         auto table = std::make_unique<CarpetTable>();
         std::uint32_t loaded = 0;
         const CarpetLoad load = loadCarpet(target, CarpetKind::Talbot, loaded, *table);
         EXPECT_TRUE(load.complete() && loaded == kRows) << loaded << " rows: " << carpetLoadText(load);
-        EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat"}));
+        EXPECT_EQ(entries(), withLockFile({"talbot_carpet.dat"}));
     }
 }
 

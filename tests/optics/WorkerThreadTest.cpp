@@ -6,13 +6,19 @@
 #include "optics/IntensityRow.h"
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
-#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "tests/support/OrdinaryUser.h"
+
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -446,6 +452,43 @@ TEST(WorkerThread, DestroyingARunningWorkerStopsAndJoinsIt) {
     EXPECT_TRUE(recorder.rows.empty());
 }
 
+// The bytes of stack the calling thread runs on: on POSIX systems what its creation asked for, on Windows what it
+// reserves (a thread's first megabyte being committed as its creation asked).
+std::size_t stackOfThisThread() {
+#ifdef _WIN32
+    ULONG_PTR low = 0, high = 0;
+    GetCurrentThreadStackLimits(&low, &high);
+    return high - low;
+#else
+    pthread_attr_t attributes;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &size);
+        pthread_attr_destroy(&attributes);
+    }
+    return size;
+#endif
+}
+
+// The worker runs on a stack of 1,000,000 bytes: the recursion-free calculation needs far less, and the size is the
+// same on every system, not the system's default (8 MiB on Linux).
+TEST(WorkerThread, TheWorkerRunsOnAStackOfOneMillionBytes) {
+    struct StackRecorder final : CalculationProcessor {
+        void rowComputed(std::unique_ptr<IntensityRow>, int) override { stack = stackOfThisThread(); }
+        void progressChanged(double) override {}
+        std::atomic<std::size_t> stack{0};
+    } recorder;
+    CalculationJob job;
+    setUpSingleSlitJob(job, 3e-5, 5e-7, 2e-5);
+    job.pointsPerSlit = 16;
+    runToEnd(&recorder, job);
+    EXPECT_GE(recorder.stack.load(), 1000000u);
+    // Windows reserves the executable's reservation (2 MiB by default) and commits the million asked for.
+    EXPECT_LE(recorder.stack.load(), 2u * 1024 * 1024) << "the system's default stack";
+}
+
+#ifndef _WIN32
+// POSIX only: the process limit that makes the start fail, and a child to run as an ordinary user in.
 // Creating threads is refused by a process limit of 0 (which root would ignore), so the start
 // fails for real; once the limit is lifted the next start must work as usual.
 TEST(WorkerThread, AThreadThatCannotBeCreatedIsReportedOnceAndLeavesTheWorkerUsable) {
@@ -482,6 +525,7 @@ TEST(WorkerThread, AThreadThatCannotBeCreatedIsReportedOnceAndLeavesTheWorkerUsa
     const std::string expected = "wavedemo: cannot start the calculation thread: Resource temporarily unavailable\n";
     EXPECT_EQ(reported, expected) << "two failed starts are reported once";
 }
+#endif
 
 } // namespace
 } // namespace wd

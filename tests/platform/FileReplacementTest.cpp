@@ -2,6 +2,7 @@
 
 #include "tests/support/HeldLock.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/Replacing.h"
 #include "tests/support/SharedFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -34,64 +35,12 @@ namespace wd {
 namespace {
 
 namespace fs = std::filesystem;
-
-void put(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-std::string get(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::set<std::string> entriesOf(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-    return names;
-}
-
-// How one replacement went, step by step; a step not taken stays at its default.
-struct Replacing {
-    TargetState found = TargetState::Failed; // at the start, then again under the lock
-    LockState lock = LockState::Failed;
-    LockProblem problem = LockProblem::None;
-    int lockError = 0;
-    std::optional<Replaced> replaced; // none when the replacement ended before its last step
-    int error = 0;
-};
-
-// Replaces the file with the text as a saver does: finds it, locks, opens what it holds for judging, replaces.
-Replacing replaceWith(const std::string& name, const std::string& text, ReplacementOptions options = {}) {
-    Replacing how;
-    FileReplacement replacement(name, std::move(options));
-    how.found = replacement.target().state;
-    if (how.found != TargetState::Missing && how.found != TargetState::Replaceable) return how;
-    const ReplacementLock lock = replacement.lock();
-    how.lock = lock.state;
-    how.problem = lock.problem;
-    how.lockError = lock.error;
-    if (lock.state == LockState::Busy || lock.state == LockState::Failed) return how;
-    how.found = replacement.target().state;
-    if (how.found != TargetState::Missing && how.found != TargetState::Replaceable) return how;
-    if (how.found == TargetState::Replaceable) {
-        RegularFile judged = replacement.openTarget();
-        if (!judged.opened()) return how;
-    }
-    const ReplacementResult result =
-        replacement.replace([&](RegularFile& staged) { return staged.writeAll(text.data(), text.size()); });
-    how.replaced = result.outcome;
-    how.error = result.error;
-    return how;
-}
-
-// One line of a replacement's steps for failure messages.
-std::string described(const Replacing& how) {
-    static const char* const locks[] = {"Held", "Busy", "Unlocked", "Failed"};
-    static const char* const problems[] = {"None", "Refused", "Unopenable", "NotRegular", "HeldByAnotherUser"};
-    static const char* const replaced[] = {"Done", "Changed", "Failed"};
-    return std::string("lock ") + locks[static_cast<int>(how.lock)] + " (" + problems[static_cast<int>(how.problem)] +
-           (how.lockError ? std::string(", ") + std::strerror(how.lockError) : "") + "), replaced " +
-           (how.replaced ? replaced[static_cast<int>(*how.replaced)] : "not tried") +
-           (how.error ? std::string(", ") + std::strerror(how.error) : "");
-}
+using test::described;
+using test::entriesOf;
+using test::get;
+using test::put;
+using test::replaceWith;
+using test::Replacing;
 
 using test::HeldLock;
 
@@ -103,20 +52,6 @@ protected:
 
     test::TemporaryFolder folder;
 };
-
-} // namespace
-
-void PrintTo(Staging staging, std::ostream* os) { *os << (staging == Staging::Unnamed ? "Unnamed" : "Named"); }
-void PrintTo(TargetState state, std::ostream* os) {
-    static const char* const names[] = {"Missing", "Replaceable", "NotRegular", "WriteProtected", "Failed"};
-    *os << names[static_cast<int>(state)];
-}
-void PrintTo(LockState state, std::ostream* os) {
-    static const char* const names[] = {"Held", "Busy", "Unlocked", "Failed"};
-    *os << names[static_cast<int>(state)];
-}
-
-namespace {
 
 class FileReplacementKilled : public FileReplacementTest, public ::testing::WithParamInterface<Staging> {};
 

@@ -54,7 +54,7 @@ TEST_P(ArgumentsOfBothEditions, AreAnsweredWithoutAWindowAndLeaveTheLogAsItWas) 
     test::TemporaryFolder folder, empty, outputs;
     ASSERT_TRUE(folder.made() && empty.made() && outputs.made());
     const std::string earlier = "Start logging.\n(the log of an earlier run)\n";
-    std::ofstream(folder.path("main.log")) << earlier;
+    std::ofstream(folder.path("main.log"), std::ios::binary) << earlier;
 
     std::string line = program;
     for (const std::string& a : c.arguments) line += " '" + a + "'";

@@ -1,12 +1,15 @@
 #include "shell/Log.h"
 
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include "tests/support/ChildProcess.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -42,6 +45,9 @@ TEST(Log, AnUnopenableLogIsSilent) {
     EXPECT_FALSE(stream->good());
 }
 
+// POSIX only: links, FIFOs and a child that may hang. On Windows the log's open is the regular-file open, whose
+// refusals tests/platform/RegularFileWin32Test.cpp shows.
+#ifndef _WIN32
 // What lies under the log's name instead of a log of its own; the program must leave it as it is.
 struct HostileLog {
     const char* what;
@@ -91,6 +97,7 @@ TEST(Log, AnythingButARegularFileOfItsOwnIsLeftAsItIsAndTheStartDoesNotWait) {
         EXPECT_FALSE(std::filesystem::exists(folder.path("not-yet"))) << "a file was made through the link";
     }
 }
+#endif
 
 } // namespace
 } // namespace wd

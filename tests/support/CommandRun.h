@@ -2,9 +2,15 @@
 // its output streams kept; and the notice that every command's --version ends with.
 #pragma once
 
+#ifdef _WIN32
+#include "platform/Utf8.h"
+
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +21,7 @@
 namespace wd::test {
 
 inline std::string textOf(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -26,8 +32,79 @@ struct CommandRun {
 };
 
 // The streams are written into the folder `outputs`. With `environment` (a null-terminated list, empty for none) the
-// command gets only that environment, otherwise this process's. A command still running after a minute ends by
-// SIGALRM, so a hang fails the case.
+// command gets only that environment, otherwise this process's. A command still running after a minute is ended,
+// so a hang fails the case.
+#ifdef _WIN32
+// Windows: the command line is quoted as the C runtime splits it, and the command's status is its exit code.
+inline std::wstring quotedArgument(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, L'\\');
+    return quoted + L"\"";
+}
+
+inline CommandRun runCommand(const std::string& command, const std::vector<std::string>& arguments,
+                             const std::filesystem::path& folder, const std::filesystem::path& outputs,
+                             char* const* environment = nullptr) {
+    const std::filesystem::path outFile = outputs / "stdout";
+    const std::filesystem::path errFile = outputs / "stderr";
+    std::wstring line = quotedArgument(fromUtf8(command));
+    for (const std::string& a : arguments) line += L" " + quotedArgument(fromUtf8(a));
+    std::wstring block;
+    if (environment) {
+        for (char* const* variable = environment; *variable; ++variable) block += fromUtf8(*variable) + L'\0';
+        block += L'\0';
+        if (block.size() == 1) block += L'\0';
+    }
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const auto openOutput = [&](const std::filesystem::path& file) {
+        return CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           &inherited, CREATE_ALWAYS, 0, nullptr);
+    };
+    const HANDLE out = openOutput(outFile);
+    const HANDLE err = openOutput(errFile);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION started{};
+    CommandRun run;
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                       environment ? block.data() : nullptr, folder.c_str(), &startup, &started)) {
+        CloseHandle(started.hThread);
+        if (WaitForSingleObject(started.hProcess, 60000) != WAIT_OBJECT_0) {
+            TerminateProcess(started.hProcess, 1);
+            WaitForSingleObject(started.hProcess, INFINITE);
+        } else {
+            DWORD code = 0;
+            if (GetExitCodeProcess(started.hProcess, &code)) run.status = static_cast<int>(code);
+        }
+        CloseHandle(started.hProcess);
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    // The C runtime's text mode ends each line with CR LF, Windows' line end; the cases compare lines.
+    const auto lines = [](std::string text) {
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+        return text;
+    };
+    run.out = lines(textOf(outFile));
+    run.err = lines(textOf(errFile));
+    return run;
+}
+#else
 inline CommandRun runCommand(const std::string& command, const std::vector<std::string>& arguments,
                              const std::filesystem::path& folder, const std::filesystem::path& outputs,
                              char* const* environment = nullptr) {
@@ -56,6 +133,8 @@ inline CommandRun runCommand(const std::string& command, const std::vector<std::
     run.err = textOf(errFile);
     return run;
 }
+
+#endif
 
 // What follows the first line of every command's --version: the copyright line of LICENSE and the licence.
 inline std::string versionNotice() {

@@ -78,7 +78,13 @@ TEST_P(WavecarpetCommandLine, AnswersWithTheRightStatusAndStreamsAndMakesNoFileU
     if (c.status == 2) {
         EXPECT_NE(run.err.find("Try 'wavecarpet --help'"), std::string::npos) << line << "\n" << run.err;
     }
-    EXPECT_EQ(namesIn(folder.path()), c.leaves) << line;
+    std::set<std::string> leaves = c.leaves;
+#ifdef _WIN32
+    // On Windows a save leaves its hidden lock file beside the carpet (platform/FileReplacementWin32.cpp).
+    for (const std::string& name : c.leaves)
+        if (name.ends_with(".dat")) leaves.insert("." + name + ".wavedemo-lock");
+#endif
+    EXPECT_EQ(namesIn(folder.path()), leaves) << line;
 }
 
 const std::string kNoDir = "/nonexistent-dir/out.png";

@@ -1,14 +1,17 @@
 #include "widgets/BitmapLoader.h"
 
 #include "tests/support/BmpBuilder.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include "tests/support/ChildProcess.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -612,6 +615,9 @@ TEST(LoadBitmap, MissingFileShowsTheOpenFailureWithItsPathInUtf8) {
                                      "1\xC2\xBB.bmp.\n");
 }
 
+#ifndef _WIN32
+// POSIX only: FIFOs and a child under a time limit; the Windows form's refusals are the regular-file open's
+// (tests/platform/RegularFileWin32Test.cpp).
 // A FIFO would block an open until a writer comes, a folder opens for reading yet holds no picture: either is
 // a file that cannot be opened, reported at once.
 TEST(LoadBitmap, AFolderOrAFifoInAPicturesPlaceFailsToOpenAtOnce) {
@@ -636,6 +642,7 @@ TEST(LoadBitmap, AFolderOrAFifoInAPicturesPlaceFailsToOpenAtOnce) {
                                  "137: the open waited";
     }
 }
+#endif
 
 TEST(LoadBitmap, ReadsAGoodFileSilentlyAndReportsABadOne) {
     test::FakeWindowSystem windows;

@@ -1,5 +1,4 @@
 // Measuring needs no rendering context, so these run without one.
-#include "tests/support/ChildProcess.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/widgets/RectPrinting.h"
@@ -9,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include "tests/support/ChildProcess.h"
+
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -268,6 +271,9 @@ TEST(Fonts, UnreadableFontFileEndsTheProgramAfterItsMessage) {
     EXPECT_NE(cell.font, nullptr) << "the font is kept in its cell even when it fails";
 }
 
+#ifndef _WIN32
+// POSIX only: FIFOs and a child under a time limit; the Windows form's refusals are the regular-file open's
+// (tests/platform/RegularFileWin32Test.cpp).
 // What may stand under a font's name that is no font file to read ends the start with the font's message at once. A
 // FIFO there held the program for ever, waiting for a writer, so each start runs in a child under a time limit.
 struct NoFontFile {
@@ -314,6 +320,7 @@ TEST(Fonts, WhatIsNoReadableFontFileEndsTheStartWithTheFontsMessageAtOnce) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
 }
+#endif
 
 // The font draws from the bytes the cell keeps, so a font file emptied or replaced under a running program changes
 // nothing on screen: glyphs first needed afterwards come out as those of a font read before.

@@ -5,6 +5,7 @@
 //        makepictures --icon <size> <file.png>
 //        makepictures --icon-pixels <size> <file>   the icon's RGBA bytes, rows top to bottom, written as the
 //                                                    comma-separated numbers of a C++ array's initialiser
+//        makepictures --windows-icon <file.ico>     the icon as a Windows icon file, in the sizes of kIcoSizes
 // physics_1.bmp  150 x 150  single-slit diffraction pattern in the colour of 550 nm light
 // physics_2.bmp  150 x 150  Talbot carpet of a ten-slit grating, one Talbot distance deep
 // physics_3.bmp  200 x 280  circular wave fronts of two coherent point sources and their interference
@@ -230,6 +231,65 @@ bool writeIconPixels(const std::string& file, const wd::RgbImage& image) {
     return bool(out);
 }
 
+// The sizes a Windows icon file holds: the task bar's and the title bar's, Explorer's lists and the Start menu's.
+constexpr int kIcoSizes[] = {16, 24, 32, 48, 64};
+
+// One image of a Windows icon file: a device-independent bitmap of 32 bits a pixel, its rows bottom to top and its
+// height written doubled for the opacity mask that follows it (all opaque: zero bits, rows of whole 32-bit words).
+std::vector<std::uint8_t> icoImage(int size) {
+    const wd::RgbImage image = icon(size).toRgb();
+    const std::uint32_t maskRow = (std::uint32_t(size) + 31) / 32 * 4;
+    std::vector<std::uint8_t> out;
+    auto put = [&out](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    put(40, 4);
+    put(std::uint32_t(size), 4);
+    put(std::uint32_t(2 * size), 4);
+    put(1, 2);
+    put(32, 2);
+    put(0, 4); // no compression
+    put(std::uint32_t(size * size * 4) + maskRow * std::uint32_t(size), 4);
+    for (int i = 0; i < 4; ++i) put(0, 4);
+    for (int row = size - 1; row >= 0; --row)
+        for (int x = 0; x < size; ++x) {
+            const std::uint8_t* rgb = image.pixels.data() + (std::size_t(row) * size + x) * 3;
+            out.insert(out.end(), {rgb[2], rgb[1], rgb[0], 255});
+        }
+    out.resize(out.size() + maskRow * std::uint32_t(size), 0);
+    return out;
+}
+
+// A Windows icon file: its directory (the count, then per image its size, colour depth, length and place), then
+// the images.
+bool writeWindowsIcon(const std::string& file) {
+    std::vector<std::vector<std::uint8_t>> images;
+    for (int size : kIcoSizes) images.push_back(icoImage(size));
+    std::vector<std::uint8_t> out;
+    auto put = [&out](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    put(0, 2);
+    put(1, 2); // an icon
+    put(std::uint32_t(images.size()), 2);
+    std::uint32_t offset = 6 + 16 * std::uint32_t(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        put(std::uint32_t(kIcoSizes[i]), 1);
+        put(std::uint32_t(kIcoSizes[i]), 1);
+        put(0, 1); // no palette
+        put(0, 1);
+        put(1, 2);  // planes
+        put(32, 2); // bits a pixel
+        put(std::uint32_t(images[i].size()), 4);
+        put(offset, 4);
+        offset += std::uint32_t(images[i].size());
+    }
+    for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
+    std::ofstream written(file, std::ios::binary | std::ios::trunc);
+    written.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+    return bool(written);
+}
+
 int writeIcon(const char* sizeText, const char* file, bool asPixels) {
     char* end = nullptr;
     const long size = std::strtol(sizeText, &end, 10);
@@ -301,10 +361,16 @@ Picture gratingSpectrum() {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--icon") return writeIcon(argv[2], argv[3], false);
     if (argc == 4 && std::string(argv[1]) == "--icon-pixels") return writeIcon(argv[2], argv[3], true);
+    if (argc == 3 && std::string(argv[1]) == "--windows-icon") {
+        if (writeWindowsIcon(argv[2])) return 0;
+        std::fprintf(stderr, "makepictures: cannot write %s: %s\n", argv[2], std::strerror(errno));
+        return 1;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: makepictures <output folder>\n"
                              "       makepictures --icon <size> <file.png>\n"
-                             "       makepictures --icon-pixels <size> <file>\n");
+                             "       makepictures --icon-pixels <size> <file>\n"
+                             "       makepictures --windows-icon <file.ico>\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -318,7 +384,7 @@ int main(int argc, char** argv) {
     };
     for (const auto& [name, picture] : pictures) {
         if (!picture.write(folder / name)) {
-            std::fprintf(stderr, "makepictures: cannot write %s\n", (folder / name).c_str());
+            std::fprintf(stderr, "makepictures: cannot write %s\n", (folder / name).string().c_str());
             return 1;
         }
     }

@@ -1,9 +1,8 @@
 #include "tools/wavecarpet/CarpetComputation.h"
 
+#include "platform/ThreadClock.h"
 #include "tools/wavecarpet/CarpetPlan.h"
 #include "tools/wavecarpet/RowBuilder.h"
-
-#include <time.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -12,17 +11,6 @@
 #include <vector>
 
 namespace wd {
-
-namespace {
-
-// Processor time the calling thread has used, in seconds: the time it waits for a core does not count.
-double threadProcessorSeconds() {
-    timespec used{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
-    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
-}
-
-} // namespace
 
 std::uint32_t CarpetComputation::compute(std::uint32_t first, std::uint32_t last, CarpetTable& table,
                                          const RowsReady& rowsReady, const std::atomic<int>* stop) {

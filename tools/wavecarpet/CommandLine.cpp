@@ -123,6 +123,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
             given.push_back(c);
             break;
         case ':':
+            // BSD's getopt_long (MinGW's) answers so a value given to an option that takes none, too.
+            if (offending.find('=') != std::string::npos)
+                return usageProblem("option '--" + std::string(nameOf(optopt)) + "' takes no value");
             return usageProblem("option '--" + std::string(nameOf(optopt)) + "' needs a value");
         default:
             if (optopt != 0 && std::string_view(offending).substr(0, 2) != "--")

@@ -1,5 +1,8 @@
 #include "tools/wavecarpet/PngImage.h"
 
+#include "platform/RegularFile.h"
+#include "platform/Utf8Path.h"
+
 #include <png.h>
 
 #include <array>
@@ -19,25 +22,20 @@ namespace fs = std::filesystem;
 
 // What the callbacks learn while libpng writes: the file and the first problem met.
 struct Target {
-    std::FILE* file = nullptr;
+    RegularFile* file = nullptr;
     std::string problem;
 };
 
 void writeBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* target = static_cast<Target*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, target->file) != length) {
-        target->problem = std::strerror(errno);
+    if (!target->file->writeAll(data, length)) {
+        target->problem = std::strerror(target->file->error());
         png_error(png, "write failed");
     }
 }
 
-void flushBytes(png_structp png) {
-    auto* target = static_cast<Target*>(png_get_io_ptr(png));
-    if (std::fflush(target->file) != 0) {
-        target->problem = std::strerror(errno);
-        png_error(png, "write failed");
-    }
-}
+// Every byte is handed to the system as it comes.
+void flushBytes(png_structp) {}
 
 void onError(png_structp png, png_const_charp message) {
     auto* target = static_cast<Target*>(png_get_error_ptr(png));
@@ -64,9 +62,9 @@ bool encode(png_structp png, png_infop info, const RgbImage& image) {
 }
 
 // Writes the whole picture into the open file and closes it; "" or why not.
-std::string writeInto(std::FILE* file, const RgbImage& image) {
+std::string writeInto(RegularFile& file, const RgbImage& image) {
     Target target;
-    target.file = file;
+    target.file = &file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -76,8 +74,7 @@ std::string writeInto(std::FILE* file, const RgbImage& image) {
         encode(png, info, image);
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    // Buffered bytes reach the file only now; a full disk shows here.
-    if (std::fclose(file) != 0 && target.problem.empty()) target.problem = std::strerror(errno);
+    if (!file.close() && target.problem.empty()) target.problem = std::strerror(file.error());
     return target.problem;
 }
 
@@ -104,12 +101,12 @@ const char* typeOf(fs::file_type type) {
 // The file a save writes (the one a link names), or a refusal or failure; written() when it may be replaced.
 PngSave judgeTarget(const std::string& fileName, fs::path& file) {
     std::error_code error;
-    const fs::file_status own = fs::symlink_status(fileName, error);
-    file = fileName;
+    file = pathFromUtf8(fileName);
+    const fs::file_status own = fs::symlink_status(file, error);
     if (own.type() == fs::file_type::not_found) return {PngOutcome::Written, ""};
     if (error) return {PngOutcome::Failed, error.message()};
     if (fs::is_symlink(own)) {
-        file = fs::canonical(fileName, error);
+        file = fs::canonical(file, error);
         if (error == std::errc::no_such_file_or_directory)
             return {PngOutcome::Refused, "a symbolic link to a missing file"};
         if (error) return {PngOutcome::Failed, error.message()};
@@ -134,10 +131,10 @@ fs::path temporaryBeside(const fs::path& file) {
     static std::mt19937_64 random{std::random_device{}()};
     constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string name = ".";
-    name += file.filename().string();
+    name += utf8Of(file.filename());
     name += ".saving-";
     for (int i = 0; i < 12; ++i) name += letters[random() % (sizeof letters - 1)];
-    return file.parent_path() / name;
+    return file.parent_path() / pathFromUtf8(name);
 }
 
 } // namespace
@@ -149,10 +146,13 @@ PngSave savePng(const std::string& fileName, const RgbImage& image) {
     fs::path file;
     if (PngSave judged = judgeTarget(fileName, file); !judged.written()) return judged;
 
-    // "x": created anew, never an existing file of that name.
+    // Created anew, never an existing file of that name.
     const fs::path temporary = temporaryBeside(file);
-    std::FILE* out = std::fopen(temporary.string().c_str(), "wbx");
-    if (!out) return {PngOutcome::Failed, std::strerror(errno)};
+    RegularFile out = RegularFile::createNew(utf8Of(temporary));
+    if (!out.opened()) {
+        const int why = out.outcome() == FileOpen::Missing ? ENOENT : out.error() ? out.error() : EEXIST;
+        return {PngOutcome::Failed, std::strerror(why)};
+    }
     std::string problem = writeInto(out, image);
     std::error_code error;
     if (problem.empty()) {

@@ -4,6 +4,9 @@
 #include "optics/PhasorSum.h"
 #include "optics/RowComputation.h"
 #include "platform/Processors.h"
+#include "platform/ProgramName.h"
+#include "platform/StopRequests.h"
+#include "platform/Utf8Path.h"
 #include "tools/wavecarpet/CarpetComputation.h"
 #include "tools/wavecarpet/CarpetPlan.h"
 #include "tools/wavecarpet/CommandLine.h"
@@ -17,7 +20,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -51,32 +53,19 @@ bool quiet = false;
     va_end(arguments);
 }
 
-// The signal that asked the tool to stop, or 0; set by the handler, read by the computation.
-std::atomic<int> stopSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+// The request that asked the tool to stop (SIGINT, SIGTERM, or Ctrl-C at a Windows console), or 0; set once the
+// computing commands catch them, read by the computation.
+const std::atomic<int> noStopRequest{0};
+const std::atomic<int>* stopRequest = &noStopRequest;
 
-extern "C" void requestStop(int signal) { stopSignal.store(signal); }
-
-// SIGINT and SIGTERM let the tool save what is done instead of ending it at once.
-void catchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
-}
-
-// Ends the process by the signal that stopped it, as the caller expects of an interrupted tool.
-[[noreturn]] void endBy(int signal) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    std::_Exit(128 + signal);
-}
+// A stop request lets the tool save what is done instead of ending it at once.
+void catchStops() { stopRequest = &catchStopRequests(); }
 
 using Options = CommandLine;
 
 CarpetKind judgedAs(const std::string& file, const Options& options) {
     if (options.as) return *options.as;
-    const std::string base = file.substr(file.find_last_of('/') + 1);
+    const std::string base = utf8Of(pathFromUtf8(file).filename());
     return base.find("diffraction") != std::string::npos ? CarpetKind::Diffraction : CarpetKind::Talbot;
 }
 
@@ -166,18 +155,18 @@ int computeCarpet(CarpetKind kind, const std::string& file, std::uint32_t first,
             if (savePartial && ready < last && secondsSince(lastSave) >= kSaveInterval) save(ready, false);
             return !fatal();
         },
-        &stopSignal);
+        stopRequest);
     const double elapsed = secondsSince(start);
     if (!fatal() && (done == last || savePartial) && done > saved) save(done, true);
     if (!problem.saved()) {
         std::fprintf(stderr, "\n");
         reportFailure(file, "write", carpetSaveText(problem));
     }
-    if (const int signal = stopSignal.load()) {
-        std::fprintf(stderr, "\nwavecarpet: stopped by signal %d; %s\n", signal,
+    if (const int request = stopRequest->load()) {
+        std::fprintf(stderr, "\nwavecarpet: stopped by %s; %s\n", stopRequestName(request).c_str(),
                      saved > first ? ("saved " + std::to_string(saved) + " rows in " + file).c_str()
                                    : (file + " left as it was").c_str());
-        endBy(signal);
+        endByStopRequest(request);
     }
     if (!problem.saved()) return kFailure;
     if (meter) meter->finish();
@@ -258,7 +247,7 @@ bool loadForReading(const std::string& file, CarpetKind kind, std::uint32_t& cou
 // or link. Otherwise says why not, naming the file.
 bool mayDrawInto(const std::string& out, const std::string& file) {
     std::error_code error;
-    if (!std::filesystem::equivalent(file, out, error)) return true;
+    if (!std::filesystem::equivalent(pathFromUtf8(file), pathFromUtf8(out), error)) return true;
     std::fprintf(stderr, "wavecarpet: %s: the carpet file being drawn; refusing to replace it\n", out.c_str());
     return false;
 }
@@ -348,7 +337,12 @@ int info(const std::string& file, const Options& options) {
 
 int main(int argc, char** argv) {
     using namespace wd;
-    const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+    // In UTF-8 on every system, so that file names in any script reach the files.
+    const std::vector<std::string> arguments = programArguments(argc, argv);
+    std::vector<char*> line;
+    for (const std::string& argument : arguments) line.push_back(const_cast<char*>(argument.c_str()));
+    line.push_back(nullptr);
+    const ParsedCommandLine parsed = parseCommandLine(static_cast<int>(arguments.size()), line.data());
     switch (parsed.request) {
     case Request::Usage:
         return usage(parsed.problem);
@@ -366,10 +360,10 @@ int main(int argc, char** argv) {
     if (options.threads == 0) options.threads = usableProcessorCount();
     switch (options.command) {
     case Command::Talbot:
-        catchStopSignals();
+        catchStops();
         return talbot(options.file, options);
     case Command::Diffraction:
-        catchStopSignals();
+        catchStops();
         return diffraction(options.file, options);
     case Command::Image:
         return image(options.file, options.out, options);
