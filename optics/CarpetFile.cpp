@@ -269,7 +269,7 @@ void sayUnlocked(const ReplacementLock& lock) {
 
 // "<folder of path>/name", or the name alone where the path names no folder.
 std::string besidePath(const std::string& path, const std::string& name) {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(kFolderSeparators);
     return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
 }
 
@@ -277,7 +277,7 @@ std::string besidePath(const std::string& path, const std::string& name) {
 // earlierScaleName that is free or holds it already, and says so. Saved with setAside, or why not.
 CarpetSave setAsideEarlierCarpet(FileReplacement& replacement, const std::string& fileName) {
     const std::string& path = replacement.target().path;
-    const std::string base = path.substr(path.find_last_of('/') + 1);
+    const std::string base = path.substr(path.find_last_of(kFolderSeparators) + 1);
     for (unsigned n = 1; n <= kEarlierScaleNames; ++n) {
         const std::string name = earlierScaleName(base, n);
         const KeptResult kept = replacement.keep(name);

@@ -16,6 +16,8 @@
 
 namespace wd {
 
+const char* const kFolderSeparators = "/";
+
 namespace {
 
 constexpr int kOpenFlags = O_NOFOLLOW | posix::kOpenFlags; // the lock file and temporaries are never links

@@ -139,6 +139,9 @@ struct ReplacementOptions {
     std::function<void()> beforeReplacing{};
 };
 
+// The characters that end a folder's name in a path: "/", and on Windows "\\" as well.
+extern const char* const kFolderSeparators;
+
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& name, ReplacementOptions options = {});

@@ -31,11 +31,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace wd {
+
+const char* const kFolderSeparators = "/\\";
 
 using windows::errnoOf;
 using windows::Handle;
@@ -56,7 +60,7 @@ constexpr auto kMovePause = std::chrono::milliseconds(50);
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-std::string::size_type lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+std::string::size_type lastSeparator(const std::string& path) { return path.find_last_of(kFolderSeparators); }
 
 std::string directoryOf(const std::string& path) {
     const auto slash = lastSeparator(path);
@@ -207,6 +211,38 @@ void removeStaleTemporaries(const std::string& target, bool refuseLocks) {
 }
 
 ReplacementResult result(Replaced outcome, int error = 0) { return ReplacementResult{outcome, error}; }
+
+KeptResult kept(Kept outcome, int error = 0) { return KeptResult{outcome, error}; }
+
+// The identity of the file a name holds itself (a link not followed), when it is a file that can be looked at.
+std::optional<FileIdentity> identityUnder(const std::wstring& path) {
+    Handle handle(openToLookAt(path, false));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
+    return windows::identityOf(info);
+}
+
+// Whether `other` is a regular file of its own (not a link) holding the bytes `file` holds.
+bool holdsSameBytes(RegularFile& file, const std::string& other) {
+    RegularFile theirs = RegularFile::openForReading(other, Links::Refuse);
+    if (!theirs.opened() || theirs.size() != file.size()) return false;
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::vector<unsigned char> a(kChunk), b(kChunk);
+    for (std::uint64_t at = 0; at < file.size(); at += kChunk) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, file.size() - at));
+        if (file.readAt(a.data(), piece, at) != FileRead::Done ||
+            theirs.readAt(b.data(), piece, at) != FileRead::Done || std::memcmp(a.data(), b.data(), piece) != 0)
+            return false;
+    }
+    return true;
+}
+
+// What CreateHardLinkW says where the file system has no hard links (FAT, some network shares) or the file has as
+// many as it may: a copy does instead.
+bool linksUnavailable(DWORD error) {
+    return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SAME_DEVICE ||
+           error == ERROR_TOO_MANY_LINKS;
+}
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
@@ -451,6 +487,63 @@ ReplacementResult FileReplacement::throughNamedFile(const std::function<bool(Reg
     }
     if (!staged.close()) return result(Replaced::Failed, staged.error());
     return result(Replaced::Done);
+}
+
+// A second hard link where the file system has them; the name is never replaced (CreateHardLinkW and CopyFileW
+// with its fail-if-exists refuse an existing name).
+KeptResult FileReplacement::keep(const std::string& name) {
+    if (!judged.exists || !unchanged()) return kept(Kept::Changed);
+    const std::string second = directoryOf(found.path) + separatorOf(found.path) + name;
+    const std::optional<std::wstring> from = widePath(found.path);
+    const std::optional<std::wstring> to = widePath(second);
+    if (!from || !to) return kept(Kept::Failed, EINVAL);
+    DWORD error = ERROR_NOT_SUPPORTED;
+    if (!options.refuseLinks) {
+        if (CreateHardLinkW(to->c_str(), from->c_str(), nullptr)) {
+            // The new name holds what the target held at that moment: the file judged, unless another writer
+            // replaced it just then.
+            if (identityUnder(*to) != judged) {
+                DeleteFileW(to->c_str());
+                return kept(Kept::Changed);
+            }
+            return kept(Kept::Done);
+        }
+        error = GetLastError();
+    }
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        RegularFile target = RegularFile::openForReading(found.path);
+        if (!target.opened() || identityUnder(*from) != judged) return kept(Kept::Changed);
+        return kept(holdsSameBytes(target, second) ? Kept::Done : Kept::Taken);
+    }
+    if (linksUnavailable(error)) return keepCopy(second);
+    return kept(Kept::Failed, errnoOf(error));
+}
+
+KeptResult FileReplacement::keepCopy(const std::string& second) {
+    const std::optional<std::wstring> from = widePath(found.path);
+    const std::optional<std::wstring> to = widePath(second);
+    if (!from || !to) return kept(Kept::Failed, EINVAL);
+    if (identityUnder(*from) != judged) return kept(Kept::Changed);
+    if (!CopyFileW(from->c_str(), to->c_str(), TRUE)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return kept(Kept::Changed);
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            DeleteFileW(to->c_str()); // a copy begun
+            return kept(Kept::Failed, errnoOf(error));
+        }
+        RegularFile target = RegularFile::openForReading(found.path);
+        if (!target.opened() || identityUnder(*from) != judged) return kept(Kept::Changed);
+        return kept(holdsSameBytes(target, second) ? Kept::Done : Kept::Taken);
+    }
+    DWORD error = 0;
+    {
+        Handle copy(CreateFileW(to->c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!copy.valid() || !FlushFileBuffers(copy.get())) error = GetLastError();
+    }
+    // A writer that takes no lock and wrote the file in place meanwhile: the copy may be of neither contents.
+    if (!error && identityUnder(*from) == judged) return kept(Kept::Done);
+    DeleteFileW(to->c_str());
+    return error ? kept(Kept::Failed, errnoOf(error)) : kept(Kept::Changed);
 }
 
 ReplacementResult FileReplacement::replace(const std::function<bool(RegularFile&)>& write) {

@@ -855,11 +855,13 @@ TEST_P(CarpetFileEarlierCache, IsSetAsideOnceUnderANameOfItsOwnAndTheNewCarpetIs
     EXPECT_TRUE(first.saved()) << carpetSaveText(first);
     EXPECT_EQ(first.setAside, aside);
     EXPECT_TRUE(get(aside) == earlier) << "the earlier carpet set aside as it was";
+#ifndef _WIN32
     EXPECT_EQ(fs::status(aside).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
     EXPECT_TRUE(second.saved()) << carpetSaveText(second);
     EXPECT_EQ(second.setAside, "") << "set aside once";
     EXPECT_TRUE(get(target) == recordsAfterCount(3, 3)) << "the new carpet in its place";
-    EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat", "talbot_carpet.dat.earlier-scale"}));
+    EXPECT_EQ(entries(), withLockFile({"talbot_carpet.dat", "talbot_carpet.dat.earlier-scale"}));
     const std::string says = "talbot_carpet.dat holds the Talbot carpet computed at the program's earlier scale, "
                              "which no longer loads; set aside as " +
                              aside + ", and the carpet is computed anew\n";
@@ -877,11 +879,15 @@ TEST_F(CarpetFile, AnEarlierCarpetWhoseNameIsTakenGoesUnderTheNextFreeOneAndLeav
     const std::string target = path("talbot_carpet.dat");
     const Bytes earlier = test::carpetFileOf(test::earlierScaleTalbotRows(2));
     fill(1, [](int i) { return ownTalbotRow(static_cast<std::uint32_t>(i)); });
-    // Another earlier carpet set aside before, a folder and a link to the carpet itself.
+    // Another earlier carpet set aside before, a folder and a link to the carpet itself (where the tests can make
+    // links; elsewhere a file of other bytes).
     const Bytes older = test::carpetFileOf(test::earlierScaleTalbotRows(1));
     put(path("talbot_carpet.dat.earlier-scale"), older);
     fs::create_directory(path("talbot_carpet.dat.earlier-scale-2"));
-    fs::create_symlink(target, path("talbot_carpet.dat.earlier-scale-3"));
+    if (kSymbolicLinks)
+        fs::create_symlink(target, path("talbot_carpet.dat.earlier-scale-3"));
+    else
+        put(path("talbot_carpet.dat.earlier-scale-3"), {1, 2, 3});
     put(target, earlier);
     const CarpetSave save = saveCarpet(target, 1, table);
     EXPECT_TRUE(save.saved()) << carpetSaveText(save);
@@ -889,7 +895,10 @@ TEST_F(CarpetFile, AnEarlierCarpetWhoseNameIsTakenGoesUnderTheNextFreeOneAndLeav
     EXPECT_TRUE(get(path("talbot_carpet.dat.earlier-scale-4")) == earlier);
     EXPECT_TRUE(get(path("talbot_carpet.dat.earlier-scale")) == older) << "the carpet set aside before";
     EXPECT_TRUE(fs::is_directory(path("talbot_carpet.dat.earlier-scale-2")));
-    EXPECT_EQ(fs::read_symlink(path("talbot_carpet.dat.earlier-scale-3")), target);
+    if (kSymbolicLinks)
+        EXPECT_EQ(fs::read_symlink(path("talbot_carpet.dat.earlier-scale-3")), target);
+    else
+        EXPECT_TRUE(get(path("talbot_carpet.dat.earlier-scale-3")) == (Bytes{1, 2, 3}));
     EXPECT_TRUE(get(target) == recordsAfterCount(1, 1));
 
     // Every name taken: the carpet stays as it is, and the save is not worth making again.
@@ -901,7 +910,8 @@ TEST_F(CarpetFile, AnEarlierCarpetWhoseNameIsTakenGoesUnderTheNextFreeOneAndLeav
     EXPECT_EQ(taken.error, EEXIST);
     EXPECT_EQ(retryOf(taken), SaveRetry::Never);
     EXPECT_TRUE(get(target) == earlier) << "left as it was";
-    EXPECT_EQ(entries().size(), 1 + kEarlierScaleNames) << "nothing but the carpet and the names taken";
+    EXPECT_EQ(entries().size(), withLockFile({"talbot_carpet.dat"}).size() + kEarlierScaleNames)
+        << "nothing but the carpet and the names taken";
 }
 
 // The program and wavecarpet meet the earlier carpet at the same moment: the second saver comes while the first
@@ -939,10 +949,13 @@ TEST_F(CarpetFile, ASecondSaverMeetingTheEarlierCarpetAtOnceNeitherSetsItAsideTw
         EXPECT_EQ(fewer.adopted.size(), 1u) << "the third row taken over";
         EXPECT_TRUE(get(target) == recordsAfterCount(3, 3));
         EXPECT_TRUE(get(path("talbot_carpet.dat.earlier-scale")) == earlier);
-        EXPECT_EQ(entries(), (std::set<std::string>{"talbot_carpet.dat", "talbot_carpet.dat.earlier-scale"}));
+        const std::set<std::string> carpets{"talbot_carpet.dat", "talbot_carpet.dat.earlier-scale"};
+        EXPECT_EQ(entries(), locks ? withLockFile(carpets) : carpets) << "a lock file nobody can hold is removed";
     }
 }
 
+#ifndef _WIN32
+// POSIX only: permission bits and an ordinary user.
 // Root writes any file, so these run as an ordinary user who owns the folder.
 TEST_F(CarpetFile, AnEarlierCarpetInAWriteProtectedFileOrFolderIsLeftAsItIsAndNothingSetAside) {
     const Bytes earlier = test::carpetFileOf(test::earlierScaleTalbotRows(2));
@@ -981,6 +994,7 @@ TEST_F(CarpetFile, AnEarlierCarpetInAWriteProtectedFileOrFolderIsLeftAsItIsAndNo
     EXPECT_EQ(entriesOf(path("folder")),
               (std::set<std::string>{"talbot_carpet.dat", ".talbot_carpet.dat.wavedemo-lock"}));
 }
+#endif
 
 // Only a whole carpet file of the program's earlier rows is its earlier cache; anything else keeps the rules of
 // every other file.
@@ -1089,7 +1103,7 @@ TEST_F(CarpetFile, TheEarlierDiffractionCarpetLoadsWholeAsOfItsScaleAndNoRowOfTh
                                            {.kind = CarpetKind::Diffraction, .stored = StoredRows::Overwrite});
     EXPECT_TRUE(replaced.saved() && replaced.setAside.empty()) << carpetSaveText(replaced);
     EXPECT_TRUE(get(path("diffraction_carpet.dat")) == fileOf(2, {craftedRow(0), craftedRow(1)}));
-    EXPECT_EQ(entries(), (std::set<std::string>{"diffraction_carpet.dat"}));
+    EXPECT_EQ(entries(), withLockFile({"diffraction_carpet.dat"}, "diffraction_carpet.dat"));
     // The earlier Talbot carpet passes as diffraction rows, yet is the program's Talbot carpet all the same.
     put(path("diffraction_carpet.dat"), test::carpetFileOf(test::earlierScaleTalbotRows(2)));
     const CarpetSave save = saveCarpet(path("diffraction_carpet.dat"), 2, table,

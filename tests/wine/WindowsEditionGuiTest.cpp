@@ -42,7 +42,7 @@ TEST_P(WindowsEditionBoxes, APictureItCannotReadIsReportedInAnEnglishBoxAndThePr
     const std::string output = run.programOutput();
     EXPECT_NE(output.find("Error: Failed to open DIB file physics_2.bmp.\n"), std::string::npos) << output;
     EXPECT_NE(output.find("Error: "), output.rfind("Error: ")) << "two messages: " << output;
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 
@@ -70,13 +70,13 @@ TEST(WindowsEditionScaledDesktop, DrawsInTheDisplaysOwnPixelsAndTakesClicksWhere
     EXPECT_NE(info.find("Width: 1024\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 768\n"), std::string::npos) << info;
     const Screenshot menu = run.screenshot();
-    for (const menu::ButtonProbe& button : menu::buttons)
+    for (const menu::ButtonProbe& button : menu::buttonProbes())
         EXPECT_TRUE(menu::buttonDrawn(menu, button)) << button.name << " is not drawn where it belongs";
-    run.click(authorsButton[0], authorsButton[1]);
+    clickOn(run, menuButton(ScreenMode::Authors));
     EXPECT_TRUE(menu::showsAuthors(run.waitForScreen(menu::showsAuthors))) << "the click on Authors missed";
-    run.click(mainMenuButton[0], mainMenuButton[1]);
+    clickOn(run, menuOnButton);
     ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu)));
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 

@@ -59,7 +59,7 @@ protected:
         ProgramRun run(x, {.program = "wavedemo", .reuseFolder = installation.run(), .arguments = arguments});
         ASSERT_TRUE(run.waitForMenu()) << run.programOutput();
         if (whileShown) whileShown();
-        run.click(closeButton[0], closeButton[1]);
+        clickOn(run, closeButton);
         EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
         said = run.programOutput();
     }
@@ -102,7 +102,7 @@ TEST_F(WindowsLauncher, RefreshesOlderCopiesAndKeepsTheUsersCarpetAndWhatIsNoReg
     // The user's newer picture that is no picture and the one that is a folder are the edition's to say.
     for (int box = 0; box < 2; ++box) ASSERT_TRUE(run.dismissMessageBox("Error").dismissed) << run.programOutput();
     ASSERT_TRUE(showsMenu(run.waitForScreen(showsMenu))) << run.programOutput();
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 
     EXPECT_EQ(bytesOf(userFolder() / "physics_1.bmp"), bytesOf(installation.run() / "physics_1.bmp"));

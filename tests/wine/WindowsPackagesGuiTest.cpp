@@ -116,7 +116,7 @@ std::optional<int> showTheMenuAndClose(const fs::path& folder, const std::string
         ADD_FAILURE() << program << ": no menu; " << run.programOutput();
         return std::nullopt;
     }
-    run.click(closeButton[0], closeButton[1]);
+    clickOn(run, closeButton);
     return run.waitForExit();
 }
 
