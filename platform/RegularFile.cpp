@@ -1,3 +1,5 @@
+// The POSIX form of the regular-file open: what the name holds looked at first, the open never blocking, links
+// followed or refused.
 #include "platform/RegularFile.h"
 
 #include "platform/PosixFiles.h"
@@ -13,30 +15,6 @@ namespace wd {
 
 using posix::fileTypeOf;
 using posix::kOpenFlags;
-
-RegularFile::RegularFile(FileOpen outcome, int error, const char* type)
-    : state(outcome), errorNumber(error), type(type) {}
-
-RegularFile::~RegularFile() { close(); }
-
-RegularFile::RegularFile(RegularFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)),
-      state(other.state),
-      errorNumber(other.errorNumber),
-      type(other.type),
-      length(other.length) {}
-
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd = std::exchange(other.fd, -1);
-        state = other.state;
-        errorNumber = other.errorNumber;
-        type = other.type;
-        length = other.length;
-    }
-    return *this;
-}
 
 RegularFile RegularFile::openForReading(const std::string& path, Links links) {
     struct stat info {};
@@ -133,15 +111,6 @@ FileRead RegularFile::readAt(void* into, std::size_t size, std::uint64_t offset)
     return FileRead::Done;
 }
 
-FileRead RegularFile::readWhole(std::vector<std::uint8_t>& bytes, std::uint64_t largest) {
-    bytes.clear();
-    if (length > largest) return FileRead::TooLarge;
-    bytes.resize(static_cast<std::size_t>(length));
-    const FileRead read = readAt(bytes.data(), bytes.size(), 0);
-    if (read != FileRead::Done) bytes.clear();
-    return read;
-}
-
 bool RegularFile::writeAll(const void* data, std::size_t size) {
     const auto* from = static_cast<const unsigned char*>(data);
     while (size > 0) {
@@ -163,7 +132,5 @@ bool RegularFile::close() {
     errorNumber = errno;
     return false;
 }
-
-int RegularFile::release() { return std::exchange(fd, -1); }
 
 } // namespace wd
