@@ -27,10 +27,6 @@ void appendDashedLine(std::vector<float>& vertices, double x1, double y1, double
     }
 }
 
-void setColour(const Colour& c, float alpha) {
-    glColor4f(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), alpha);
-}
-
 void drawDashedLine(double x1, double y1, double x2, double y2) {
     std::vector<float> ends;
     appendDashedLine(ends, x1, y1, x2, y2);

@@ -17,9 +17,6 @@ inline constexpr Colour overlayGrey{0.8, 0.8, 0.8};
 inline constexpr Colour axisRed{1.0, 0.0, 0.0};
 inline constexpr Colour zoneRed{0.8, 0.1, 0.1};
 
-// Makes the colour with that alpha the current one.
-void setColour(const Colour& c, float alpha);
-
 // The segment as 11 dashes and 10 gaps of equal length, in the current colour and line width.
 void drawDashedLine(double x1, double y1, double x2, double y2);
 // The same dashes as pairs of line ends, x and y of each, appended to vertices for a vertex array.

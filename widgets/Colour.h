@@ -9,4 +9,7 @@ struct Colour {
     double b = 0.0;
 };
 
+// Makes the colour, with that alpha, OpenGL's current one.
+void setColour(const Colour& c, float alpha = 1.0f);
+
 } // namespace wd

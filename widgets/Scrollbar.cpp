@@ -14,10 +14,6 @@ constexpr double middleZoneWidth = static_cast<double>(0.8f); // 0.8000000119209
 
 void vertex(double x, double y) { glVertex2f(static_cast<float>(x), static_cast<float>(y)); }
 
-void setColour(const Colour& c) {
-    glColor3f(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b));
-}
-
 } // namespace
 
 Scrollbar::Scrollbar(double x, double y, Anchor horizontalAnchor, Anchor verticalAnchor)
