@@ -10,9 +10,7 @@ namespace wd {
 namespace {
 
 using test::black;
-using test::differingPixels;
 using test::Frame;
-using test::isNotBlack;
 using test::Pixel;
 using test::screenHeight;
 using test::screenWidth;

@@ -21,7 +21,6 @@ using test::black;
 using test::differingPixels;
 using test::Frame;
 using test::isNotBlack;
-using test::Pixel;
 using test::screenHeight;
 using test::screenWidth;
 

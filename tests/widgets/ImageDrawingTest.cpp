@@ -22,7 +22,6 @@ using test::Frame;
 using test::isNotBlack;
 using test::Pixel;
 using test::screenHeight;
-using test::screenWidth;
 
 class ImageTest : public test::WidgetDrawing {};
 

@@ -16,9 +16,6 @@ using test::black;
 using test::differingPixels;
 using test::Frame;
 using test::isNotBlack;
-using test::Pixel;
-using test::screenHeight;
-using test::screenWidth;
 
 const char* const fontPath = test::testFontPath;
 
