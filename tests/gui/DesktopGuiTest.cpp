@@ -140,9 +140,9 @@ struct EditionIdentity {
 };
 void PrintTo(const EditionIdentity& e, std::ostream* os) { *os << e.program; }
 
-class WindowIdentity : public ::testing::TestWithParam<EditionIdentity> {};
+class SdlWindowSystemIdentity : public ::testing::TestWithParam<EditionIdentity> {};
 
-TEST_P(WindowIdentity, TheWindowHasItsEditionsClassAndTheIconTheBuildDraws) {
+TEST_P(SdlWindowSystemIdentity, TheWindowHasItsEditionsClassAndTheIconTheBuildDraws) {
     const EditionIdentity& edition = GetParam();
     XServer x;
     ASSERT_TRUE(x.running());
@@ -188,7 +188,7 @@ TEST_P(WindowIdentity, TheWindowHasItsEditionsClassAndTheIconTheBuildDraws) {
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, WindowIdentity,
+INSTANTIATE_TEST_SUITE_P(BothEditions, SdlWindowSystemIdentity,
                          ::testing::Values(EditionIdentity{"wavedemo_en", "example.wavedemo.WaveDemo"},
                                            EditionIdentity{"wavedemo_ru", "example.wavedemo.WaveDemo.ru"}),
                          [](const auto& info) { return std::string(info.param.program); });
@@ -210,9 +210,9 @@ const char* const startMessages[] = {
     "Can't Find A Suitable PixelFormat.",      "Can't Set The PixelFormat.", "Can't Create A GL Rendering Context.",
     "Can't Activate The GL Rendering Context."};
 
-class StartWithoutAWindow : public ::testing::TestWithParam<Unusable> {};
+class SdlWindowSystemStartWithoutAWindow : public ::testing::TestWithParam<Unusable> {};
 
-TEST_P(StartWithoutAWindow, ShowsTheFailedStepsMessageAndSaysWhy) {
+TEST_P(SdlWindowSystemStartWithoutAWindow, ShowsTheFailedStepsMessageAndSaysWhy) {
     const Unusable& u = GetParam();
     XServer x;
     ASSERT_TRUE(x.running());
@@ -243,7 +243,7 @@ TEST_P(StartWithoutAWindow, ShowsTheFailedStepsMessageAndSaysWhy) {
     EXPECT_EQ(output.find("SHUTDOWN ERROR"), std::string::npos) << output;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryUnusableWindowSystem, StartWithoutAWindow,
+INSTANTIATE_TEST_SUITE_P(EveryUnusableWindowSystem, SdlWindowSystemStartWithoutAWindow,
                          ::testing::Values(Unusable{"NoDisplayAtAll",
                                                     false,
                                                     {},

@@ -152,7 +152,7 @@ private:
     Display* connection;
 };
 
-TEST(Shell, KeepsTheScreenSaverOffWhileItRestsOnAScreen) {
+TEST(SdlWindowSystem, KeepsTheScreenSaverOffWhileTheProgramRestsOnAScreen) {
     XServer x;
     SaverQuery saver(x.name());
     ASSERT_TRUE(saver.open());

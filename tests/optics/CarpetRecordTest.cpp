@@ -22,7 +22,8 @@ using test::craftedRow;
 using test::ownTalbotRow;
 using test::recordOf;
 
-TEST(CarpetRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow) {
+// The row record: one row as its bytes, written and read back.
+TEST(RowRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow) {
     std::stringstream stream;
     ASSERT_TRUE(writeIntensityRow(craftedRow(3), stream));
     RowFault fault = RowFault::SampleCount;
@@ -36,7 +37,7 @@ TEST(CarpetRecord, StreamRoundTripKeepsEveryFieldAndShortStreamsGiveNoRow) {
     EXPECT_EQ(readIntensityRow(partial, CarpetKind::Diffraction), nullptr);
 }
 
-TEST(CarpetRecord, WhatARowShowsIsNoPartOfItsRecordSoAShadowIsWrittenAsTheSameBytesAndReadBackAsADiffractionRow) {
+TEST(RowRecord, WhatARowShowsIsNoPartOfItsRecordSoAShadowIsWrittenAsTheSameBytesAndReadBackAsADiffractionRow) {
     IntensityRow shadow = craftedRow(3);
     shadow.kind = RowKind::GeometricShadow;
     const std::uint8_t flag = shadow.samplingFlag;
@@ -49,7 +50,7 @@ TEST(CarpetRecord, WhatARowShowsIsNoPartOfItsRecordSoAShadowIsWrittenAsTheSameBy
     EXPECT_EQ(row->samplingFlag, flag) << "the record's own byte";
 }
 
-TEST(CarpetRecord, ARowOfAll1024SamplesIsAcceptedWithItsLastSample) {
+TEST(RowRecord, ARowOfAll1024SamplesIsAcceptedWithItsLastSample) {
     IntensityRow full = craftedRow(2);
     full.sampleCount = 1024;
     for (std::uint32_t k = 0; k < 1024; ++k) full.samples[k] = (k + 1) / 1024.0;

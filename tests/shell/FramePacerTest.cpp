@@ -42,9 +42,9 @@ struct PacingCase {
     friend void PrintTo(const PacingCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class Pacing : public ::testing::TestWithParam<PacingCase> {};
+class FramePacerPacing : public ::testing::TestWithParam<PacingCase> {};
 
-TEST_P(Pacing, WaitsOnlyAfterFramesThatCameBackEarly) {
+TEST_P(FramePacerPacing, WaitsOnlyAfterFramesThatCameBackEarly) {
     const PacingCase& c = GetParam();
     SimulatedTime time;
     time.oversleep = c.oversleep;
@@ -57,7 +57,7 @@ TEST_P(Pacing, WaitsOnlyAfterFramesThatCameBackEarly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Pacing,
+    Table, FramePacerPacing,
     ::testing::Values(
         // 1/60 s is 16'666'666 ns.
         PacingCase{"SwapReturningAtOnceOnAnUnknownDisplay", 0.0, 1ms, 0ns, {15'666'666ns, 15'666'666ns, 15'666'666ns}},
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{"NegativeRefreshTakenAsUnknown", -1.0, 0ns, 0ns, {16'666'666ns, 16'666'666ns, 16'666'666ns}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Pacing, AWaitLongerThanAPeriodIsNotMadeUpByDrawingFaster) {
+TEST(FramePacerPacing, AWaitLongerThanAPeriodIsNotMadeUpByDrawingFaster) {
     SimulatedTime time;
     FramePacer pacer(0.01, time.timing());
     pacer.frameShown();

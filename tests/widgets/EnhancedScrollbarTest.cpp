@@ -2,6 +2,7 @@
 #include "widgets/EnhancedScrollbar.h"
 
 #include "platform/KeyCodes.h"
+#include "tests/support/ControlDrawing.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/RecordingProcessor.h"
 #include "tests/support/TestFonts.h"
@@ -497,6 +498,86 @@ TEST_F(EnhancedScrollbarTest, InputBeforeTheNextFrameActsOnTheValueAsItStands) {
     EXPECT_DOUBLE_EQ(seen[3].value, 5e-5);
     EXPECT_EQ(distance.talbotBox->symbols.text, formatFixed(5e-5 / distance.talbotDistance(), 2))
         << "the multiple of 50 um typed into the value box";
+}
+
+// The slider as it draws its two rows, read from the pixels.
+class EnhancedScrollbarDrawing : public test::ControlDrawing {};
+
+using test::around;
+using test::arrowBlue;
+using test::expectInkInBox;
+using test::frameGrey;
+using test::isNotBlack;
+using test::isTrackGrey;
+using test::isWhite;
+using test::Pixel;
+using test::PixelFrame;
+using test::red;
+
+TEST_F(EnhancedScrollbarDrawing, SliderDrawsItsRangeRowAndItsValueRowWithTheirGaps) {
+    EnhancedScrollbar slider(20.0, 450.0, Anchor::Left, Anchor::Bottom);
+    slider.caption.font = font;
+    slider.minimumLabel.font = font;
+    slider.maximumLabel.font = font;
+    slider.unitLabel.font = font;
+    slider.valueBox.symbols.font = font;
+    slider.setText(L"Wavelength:");
+    slider.setTextColour(Colour{1, 1, 1});
+    slider.scrollbar.boxWidth = 200.0;
+    slider.scrollbar.boxHeight = 30.0;
+    slider.scrollbar.trackColour = Colour{0.5, 0.5, 0.5};
+    slider.scrollbar.arrowColour = Colour{0.8, 0.8, 1.0};
+    slider.setMinimum(4e-7);
+    slider.setMaximum(7e-7);
+    slider.valueBox.precision = 0;
+    slider.setValue(4.75e-7); // a quarter of the range
+    slider.draw();            // the bar shows the value's position from the next frame on
+    clear();
+    slider.draw();
+    const PixelFrame f;
+
+    // Lower row, each part vertically centred on y 450: "400 nm", 10 pixels, the bar, 10 pixels, "700 nm".
+    const Rect minText = measureText(font, L"400 nm");
+    const Rect minBox = glyphBox(L"400 nm", 20.0, 450.0 - 0.5 * minText.height);
+    const double barLeft = 20.0 + minText.width + 10.0;
+    const Rect maxText = measureText(font, L"700 nm");
+    const Rect maxBox = glyphBox(L"700 nm", barLeft + 210.0, 450.0 - 0.5 * maxText.height);
+    expectInkInBox(f.extent(isWhite, around(minBox, 3)), minBox, "minimum");
+    expectInkInBox(f.extent(isWhite, around(maxBox, 3)), maxBox, "maximum");
+
+    const Rect bar{barLeft, 435.0, 200.0, 30.0};
+    expectInkInBox(f.extent(isTrackGrey, around(bar, 3)), bar, "track");
+    const Rect arrows = f.extent([](const Pixel& p) { return p == arrowBlue; }, around(bar, 3));
+    expectInkInBox(arrows, bar, "arrows at both ends");
+    // Position 0.25 puts the 3-pixel marker at a quarter of the way from 0.1 w to 0.9 w.
+    const Rect marker = f.extent([](const Pixel& p) { return p == red; });
+    EXPECT_NEAR(marker.x + 0.5 * marker.width, barLeft + 20.0 + 0.25 * 160.0, 1.0) << marker;
+    EXPECT_NEAR(marker.width, 3.0, 1.0) << marker;
+    EXPECT_NEAR(marker.y, 435.0, 1.0) << marker;
+    EXPECT_NEAR(marker.height, 30.0, 1.0) << marker;
+
+    // Upper row, on the baseline y 490: "Wavelength:", 10 pixels, the framed "475", 10 pixels, "nm".
+    const Rect captionText = measureText(font, L"Wavelength:");
+    const Rect captionBox = glyphBox(L"Wavelength:", 20.0, 490.0);
+    const double numberX = 20.0 + captionText.width + 10.0;
+    const Rect numberBox = glyphBox(L"475", numberX, 490.0);
+    const double unitX = numberX + measureText(font, L"475").width + 10.0;
+    const Rect unitBox = glyphBox(L"nm", unitX, 490.0);
+    expectInkInBox(f.extent(isWhite, around(captionBox, 3)), captionBox, "caption");
+    expectInkInBox(f.extent(isWhite, around(numberBox, 3)), numberBox, "value");
+    expectInkInBox(f.extent(isWhite, around(unitBox, 3)), unitBox, "unit");
+    const Rect frame{numberBox.x - 5.0, numberBox.y - 5.0, numberBox.width + 10.0, numberBox.height + 10.0};
+    expectInkInBox(f.extent([](const Pixel& p) { return p == frameGrey; }), frame, "value box frame");
+
+    int lit = 0;
+    f.extent(isNotBlack, &lit);
+    int accounted = 0;
+    for (const Rect& part : {minBox, maxBox, bar, captionBox, unitBox, frame}) {
+        int n = 0;
+        f.extent(isNotBlack, around(part, 2), &n);
+        accounted += n;
+    }
+    EXPECT_EQ(lit, accounted) << "nothing drawn outside the parts";
 }
 
 } // namespace

@@ -15,14 +15,14 @@ struct Decoding {
 
 void PrintTo(const Decoding& d, std::ostream* os) { *os << d.what; }
 
-class FromUtf8 : public ::testing::TestWithParam<Decoding> {};
+class Utf8Decoding : public ::testing::TestWithParam<Decoding> {};
 
-TEST_P(FromUtf8, DecodesTheKeyboardsTextAndReplacesEachMalformedSequenceOnce) {
+TEST_P(Utf8Decoding, DecodesTheKeyboardsTextAndReplacesEachMalformedSequenceOnce) {
     const Decoding& d = GetParam();
     EXPECT_EQ(fromUtf8(d.utf8), d.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, FromUtf8,
+INSTANTIATE_TEST_SUITE_P(Texts, Utf8Decoding,
                          ::testing::Values(Decoding{"digits, point and comma", "5.5,0", L"5.5,0"},
                                            Decoding{"nothing", "", L""}, Decoding{"two bytes", "\xc2\xb5m", L"\u00b5m"},
                                            Decoding{"Cyrillic", "\xd0\x94\xd1\x83", L"Ду"},
@@ -53,17 +53,17 @@ struct Encoding {
 
 void PrintTo(const Encoding& e, std::ostream* os) { *os << e.what; }
 
-class ToUtf8 : public ::testing::TestWithParam<Encoding> {};
+class Utf8Encoding : public ::testing::TestWithParam<Encoding> {};
 
 // A wide string is UTF-32 where wchar_t has 32 bits and UTF-16 where it has 16 (Windows): there the code point
 // beyond U+FFFF is a surrogate pair, which must come out as one four-byte sequence.
-TEST_P(ToUtf8, EncodesEachCodePointAndReplacesEachLoneSurrogateOnce) {
+TEST_P(Utf8Encoding, EncodesEachCodePointAndReplacesEachLoneSurrogateOnce) {
     const Encoding& e = GetParam();
     EXPECT_EQ(toUtf8(e.text), e.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ToUtf8,
+    Texts, Utf8Encoding,
     ::testing::Values(Encoding{"nothing", L"", ""}, Encoding{"digits", L"5.5", "5.5"},
                       Encoding{"Cyrillic and a guillemet", L"Ду\u00bb", "\xd0\x94\xd1\x83\xc2\xbb"},
                       Encoding{"three bytes", L"\u20ac", "\xe2\x82\xac"},
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoding{"a lone low surrogate", std::wstring{L'x', wchar_t(0xDE00)}, "x\xef\xbf\xbd"},
                       Encoding{"a high surrogate at the end", std::wstring{L'x', wchar_t(0xD83D)}, "x\xef\xbf\xbd"}));
 
-TEST(FromUtf8, ReadsBackWhatToUtf8Writes) {
+TEST(Utf8Decoding, ReadsBackWhatToUtf8Writes) {
     const std::wstring text = L"Длина волны: 550 nm, \u00b5m \u20ac \U0001F600";
     EXPECT_EQ(fromUtf8(toUtf8(text)), text);
 }
