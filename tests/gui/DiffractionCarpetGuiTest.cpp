@@ -78,6 +78,8 @@ TEST(DiffractionCarpetScreen, DrawsTheStagedCarpetWithItsZoneLinesLabelsAndMarks
 struct NoCarpet {
     const char* name;
     RunOptions options;
+
+    friend void PrintTo(const NoCarpet& c, std::ostream* os) { *os << c.name; }
 };
 
 class WithoutADiffractionCarpet : public ::testing::TestWithParam<NoCarpet> {};
