@@ -1,4 +1,5 @@
 #include "tests/gui/CarpetGuiSupport.h"
+#include "tests/support/Editions.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,8 @@ TEST(DiffractionCarpetScreen, DrawsTheStagedCarpetWithItsZoneLinesLabelsAndMarks
 struct NoCarpet {
     const char* name;
     RunOptions options;
+
+    friend void PrintTo(const NoCarpet& c, std::ostream* os) { *os << c.name; }
 };
 
 class WithoutADiffractionCarpet : public ::testing::TestWithParam<NoCarpet> {};
@@ -121,14 +124,14 @@ INSTANTIATE_TEST_SUITE_P(Files, WithoutADiffractionCarpet,
                                                     {.replace = {{"diffraction_carpet.dat", refusedCarpet()}}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class CarpetScreensInEachEdition : public ::testing::TestWithParam<const char*> {};
+class CarpetScreensInEachEdition : public ::testing::TestWithParam<test::Edition> {};
 
 TEST_P(CarpetScreensInEachEdition, TextsStayInTheWindowAndOffTheCarpets) {
     ASSERT_EQ(countOf(fullTalbotCarpet()), 600u);
     XServer x;
-    ProgramRun run(x, {.program = GetParam(), .replace = {{"talbot_carpet.dat", fullTalbotCarpet()}}});
+    ProgramRun run(x, {.program = GetParam().program, .replace = {{"talbot_carpet.dat", fullTalbotCarpet()}}});
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
-    const std::string edition = GetParam();
+    const std::string edition = GetParam().program;
 
     ASSERT_TRUE(enterFromMenu(run, menuButton(ScreenMode::TalbotCarpet)));
     const Screenshot talbot = run.screenshot();
@@ -166,7 +169,7 @@ TEST_P(CarpetScreensInEachEdition, TextsStayInTheWindowAndOffTheCarpets) {
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, CarpetScreensInEachEdition, ::testing::Values("wavedemo_en", "wavedemo_ru"));
+INSTANTIATE_TEST_SUITE_P(Both, CarpetScreensInEachEdition, ::testing::ValuesIn(test::bothEditions));
 
 } // namespace
 } // namespace wd::gui

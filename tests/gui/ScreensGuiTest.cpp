@@ -2,6 +2,7 @@
 #include "tests/gui/GuiHarness.h"
 #include "tests/gui/ScreenProbes.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/Editions.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,11 @@ using namespace menu;
 // The menu's own colour where no control lies.
 int backgroundPixels(const Screenshot& shot) { return shot.count(300, 420, 340, 440, background, 2); }
 
-class EditionScreens : public ::testing::TestWithParam<const char*> {};
+class EditionScreens : public ::testing::TestWithParam<test::Edition> {};
 
 TEST_P(EditionScreens, MenuAuthorsAndBackThenCloseEndsWithStatusZero) {
     XServer x;
-    ProgramRun run(x, {.program = GetParam()});
+    ProgramRun run(x, {.program = GetParam().program});
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
 
     Screenshot menu = run.waitForScreen(showsMenu);
@@ -59,7 +60,7 @@ TEST_P(EditionScreens, MenuAuthorsAndBackThenCloseEndsWithStatusZero) {
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, EditionScreens, ::testing::Values("wavedemo_en", "wavedemo_ru"));
+INSTANTIATE_TEST_SUITE_P(Both, EditionScreens, ::testing::ValuesIn(test::bothEditions));
 
 TEST(Screens, AMissingBoldFontEndsTheStartWithItsMessageAndStatusOne) {
     XServer x;

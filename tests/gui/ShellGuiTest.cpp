@@ -1,4 +1,5 @@
 #include "tests/gui/GuiHarness.h"
+#include "tests/support/Editions.h"
 
 #include <gtest/gtest.h>
 
@@ -94,12 +95,12 @@ TEST(Shell, ATerminationSignalWhileAMessageBoxShowsEndsTheBoxAndTheProgram) {
     }
 }
 
-class Edition : public ::testing::TestWithParam<const char*> {};
+class Edition : public ::testing::TestWithParam<test::Edition> {};
 
 TEST_P(Edition, OpensABorderlessFullSizeWindowAtTheOriginAndClosesWithStatusZero) {
     XServer x;
     ASSERT_TRUE(x.running());
-    ProgramRun run(x, {.program = GetParam()});
+    ProgramRun run(x, {.program = GetParam().program});
     ASSERT_TRUE(run.waitForMainWindow()) << run.programOutput();
 
     std::string info = run.windowGeometry("Physics demonstration");
@@ -113,7 +114,7 @@ TEST_P(Edition, OpensABorderlessFullSizeWindowAtTheOriginAndClosesWithStatusZero
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Edition, ::testing::Values("wavedemo_en", "wavedemo_ru"));
+INSTANTIATE_TEST_SUITE_P(Both, Edition, ::testing::ValuesIn(test::bothEditions));
 
 // The display's screen saver as the X server reports it, with the time since the last input.
 struct SaverState {

@@ -404,6 +404,8 @@ struct NotACarpetFile {
     Bytes bytes;
     CarpetKind judgedAs;
     std::string why; // what the save says of it
+
+    friend void PrintTo(const NotACarpetFile& c, std::ostream* os) { *os << c.name; }
 };
 
 class CarpetFileNotACarpet : public CarpetFile, public ::testing::WithParamInterface<NotACarpetFile> {};

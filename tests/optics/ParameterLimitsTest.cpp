@@ -1,5 +1,7 @@
 #include "optics/ParameterLimits.h"
 
+#include "tests/support/ShortestNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -77,7 +79,7 @@ TEST(ParameterLimits, TalbotDistanceRangeSpansAnEighthToEightTalbotDistances) {
 struct SlitCountCase {
     double period;
     std::uint32_t slits;
-    friend void PrintTo(const SlitCountCase& c, std::ostream* os) { *os << "period " << c.period; }
+    friend void PrintTo(const SlitCountCase& c, std::ostream* os) { *os << "period " << test::shortest(c.period); }
 };
 
 class TalbotSlitCount : public ::testing::TestWithParam<SlitCountCase> {};

@@ -1,5 +1,7 @@
 #include "optics/SlitGrating.h"
 
+#include "tests/support/ShortestNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,7 +48,7 @@ TEST(SlitGrating, SixteenSlitsOfFourMicronsReachThirtyMicrons) {
 struct TransmissionCase {
     double x;
     double expected;
-    friend void PrintTo(const TransmissionCase& c, std::ostream* os) { *os << "x = " << c.x; }
+    friend void PrintTo(const TransmissionCase& c, std::ostream* os) { *os << "x = " << test::shortest(c.x); }
 };
 
 class SlitGratingTransmission : public ::testing::TestWithParam<TransmissionCase> {};

@@ -184,6 +184,8 @@ TEST_F(FileReplacementOnWindows, AReaderThatDoesNotShareDeletionHoldsTheSaveUpAn
 struct KillPoint {
     const char* name;
     bool whileWriting;
+
+    friend void PrintTo(const KillPoint& k, std::ostream* os) { *os << k.name; }
 };
 
 class FileReplacementKilledOnWindows : public FileReplacementOnWindows,
@@ -252,6 +254,8 @@ struct Refusal {
     const char* name;
     std::function<std::string(const FileReplacementOnWindows&)> make;
     TargetState expected;
+
+    friend void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 };
 
 class FileReplacementRefusalOnWindows : public FileReplacementOnWindows,

@@ -44,6 +44,8 @@ struct Occupant {
     bool inFolder;
     FileOpen forReading, forWriting;
     const char* type;
+
+    friend void PrintTo(const Occupant& o, std::ostream* os) { *os << o.name; }
 };
 
 class RegularFileOccupant : public RegularFileOnWindows, public ::testing::WithParamInterface<Occupant> {};

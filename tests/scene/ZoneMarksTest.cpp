@@ -19,6 +19,8 @@ struct MarksCase {
     std::vector<double> zoneNumbers;
     std::array<std::optional<std::uint32_t>, 3> zoneRow; // m = 1, 2, 3
     std::optional<std::uint32_t> fraunhoferRow;
+
+    friend void PrintTo(const MarksCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ZoneMarksFinding : public ::testing::TestWithParam<MarksCase> {};

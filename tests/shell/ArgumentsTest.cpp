@@ -1,6 +1,7 @@
 // The programs' command line as a user types it: each case runs the built edition with no display in a folder
 // holding a log of an earlier run, and checks its status, both output streams and that the log is untouched.
 #include "tests/support/CommandRun.h"
+#include "tests/support/Editions.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,11 @@ std::string named(std::string text, const std::string& program) {
 // --version in the GNU form: the program, its package and the build's version, then the copyright and the licence.
 const std::string kVersion = "@ (wavedemo) " WAVEDEMO_VERSION "\n" + test::versionNotice();
 
-class ArgumentsOfBothEditions : public ::testing::TestWithParam<std::tuple<const char*, ArgumentsCase>> {};
+class ArgumentsOfBothEditions : public ::testing::TestWithParam<std::tuple<test::Edition, ArgumentsCase>> {};
 
 TEST_P(ArgumentsOfBothEditions, AreAnsweredWithoutAWindowAndLeaveTheLogAsItWas) {
-    const auto& [program, c] = GetParam();
+    const auto& [edition, c] = GetParam();
+    const char* const program = edition.program;
     test::TemporaryFolder folder, empty, outputs;
     ASSERT_TRUE(folder.made() && empty.made() && outputs.made());
     const std::string earlier = "Start logging.\n(the log of an earlier run)\n";
@@ -82,7 +84,7 @@ TEST_P(ArgumentsOfBothEditions, AreAnsweredWithoutAWindowAndLeaveTheLogAsItWas) 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArgumentsOfBothEditions,
     ::testing::Combine(
-        ::testing::Values("wavedemo_en", "wavedemo_ru"),
+        ::testing::ValuesIn(test::bothEditions),
         ::testing::Values(
             ArgumentsCase{"LongHelp", {"--help"}, 0, "Usage: @ [OPTION]\n", ""},
             ArgumentsCase{"ShortHelp", {"-h"}, 0, "Usage: @ [OPTION]\n", ""},
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
             ArgumentsCase{"HelpAndMore", {"--help", "now"}, 2, "", "@: unexpected argument 'now'"},
             ArgumentsCase{"HelpAndVersion", {"-h", "--version"}, 2, "", "@: unexpected argument '--version'"})),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param)).substr(9) + "_" + std::get<1>(info.param).name;
+        return std::string(std::get<0>(info.param).program).substr(9) + "_" + std::get<1>(info.param).name;
     });
 
 } // namespace

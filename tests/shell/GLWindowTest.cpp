@@ -46,6 +46,8 @@ struct FailingStep {
     const char* operation;
     const char* message;
     std::vector<std::string> releasedBeforeMessage;
+
+    friend void PrintTo(const FailingStep& s, std::ostream* os) { *os << s.operation; }
 };
 
 class CreateGLWindowFailure : public ::testing::TestWithParam<FailingStep> {};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ struct CarpetFault {
 
     // Rows that take a Talbot carpet grown from the rows that loaded past every row the file holds.
     std::uint32_t talbotRowsGrown() const { return talbotRows + kRowsAfterFault + 2; }
+
+    friend void PrintTo(const CarpetFault& f, std::ostream* os) { *os << f.name; }
 };
 
 inline std::vector<CarpetFault> carpetFaults() {

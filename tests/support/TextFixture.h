@@ -2,12 +2,15 @@
 // every pair of anchors with the share of a box each puts left of and below the anchor point.
 #pragma once
 
+#include "tests/support/AnchorNames.h"
 #include "tests/support/TestFonts.h"
 #include "widgets/Control.h"
 #include "widgets/FontCell.h"
 #include "widgets/Fonts.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace wd::test {
 
@@ -28,6 +31,8 @@ struct LabelAnchors {
     Anchor vertical;
     double widthShare;  // share of the measured width left of the anchor point
     double heightShare; // share of the measured height below the anchor point
+
+    friend void PrintTo(const LabelAnchors& a, std::ostream* os) { *os << a.horizontal << ", " << a.vertical; }
 };
 
 // Every horizontal anchor with every vertical one, with the share of the box left of and below the anchor point.

@@ -315,6 +315,8 @@ struct NotACarpet {
     std::function<std::string(const fs::path& folder)> make;
     std::string why;
     bool talbotRefuses; // a Talbot carpet is extended by talbot, refused only by diffraction
+
+    friend void PrintTo(const NotACarpet& c, std::ostream* os) { *os << c.name; }
 };
 
 void write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }

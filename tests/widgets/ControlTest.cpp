@@ -1,6 +1,10 @@
 #include "widgets/Control.h"
 
+#include "tests/support/AnchorNames.h"
+
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace wd {
 namespace {
@@ -10,6 +14,8 @@ struct AnchorCase {
     Anchor vertical;
     double left; // expected for anchor point (100, 50) and content 40 x 20
     double bottom;
+
+    friend void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.horizontal << ", " << c.vertical; }
 };
 
 class AnchorRule : public ::testing::TestWithParam<AnchorCase> {};

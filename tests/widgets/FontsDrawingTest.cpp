@@ -28,14 +28,22 @@ const char* const fontPath = test::testFontPath;
 
 class FontsDrawingTest : public test::WidgetDrawing {};
 
-class FontsGlyphBox : public test::WidgetDrawing, public ::testing::WithParamInterface<const wchar_t*> {};
+// A text the glyph box is measured on, named in ASCII for the test's name.
+struct GlyphText {
+    const char* name;
+    const wchar_t* text;
+
+    friend void PrintTo(const GlyphText& t, std::ostream* os) { *os << t.name; }
+};
+
+class FontsGlyphBox : public test::WidgetDrawing, public ::testing::WithParamInterface<GlyphText> {};
 
 // The ink matches the measured glyph box placed at the baseline origin, bearings and descenders included.
 TEST_P(FontsGlyphBox, GlyphsFillTheirMeasuredBoxFromTheBaselineOrigin) {
     Label label(200.0, 300.0, Anchor::Left, Anchor::Bottom);
     label.font = &font;
     label.colour = Colour{1, 1, 1};
-    label.text = GetParam();
+    label.text = GetParam().text;
     const Rect m = measureText(&font, label.text);
     label.draw();
     int count = 0;
@@ -48,7 +56,9 @@ TEST_P(FontsGlyphBox, GlyphsFillTheirMeasuredBoxFromTheBaselineOrigin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CyrillicGuillemetsMicroAndDescenders, FontsGlyphBox,
-                         ::testing::Values(L"Дифракция на щели", L"«Тальбо»", L"µm", L"Jpg"));
+                         ::testing::Values(GlyphText{"Cyrillic", L"Дифракция на щели"},
+                                           GlyphText{"Guillemets", L"«Тальбо»"}, GlyphText{"Micro", L"µm"},
+                                           GlyphText{"Descenders", L"Jpg"}));
 
 // The text drawn white on black with its baseline starting at (200, 300).
 Frame textDrawn(FontCell& cell, const std::wstring& text) {

@@ -1,5 +1,7 @@
 #include "widgets/LightColour.h"
 
+#include "tests/support/ShortestNumber.h"
+
 #include <gtest/gtest.h>
 
 namespace wd {
@@ -8,6 +10,8 @@ namespace {
 struct LightColour {
     double nanometres;
     Colour expected;
+
+    friend void PrintTo(const LightColour& c, std::ostream* os) { *os << test::shortest(c.nanometres) << " nm"; }
 };
 
 class WavelengthToColour : public ::testing::TestWithParam<LightColour> {};

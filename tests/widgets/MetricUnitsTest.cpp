@@ -1,6 +1,7 @@
 #include "widgets/MetricUnits.h"
 
 #include "tests/support/CommaLocale.h"
+#include "tests/support/ShortestNumber.h"
 #include "widgets/TextTable.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ struct Length {
     const wchar_t* russian;
 };
 
-void PrintTo(const Length& c, std::ostream* os) { *os << c.x << " m with precision " << c.precision; }
+void PrintTo(const Length& c, std::ostream* os) { *os << test::shortest(c.x) << " m with precision " << c.precision; }
 
 class MetricUnits : public ::testing::TestWithParam<Length> {
 protected:

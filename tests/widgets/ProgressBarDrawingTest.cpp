@@ -16,6 +16,8 @@ class ProgressBarTest : public test::WidgetDrawing {};
 struct Progress {
     double value;
     int filled;
+
+    friend void PrintTo(const Progress& p, std::ostream* os) { *os << "value " << p.value; }
 };
 
 class ProgressBarDrawing : public test::WidgetDrawing, public ::testing::WithParamInterface<Progress> {};

@@ -1,6 +1,7 @@
 // The Talbot distance's label: its text and subscript as its parts hold them after a layout; no context needed.
 #include "widgets/TalbotDistanceLabel.h"
 
+#include "tests/support/ShortestNumber.h"
 #include "tests/support/TestFonts.h"
 #include "tests/widgets/RectPrinting.h"
 
@@ -17,7 +18,7 @@ struct Multiple {
     const wchar_t* subscript;
 };
 
-void PrintTo(const Multiple& m, std::ostream* os) { *os << "multiplier " << m.multiplier; }
+void PrintTo(const Multiple& m, std::ostream* os) { *os << "multiplier " << test::shortest(m.multiplier); }
 
 class TalbotDistanceLabelText : public ::testing::TestWithParam<Multiple> {};
 

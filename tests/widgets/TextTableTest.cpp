@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace wd {
 namespace {
 
@@ -20,6 +22,15 @@ struct Lookup {
     TextId id;
     const wchar_t* english;
     const wchar_t* russian;
+
+    // The identifier and the English text in ASCII, its quotation marks left out: a name any shell quotes whole.
+    friend void PrintTo(const Lookup& c, std::ostream* os) {
+        *os << "text " << static_cast<int>(c.id) << ", ";
+        for (const wchar_t* w = c.english; *w != L'\0'; ++w) {
+            if (*w == L'"') continue;
+            *os << (*w < 0x80 ? static_cast<char>(*w) : '?');
+        }
+    }
 };
 
 class TextTableLookup : public TextTableTest, public ::testing::WithParamInterface<Lookup> {};

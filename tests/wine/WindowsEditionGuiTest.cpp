@@ -7,6 +7,7 @@
 #include "tests/gui/GuiHarness.h"
 #include "tests/gui/PreparedFolder.h"
 #include "tests/gui/ScreenProbes.h"
+#include "tests/support/Editions.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowsEditionBoxes : public ::testing::TestWithParam<const char*> {};
+class WindowsEditionBoxes : public ::testing::TestWithParam<test::Edition> {};
 
 // A picture that is no picture and a folder in a picture's place: each is said in a box titled "Error", in English in
 // both editions, on standard error too, and the program starts behind them and ends with Close.
@@ -32,7 +33,7 @@ TEST_P(WindowsEditionBoxes, APictureItCannotReadIsReportedInAnEnglishBoxAndThePr
     fs::create_directory(folder.run() / "physics_2.bmp");
 
     XServer x;
-    ProgramRun run(x, {.program = GetParam(), .reuseFolder = folder.run()});
+    ProgramRun run(x, {.program = GetParam().program, .reuseFolder = folder.run()});
     for (int box = 0; box < 2; ++box) {
         const auto dismissed = run.dismissMessageBox("Error");
         ASSERT_TRUE(dismissed.dismissed) << "box " << box + 1 << " of 2: " << dismissed.why;
@@ -46,7 +47,7 @@ TEST_P(WindowsEditionBoxes, APictureItCannotReadIsReportedInAnEnglishBoxAndThePr
     EXPECT_EQ(run.waitForExit(), std::optional<int>(0)) << run.programOutput();
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, WindowsEditionBoxes, ::testing::Values("wavedemo_en", "wavedemo_ru"));
+INSTANTIATE_TEST_SUITE_P(Both, WindowsEditionBoxes, ::testing::ValuesIn(test::bothEditions));
 
 // The desktop at 150 % (LogPixels 144, as Windows' display settings set it): the program still covers the 1024 x 768
 // display pixel for pixel, and a click lands where it drew. Wine 8 scales no program that is unaware of the scale
