@@ -80,7 +80,7 @@ RegularFile RegularFile::createOrEmpty(const std::string& path) {
 }
 
 RegularFile RegularFile::createNew(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0666);
     if (fd < 0) {
         const int error = errno;
         struct stat info {};

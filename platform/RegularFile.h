@@ -49,8 +49,8 @@ public:
     // Creates the file (mode 0644 less the process's mask) or empties it, for writing. Only a regular file of
     // the name itself with no further hard link is written: a link or anything else there is left as it is.
     static RegularFile createOrEmpty(const std::string& path);
-    // Creates a new file (mode 0644 less the process's mask) for writing; anything already under the name, a link
-    // among them, is left as it is and the outcome says what (Failed with EEXIST for a regular file).
+    // Creates a new file (mode 0666 less the process's mask, as fopen makes one) for writing; anything already under
+    // the name, a link among them, is left as it is and the outcome says what (Failed with EEXIST for a regular file).
     static RegularFile createNew(const std::string& path);
 
     bool opened() const { return fd >= 0; }
