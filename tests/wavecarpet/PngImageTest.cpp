@@ -252,6 +252,21 @@ TEST(PngImageTest, AReplacedPictureKeepsItsPermissions) {
     EXPECT_EQ(fs::status(file).permissions(), mode) << "expected rw-r-----";
 }
 
+// A new picture has the mode a new file of the user's gets, 0666 less the process's mask: under the mask 002 of a
+// group that shares a folder, the group may write it too.
+TEST(PngImageTest, ANewPictureGetsTheModeThatTheProcesssMaskLeavesOfReadAndWriteForAll) {
+    test::TemporaryFolder folder;
+    ASSERT_TRUE(folder.made());
+    const fs::path file = folder.path() / "new.png";
+    const mode_t mask = ::umask(002);
+    const bool written = savePng(file.string(), kNewer).written();
+    ::umask(mask);
+    ASSERT_TRUE(written);
+    const fs::perms groupShared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::group_write | fs::perms::others_read;
+    EXPECT_EQ(fs::status(file).permissions(), groupShared) << "expected rw-rw-r--";
+}
+
 // A write that fails part-way (here a file-size limit, as a full disk would) leaves the old picture whole and no
 // temporary beside it: the picture is written beside the file and renamed over it only once complete.
 TEST(PngImageTest, AWriteThatFailsLeavesTheOldPictureAsItWas) {
