@@ -101,6 +101,10 @@ BoxLines boxLines(const fs::path& output, const std::string& title) {
 
 #ifdef WAVEDEMO_UNDER_WINE
 bool makeWinePrefix(const fs::path& prefix) {
+    // Wine names the files of Unix in the character set of the locale: without a UTF-8 one (a root made fresh, a
+    // service's empty environment) no Windows program could make or open a folder named in Cyrillic. Every run of
+    // Wine here, the programs' and the tests' own commands, comes after this and inherits it.
+    ::setenv("LC_ALL", "C.UTF-8", 1);
     if (fs::exists(prefix / "system.reg")) return true;
     const std::string from = fs::path(WAVEDEMO_WINE_TEMPLATE).string(), to = prefix.string();
     return std::system(
