@@ -340,6 +340,14 @@ std::string checkWindowNamedBy(const std::string& display, const std::string& wi
     return said.substr(at + mark.size(), end == std::string::npos ? std::string::npos : end - at - mark.size());
 }
 
+// Whether openbox has loaded its theme, which it names on the root window (_OB_THEME) before it manages any window:
+// loading it opens the theme's fonts, and where the fonts' cache is not made yet (a root made fresh) the first
+// openbox scans every font first, taking many seconds under load while the windows it is to manage wait unmapped.
+bool openboxThemeLoaded(const std::string& display) {
+    return capture("DISPLAY=" + display + " " + commandLimit + "xprop -root -notype _OB_THEME 2>/dev/null")
+               .rfind("_OB_THEME = ", 0) == 0;
+}
+
 // The first of _NET_WORKAREA's rectangles: "x, y, width, height"; nothing where the root has none.
 std::optional<std::array<int, 4>> workArea(const std::string& display) {
     const std::string said =
@@ -415,6 +423,10 @@ bool WindowManager::waitUntilReady(std::chrono::milliseconds timeout) {
             const std::string check = checkWindowNamedBy(display, "");
             if (check.empty() || checkWindowNamedBy(display, check) != check) {
                 missing = "the window manager never named its check window on the root window";
+                return false;
+            }
+            if (desktop == Desktop::Openbox && !openboxThemeLoaded(display)) {
+                missing = "openbox never named the theme it loaded on the root window (_OB_THEME)";
                 return false;
             }
             if (!hasPanel) return true;
