@@ -100,15 +100,53 @@ BoxLines boxLines(const fs::path& output, const std::string& title) {
 } // namespace
 
 #ifdef WAVEDEMO_UNDER_WINE
+namespace {
+// Whether a file to be made at `path` would lie on the file system that holds `existing`.
+bool sameFileSystem(const fs::path& existing, const fs::path& path) {
+    struct stat a {
+    }, b{};
+    return ::stat(existing.c_str(), &a) == 0 && ::stat(path.parent_path().c_str(), &b) == 0 && a.st_dev == b.st_dev;
+}
+} // namespace
+
 bool makeWinePrefix(const fs::path& prefix) {
     // Wine names the files of Unix in the character set of the locale: without a UTF-8 one (a root made fresh, a
     // service's empty environment) no Windows program could make or open a folder named in Cyrillic. Every run of
     // Wine here, the programs' and the tests' own commands, comes after this and inherits it.
     ::setenv("LC_ALL", "C.UTF-8", 1);
     if (fs::exists(prefix / "system.reg")) return true;
-    const std::string from = fs::path(WAVEDEMO_WINE_TEMPLATE).string(), to = prefix.string();
+    const fs::path from = fs::path(WAVEDEMO_WINE_TEMPLATE);
+    // Links can only be made on the template's file system; where the run's folder lies on another (/tmp a RAM file
+    // system of its own), the prefix is made beside the template, in wine-runs/, and the run's folder names it by a
+    // symbolic link (a copy of the template's 700 MB for every run would not do). Such a prefix goes once its link
+    // has gone with its folder: each new one sweeps those whose link is gone.
+    fs::path made = prefix;
+    std::error_code error;
+    if (!sameFileSystem(from, prefix)) {
+        const fs::path runs = from.parent_path() / "wine-runs";
+        fs::create_directories(runs, error);
+        for (const auto& entry : fs::directory_iterator(runs, error)) {
+            if (entry.path().extension() != ".link") continue;
+            std::ifstream said(entry.path());
+            std::string link;
+            std::getline(said, link);
+            fs::path kept = entry.path();
+            kept.replace_extension();
+            std::error_code unread;
+            if (!link.empty() && fs::read_symlink(link, unread) == kept) continue;
+            fs::remove_all(kept, error);
+            fs::remove(entry.path(), error);
+        }
+        const fs::path folder = prefix.parent_path();
+        made = runs / (folder.filename().string() + "-" + std::to_string(std::hash<std::string>{}(folder.string())));
+        fs::remove_all(made, error);
+        fs::create_directory_symlink(made, prefix, error);
+        if (error) return false;
+        std::ofstream(made.string() + ".link") << prefix.string() << "\n";
+    }
+    const std::string to = made.string(), source = from.string();
     return std::system(
-               ("cp -al '" + from + "' '" + to + "' && cp --remove-destination '" + from + "'/*.reg '" + to + "'/")
+               ("cp -al '" + source + "' '" + to + "' && cp --remove-destination '" + source + "'/*.reg '" + to + "'/")
                    .c_str()) == 0;
 }
 
