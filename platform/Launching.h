@@ -27,6 +27,10 @@ bool isLink(const std::string& path);
 std::optional<int> runAndWait(const std::string& program, const std::vector<std::string>& arguments,
                               const std::string& folder, std::string& why);
 
+// One argument written into a command line as the C runtime of the started program splits it: quoted where it holds
+// a space, a tab or a quote, with the backslashes before a quote doubled.
+std::wstring commandLineArgument(const std::wstring& argument);
+
 // A modal box with the text and one OK button, owned by no window.
 void showNotice(const std::string& title, const std::string& text);
 

@@ -9,11 +9,7 @@
 
 namespace wd {
 
-namespace {
-
-// One argument as the C runtime of the started program splits its command line: quoted where it holds a space, a
-// tab or a quote, with the backslashes before a quote doubled.
-std::wstring quoted(const std::wstring& argument) {
+std::wstring commandLineArgument(const std::wstring& argument) {
     if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
     std::wstring out = L"\"";
     std::size_t backslashes = 0;
@@ -29,8 +25,6 @@ std::wstring quoted(const std::wstring& argument) {
     out.append(2 * backslashes, L'\\');
     return out + L"\"";
 }
-
-} // namespace
 
 std::string programFolder() {
     std::wstring path(MAX_PATH, L'\0');
@@ -67,8 +61,8 @@ bool isLink(const std::string& path) {
 std::optional<int> runAndWait(const std::string& program, const std::vector<std::string>& arguments,
                               const std::string& folder, std::string& why) {
     const std::wstring application = fromUtf8(program);
-    std::wstring line = quoted(application);
-    for (const std::string& argument : arguments) line += L" " + quoted(fromUtf8(argument));
+    std::wstring line = commandLineArgument(application);
+    for (const std::string& argument : arguments) line += L" " + commandLineArgument(fromUtf8(argument));
     const std::wstring working = fromUtf8(folder);
     // The edition gets the launcher's standard streams, so that its messages go where the launcher's go.
     STARTUPINFOW startup{};

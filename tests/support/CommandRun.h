@@ -3,6 +3,7 @@
 #pragma once
 
 #ifdef _WIN32
+#include "platform/Launching.h"
 #include "platform/Utf8.h"
 
 #include <windows.h>
@@ -36,30 +37,13 @@ struct CommandRun {
 // so a hang fails the case.
 #ifdef _WIN32
 // Windows: the command line is quoted as the C runtime splits it, and the command's status is its exit code.
-inline std::wstring quotedArgument(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(2 * backslashes, L'\\');
-    return quoted + L"\"";
-}
-
 inline CommandRun runCommand(const std::string& command, const std::vector<std::string>& arguments,
                              const std::filesystem::path& folder, const std::filesystem::path& outputs,
                              char* const* environment = nullptr) {
     const std::filesystem::path outFile = outputs / "stdout";
     const std::filesystem::path errFile = outputs / "stderr";
-    std::wstring line = quotedArgument(fromUtf8(command));
-    for (const std::string& a : arguments) line += L" " + quotedArgument(fromUtf8(a));
+    std::wstring line = commandLineArgument(fromUtf8(command));
+    for (const std::string& a : arguments) line += L" " + commandLineArgument(fromUtf8(a));
     std::wstring block;
     if (environment) {
         for (char* const* variable = environment; *variable; ++variable) block += fromUtf8(*variable) + L'\0';
